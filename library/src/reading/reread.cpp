@@ -1,0 +1,20 @@
+#include "reading/reread.h"
+
+#include <cstring>
+#include <vector>
+
+namespace halvorne {
+
+bool rereadEquals(ReadCallback read, void* context, std::uint64_t address, const void* expected,
+                  std::uint64_t size) {
+    if (size == 0) {
+        return true;
+    }
+    std::vector<std::uint8_t> fresh(size, 0);
+    if (!read(context, address, fresh.data(), size)) {
+        return false;
+    }
+    return std::memcmp(fresh.data(), expected, size) == 0;
+}
+
+}  // namespace halvorne
