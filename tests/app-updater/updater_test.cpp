@@ -295,11 +295,12 @@ private slots:
         QCOMPARE(updater.status(), status);
         QCOMPARE(updater.ready(), status == kReady);
         QCOMPARE(installerFiles().size(), status == kReady ? 1 : 0);
-        if (status == kReady)
+        if (status == kReady) {
             QVERIFY(installerFiles().first().endsWith(quarro::kInstallerSuffix));
-        // Ready is final: a further check does nothing.
-        updater.check();
-        QCOMPARE(updater.status(), status);
+            // Ready is final: a further check does nothing.
+            updater.check();
+            QCOMPARE(updater.status(), kReady);
+        }
     }
 
     void installAtExitStartsTheVerifiedInstaller() {
