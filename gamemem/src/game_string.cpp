@@ -1,6 +1,7 @@
 #include "gamemem/game_string.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "gamemem/layout/containers.h"
@@ -17,11 +18,13 @@ StringObject buildString(AddressSpace& space, std::basic_string_view<Char> text,
   StringObject object{};
   const std::uint64_t size = text.size();
   std::vector<std::uint8_t> characters((size + 1) * sizeof(Char), 0);
-  std::copy_n(reinterpret_cast<const std::uint8_t*>(text.data()), size * sizeof(Char), characters.begin());
+  if (size > 0) {
+    std::memcpy(characters.data(), text.data(), size * sizeof(Char));
+  }
   if (capacity == shortCapacity) {
     // An over-long text cannot be inline: keep what fits, the object is invalid anyway.
     const std::size_t inlineLength = std::min<std::size_t>(characters.size(), layout_gs::inlineBytes);
-    std::copy_n(characters.begin(), inlineLength, object.begin() + layout_gs::characters);
+    std::memcpy(object.data() + layout_gs::characters, characters.data(), inlineLength);
   } else {
     const std::uint64_t storageCharacters = std::max(capacity, size) + 1;
     const std::uint64_t storage = space.allocate(storageCharacters * sizeof(Char));
