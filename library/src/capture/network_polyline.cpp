@@ -1,0 +1,51 @@
+#include "capture/network_polyline.h"
+
+#include <cmath>
+
+#include "reading/game_pointer.h"
+
+namespace halvorne {
+namespace {
+
+struct MapPoint {
+    double x = 0;
+    double y = 0;
+};
+static_assert(sizeof(MapPoint) == 16);
+
+constexpr std::uint64_t kMaxPolylineBytes = 1048576;
+
+bool samePoint(const MapPoint& a, const MapPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+}  // namespace
+
+PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::uint64_t begin,
+                                        std::uint64_t end) {
+    if (begin > end || (end - begin) % sizeof(MapPoint) != 0 || end - begin > kMaxPolylineBytes) {
+        return {};
+    }
+    if (end - begin < 2 * sizeof(MapPoint)) {
+        return {.known = true, .dx = 0, .dy = 0};
+    }
+    if (!isValidGamePointer(begin)) {
+        return {};
+    }
+    const std::uint64_t lastAddress = end - sizeof(MapPoint);
+    MapPoint first;
+    MapPoint last;
+    MapPoint firstAgain;
+    MapPoint lastAgain;
+    if (!readValue(read, context, begin, first) || !readValue(read, context, lastAddress, last) ||
+        !readValue(read, context, begin, firstAgain) ||
+        !readValue(read, context, lastAddress, lastAgain) || !samePoint(first, firstAgain) ||
+        !samePoint(last, lastAgain)) {
+        return {};
+    }
+    const double dx = last.x - first.x;
+    const double dy = last.y - first.y;
+    return {.known = std::isfinite(dx) && std::isfinite(dy), .dx = dx, .dy = dy};
+}
+
+}  // namespace halvorne

@@ -1,0 +1,43 @@
+#include "capture/network_signals.h"
+
+#include <cmath>
+#include <span>
+
+#include "capture/network_layout.h"
+#include "reading/game_bytes.h"
+#include "reading/game_id.h"
+#include "reading/slot_table.h"
+
+namespace halvorne {
+namespace {
+
+namespace layout = network_layout::signal;
+
+constexpr std::uint32_t kHighestSignalKind = 6;
+
+}  // namespace
+
+bool readSignals(ReadCallback read, void* context, std::uint64_t networkTables,
+                 std::vector<SignalEntry>& signals) {
+    const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t) {
+        SignalEntry signal;
+        signal.id = loadField<std::uint64_t>(slot, 0);
+        signal.track = loadField<std::uint64_t>(slot, layout::kTrack);
+        signal.fraction = loadField<double>(slot, layout::kFraction);
+        signal.direction = loadField<std::int8_t>(slot, layout::kDirection);
+        signal.kind = loadField<std::uint32_t>(slot, layout::kKind);
+        signal.textureSetId = loadField<std::uint64_t>(slot, layout::kTextureSetId);
+        if (!hasTag(signal.track, GameTag::Track) || !std::isfinite(signal.fraction) ||
+            signal.fraction < 0 || signal.fraction > 1 ||
+            (signal.direction != 1 && signal.direction != -1) ||
+            signal.kind > kHighestSignalKind) {
+            return false;
+        }
+        signals.push_back(signal);
+        return true;
+    };
+    return readSlotTable(read, context, networkTables + network_layout::kSignalTable,
+                         layout::kSlotSize, GameTag::Signal, handleSlot);
+}
+
+}  // namespace halvorne

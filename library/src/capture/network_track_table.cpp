@@ -1,0 +1,130 @@
+#include "capture/network_track_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "capture/network_layout.h"
+#include "capture/network_names.h"
+#include "capture/network_polyline.h"
+#include "reading/game_bytes.h"
+#include "reading/game_id.h"
+#include "reading/slot_table.h"
+
+namespace halvorne {
+namespace {
+
+namespace layout = network_layout::track;
+
+constexpr float kMaxSpeed = 10000.0f;
+// Just under 1 km/h in metres per second: an override below it means "no override".
+constexpr float kUnsetLimitBelow = 0.2777776f;
+constexpr double kGeometryBound = 1e9;
+constexpr std::uint8_t kNamingOwnName = 0;
+constexpr std::uint8_t kNamingNumbered = 1;
+constexpr std::uint32_t kMaxPlatformIndex = 999999;
+
+bool speedsAcceptable(float speed, float limitOverride) {
+    return std::isfinite(speed) && speed >= 0 && speed <= kMaxSpeed &&
+           std::isfinite(limitOverride) && limitOverride <= kMaxSpeed;
+}
+
+float effectiveLimit(float speed, float limitOverride) {
+    if (limitOverride < kUnsetLimitBelow) {
+        return speed;
+    }
+    return std::min(limitOverride, speed);
+}
+
+bool hasGeometry(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) < kGeometryBound &&
+           std::fabs(y) < kGeometryBound;
+}
+
+// Byte ranges of a track slot that a platform's name depends on.
+struct SlotRange {
+    std::size_t begin;
+    std::size_t end;
+};
+constexpr SlotRange kConfirmedRanges[] = {{0x000, 0x018}, {0x0A0, 0x0D8}, {0x1B0, 0x1C0}};
+
+bool slotStillMatches(ReadCallback read, void* context, std::span<const std::uint8_t> slot,
+                      std::uint64_t slotAddress) {
+    std::uint8_t fresh[layout::kConfirmationSize] = {};
+    if (!read(context, slotAddress, fresh, sizeof fresh)) {
+        return false;
+    }
+    return std::all_of(std::begin(kConfirmedRanges), std::end(kConfirmedRanges),
+                       [&](const SlotRange& range) {
+                           return std::memcmp(fresh + range.begin, slot.data() + range.begin,
+                                              range.end - range.begin) == 0;
+                       });
+}
+
+PlatformEntry platformOfSlot(ReadCallback read, void* context,
+                             std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+    PlatformEntry entry;
+    entry.platform.id = loadField<std::uint64_t>(slot, 0);
+    entry.platform.stationId = loadField<std::uint64_t>(slot, layout::kStationId);
+    entry.linkA = loadField<std::uint64_t>(slot, layout::kLinkA);
+    entry.linkB = loadField<std::uint64_t>(slot, layout::kLinkB);
+    const auto mode = loadField<std::uint8_t>(slot, layout::kNamingMode);
+    entry.numbered = mode == kNamingNumbered;
+
+    bool candidate = false;
+    if (mode == kNamingOwnName) {
+        std::string name;
+        candidate = readGameString(read, context, slot.subspan(layout::kPlatformName),
+                                   kConfirmedNameRule, name);
+        if (candidate) {
+            copyPlatformName(name, entry.platform);
+        }
+    } else if (entry.numbered) {
+        entry.platformIndex = loadField<std::uint32_t>(slot, layout::kPlatformIndex);
+        const PolylineDirection direction =
+            readPolylineDirection(read, context, loadField<std::uint64_t>(slot, layout::kPolylineBegin),
+                                  loadField<std::uint64_t>(slot, layout::kPolylineEnd));
+        entry.directionKnown = direction.known;
+        entry.dx = direction.dx;
+        entry.dy = direction.dy;
+        candidate = entry.platformIndex <= kMaxPlatformIndex;
+    }
+    if (candidate && slotStillMatches(read, context, slot, slotAddress)) {
+        entry.platform.flags = SdkPlatformFlag_NameValid;
+    }
+    return entry;
+}
+
+}  // namespace
+
+bool readTrackTable(ReadCallback read, void* context, std::uint64_t headerAddress,
+                    std::vector<PlatformEntry>& platforms, std::vector<TrackEntry>& tracks) {
+    const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+        TrackEntry track;
+        track.id = loadField<std::uint64_t>(slot, 0);
+        track.stationId = loadField<std::uint64_t>(slot, layout::kStationId);
+        track.speed = loadField<float>(slot, layout::kSpeed);
+        track.limitOverride = loadField<float>(slot, layout::kLimitOverride);
+        if (!speedsAcceptable(track.speed, track.limitOverride) ||
+            (track.stationId != 0 && !hasTag(track.stationId, GameTag::Station))) {
+            return false;
+        }
+        track.limit = effectiveLimit(track.speed, track.limitOverride);
+        track.linkA = loadField<std::uint64_t>(slot, layout::kLinkA);
+        track.linkB = loadField<std::uint64_t>(slot, layout::kLinkB);
+        track.x = loadField<double>(slot, layout::kX);
+        track.y = loadField<double>(slot, layout::kY);
+        track.hasGeometry = hasGeometry(track.x, track.y);
+        if (track.stationId != 0) {
+            platforms.push_back(platformOfSlot(read, context, slot, slotAddress));
+        }
+        tracks.push_back(track);
+        return true;
+    };
+    return readSlotTable(read, context, headerAddress, layout::kSlotSize, GameTag::Track,
+                         handleSlot);
+}
+
+}  // namespace halvorne
