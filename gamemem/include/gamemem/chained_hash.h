@@ -26,7 +26,7 @@ struct BuiltChainedHash {
   std::uint64_t buckets = 0;      // address of the bucket array
   std::uint64_t bucketCount = 0;
   std::uint64_t endMarker = 0;    // the bucket array's last entry, a node that holds no key
-  std::vector<std::uint64_t> nodeAddresses;  // in the given order
+  std::vector<std::uint64_t> nodeAddresses{};  // in the given order
 };
 
 // Each node goes to bucket key % bucketCount, appended to its chain in the given order. The

@@ -2,6 +2,7 @@
 // The game's paged slot table: a 48-byte header, an array of page pointers and pages of
 // 1 << shift fixed-size slots, each slot beginning with its game id.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,7 +22,7 @@ struct SlotTableShape {
 struct BuiltSlotTable {
   std::array<std::uint8_t, 48> header{};  // the bytes to place where the table's header lies
   std::uint64_t pagePointers = 0;         // address of the page-pointer array (0 without pages)
-  std::vector<std::uint64_t> pages;       // page addresses in page order
+  std::vector<std::uint64_t> pages{};       // page addresses in page order
   int shift = 0;
   std::uint64_t slotSize = 0;
 
@@ -49,8 +50,25 @@ class SlotTableBuilder {
   std::uint64_t slotSize_;
   SlotTableShape shape_;
   std::uint32_t pageSize_;
-  std::vector<std::uint64_t> pages_;
-  std::vector<bool> used_;
+  std::vector<std::uint64_t> pages_{};
+  std::vector<bool> used_{};
 };
+
+// Builds a whole table from plain slot descriptions, each placed at the slot number of its id,
+// and writes the header at headerAddress. encode(space, slot, bytes) fills a zeroed slot image.
+template <class Slot, class Encode>
+BuiltSlotTable placeSlotTable(AddressSpace& space, std::uint64_t headerAddress, std::uint64_t slotSize,
+                              const SlotTableShape& shape, std::span<const Slot> slots, Encode encode) {
+  SlotTableBuilder builder(space, slotSize, shape);
+  Bytes image(slotSize);
+  for (const Slot& slot : slots) {
+    std::fill(image.begin(), image.end(), std::uint8_t{0});
+    encode(space, slot, std::span<std::uint8_t>(image));
+    builder.add(idSlotNumber(slot.id), image);
+  }
+  BuiltSlotTable table = builder.finish();
+  space.writeBytes(headerAddress, table.header);
+  return table;
+}
 
 }  // namespace gamemem

@@ -17,7 +17,7 @@ struct BuiltSwissTable {
   std::uint64_t control = 0;
   std::uint64_t slots = 0;
   std::uint64_t capacity = 0;
-  std::vector<std::uint64_t> slotAddresses;  // where each given slot landed, in the given order
+  std::vector<std::uint64_t> slotAddresses{};  // where each given slot landed, in the given order
 };
 
 // Smallest capacity 2^n - 1 that keeps the table at most 7/8 full (0 for no slots).
