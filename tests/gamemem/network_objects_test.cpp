@@ -9,15 +9,7 @@ namespace {
 
 using namespace gamemem::testing;
 
-class NetworkObjectsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mapModuleWindow(space);
-    root = buildGameRoot(space, kFakeModuleBase);
-  }
-  FakeAddressSpace space;
-  GameRootObjects root;
-};
+using NetworkObjectsTest = GameRootTest;
 
 TEST_F(NetworkObjectsTest, TrackSlotsReadBackAtTheirOffsets) {
   const std::vector<TrackSlot> tracks = {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gamemem/address_space.h"
+#include "gamemem/game_root.h"
 
 namespace gamemem::testing {
 
@@ -78,5 +79,20 @@ inline Bytes stringAt(AddressSpace& space, std::uint64_t address, std::uint64_t 
 }
 
 inline Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace gamemem::testing
+
+namespace gamemem::testing {
+
+// A fake address space holding the executable's image window and an empty game root.
+class GameRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mapModuleWindow(space);
+    root = buildGameRoot(space, kFakeModuleBase);
+  }
+  FakeAddressSpace space;
+  GameRootObjects root;
+};
 
 }  // namespace gamemem::testing

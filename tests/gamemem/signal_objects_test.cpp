@@ -11,15 +11,7 @@ namespace {
 
 using namespace gamemem::testing;
 
-class SignalObjectsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mapModuleWindow(space);
-    root = buildGameRoot(space, kFakeModuleBase);
-  }
-  FakeAddressSpace space;
-  GameRootObjects root;
-};
+using SignalObjectsTest = GameRootTest;
 
 TEST_F(SignalObjectsTest, StateTableIsReachedThroughItsOwner) {
   const std::vector<SignalStateSlot> states = {{makeId(IdTag::Signal, 0), 9}, {makeId(IdTag::Signal, 1), 10}, {makeId(IdTag::Signal, 5), -3}};

@@ -13,15 +13,7 @@ using namespace gamemem::testing;
 
 constexpr std::uint64_t kPresence[11] = {0x1D0, 0x218, 0x4B0, 0x4D0, 0x4F0, 0x510, 0x558, 0x598, 0x5D0, 0x5F0, 0x1F0};
 
-class TrainObjectsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mapModuleWindow(space);
-    root = buildGameRoot(space, kFakeModuleBase);
-  }
-  FakeAddressSpace space;
-  GameRootObjects root;
-};
+using TrainObjectsTest = GameRootTest;
 
 TEST_F(TrainObjectsTest, CatalogueSlotsReadBackAtTheirOffsets) {
   const std::vector<CatalogueSlot> trains = {

@@ -14,12 +14,8 @@ using namespace gamemem::testing;
 
 using Span = std::tuple<std::uint64_t, std::uint64_t, double, double>;  // track, train, first, second
 
-class UsageObjectsTest : public ::testing::Test {
+class UsageObjectsTest : public GameRootTest {
  protected:
-  void SetUp() override {
-    mapModuleWindow(space);
-    root = buildGameRoot(space, kFakeModuleBase);
-  }
 
   // Entries of a begin/end/capacity triple at address, with the fraction offsets of the kind.
   void collectEntries(std::uint64_t triple, std::uint64_t track, std::uint64_t firstOffset, std::multiset<Span>& spans) {
@@ -35,8 +31,6 @@ class UsageObjectsTest : public ::testing::Test {
     }
   }
 
-  FakeAddressSpace space;
-  GameRootObjects root;
 };
 
 TEST_F(UsageObjectsTest, ReservationsSpreadOverSixteenSubTablesAtTheirOffsets) {
