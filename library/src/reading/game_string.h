@@ -27,6 +27,22 @@ struct GameStringRule {
     bool rejectInnerZero = true;
 };
 
+// Names of the game's objects: at most 256 bytes, in storage of at most 4096 characters.
+inline constexpr std::uint64_t kGameNameMaxLength = 256;
+inline constexpr std::uint64_t kGameNameMaxCapacity = 4096;
+
+// A name whose heap copy is confirmed by a second read and that holds no 0 byte.
+inline constexpr GameStringRule kConfirmedNameRule{.maxLength = kGameNameMaxLength,
+                                                   .maxCapacity = kGameNameMaxCapacity,
+                                                   .confirmHeapRead = true,
+                                                   .rejectInnerZero = true};
+
+// A name taken after a single read, whatever bytes come before its terminator.
+inline constexpr GameStringRule kSingleReadNameRule{.maxLength = kGameNameMaxLength,
+                                                    .maxCapacity = kGameNameMaxCapacity,
+                                                    .confirmHeapRead = false,
+                                                    .rejectInnerZero = false};
+
 // Decodes a string object whose 32 bytes the caller already copied out of the game
 // (`object` holds at least those 32 bytes). On false `text` is empty.
 bool readGameString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
