@@ -1,0 +1,42 @@
+#include "capture/train_catalogue.h"
+
+#include "reading/game_string.h"
+#include "reading/game_bytes.h"
+
+namespace halvorne {
+
+namespace layout = train_layout::catalogue;
+
+namespace {
+
+RawTrain makeCatalogueTrain(std::uint64_t id, std::string name, std::uint32_t catalogueMode) {
+    RawTrain train;
+    train.id = id;
+    train.name = std::move(name);
+    train.catalogueMode = catalogueMode;
+    train.service.train = id;
+    train.detail.train = id;
+    train.detail.refIndex = -1;
+    train.detail.catalogueMode = catalogueMode;
+    return train;
+}
+
+}  // namespace
+
+bool addCatalogueTrain(TrainCaptureWork& work, std::span<const std::uint8_t> slot,
+                       std::uint64_t slotAddress) {
+    std::string name;
+    if (!readGameString(work.read, work.context, slot.subspan(layout::kName, kGameStringSize),
+                        kSingleReadNameRule, name)) {
+        return false;
+    }
+    auto id = loadField<std::uint64_t>(slot, layout::kId);
+    work.catalogueAddresses.try_emplace(id, slotAddress);
+    if (!work.trains.contains(id)) {
+        work.trains.emplace(
+            id, makeCatalogueTrain(id, std::move(name), loadField<std::uint32_t>(slot, layout::kMode)));
+    }
+    return true;
+}
+
+}  // namespace halvorne

@@ -1,0 +1,147 @@
+#include "capture/train_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reading/game_string.h"
+#include "capture/train_stops.h"
+#include "reading/game_bytes.h"
+#include "reading/slot_table.h"
+
+namespace halvorne {
+
+namespace line = train_layout::line;
+namespace stop = train_layout::stop;
+
+namespace {
+
+constexpr std::uint32_t kLargestLineKind = 2;
+constexpr std::uint32_t kStoppingLineKind = 1;
+constexpr std::uint32_t kStateOfStopOnLine = 4;
+constexpr std::uint32_t kStateFixedByCatalogue = 7;
+constexpr std::uint32_t kPartsBeforeStop = (1u << 1) | (1u << 5);
+constexpr std::uint32_t kMotionPartBit = 1u << 2;
+
+bool keepLineCopy(TrainCaptureWork& work, std::span<const std::uint8_t> slot,
+                  std::uint64_t slotAddress) {
+    auto id = loadField<std::uint64_t>(slot, line::kId);
+    auto [copy, added] = work.lineCopies.try_emplace(id);
+    if (added) {
+        std::copy_n(slot.begin(), line::kSlotSize, copy->second.begin());
+        work.lineAddresses.emplace(id, slotAddress);
+    }
+    return true;
+}
+
+void setLineName(SdkTrainService& service, const std::string& name) {
+    std::memset(service.lineName, 0, sizeof service.lineName);
+    std::memcpy(service.lineName, name.data(), name.size());
+}
+
+void dropLineData(SdkTrainService& service) {
+    service.flags &= ~static_cast<std::uint32_t>(SdkTrainServiceFlag_LineResolved);
+    service.lineKind = -1;
+    setLineName(service, std::string());
+}
+
+// A train at a valid stop of a line of kind 1 with parts 1 and 5 and without live motion is in
+// state 4, unless its catalogue entry already fixed its state.
+void applyStopState(SdkTrainService& service, std::uint32_t kind) {
+    if (kind == kStoppingLineKind && (service.presenceBits & kPartsBeforeStop) == kPartsBeforeStop &&
+        !(service.presenceBits & kMotionPartBit) && service.state != kStateFixedByCatalogue) {
+        service.state = kStateOfStopOnLine;
+    }
+}
+
+// What reading a train's current stop out of its line came to. When the entry or the line
+// changed while it was read, the line data of the train is no longer trusted.
+enum class StopOutcome { Taken, Missing, LineChanged };
+
+StopOutcome readCurrentStop(const TrainCaptureWork& work, SdkTrainService& service,
+                            std::uint64_t lineAddress, std::span<const std::uint8_t> lineCopy,
+                            const StopArray& stops) {
+    const StopArray current{.begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) *
+                                                       stop::kEntrySize,
+                            .count = 1};
+    std::vector<std::uint8_t> entry;
+    if (!readStopEntriesTwice(work, current, entry) || !lineUnchanged(work, lineAddress, lineCopy)) {
+        return StopOutcome::LineChanged;
+    }
+    std::optional<SdkLineStop> place = stopEntryPlace(entry);
+    if (!place) {
+        return StopOutcome::Missing;
+    }
+    service.stopTrack = place->track;
+    service.stopPlace = place->place;
+    service.flags |= SdkTrainServiceFlag_StopTrackAndPlace;
+    return StopOutcome::Taken;
+}
+
+void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
+    SdkTrainService& service = train.service;
+    auto found = work.lineCopies.find(service.lineRef);
+    if (found == work.lineCopies.end()) {
+        return;
+    }
+    std::span<const std::uint8_t> lineCopy(found->second);
+    const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
+    auto kind = loadField<std::uint32_t>(lineCopy, line::kKind);
+    if (kind > kLargestLineKind) {
+        return;
+    }
+    service.lineKind = static_cast<std::int32_t>(kind);
+    service.flags |= SdkTrainServiceFlag_LineResolved;
+    std::string name;
+    if (readGameString(work.read, work.context, lineCopy.subspan(line::kName, kGameStringSize),
+                       kConfirmedNameRule, name)) {
+        setLineName(service, name);
+    }
+    if (!lineUnchanged(work, lineAddress, lineCopy)) {
+        dropLineData(service);
+        return;
+    }
+    std::optional<StopArray> stops = lineStopArray(lineCopy);
+    if (!stops || static_cast<std::uint64_t>(service.stopIndex) >= stops->count) {
+        return;
+    }
+    switch (readCurrentStop(work, service, lineAddress, lineCopy, *stops)) {
+    case StopOutcome::LineChanged:
+        dropLineData(service);
+        return;
+    case StopOutcome::Missing:
+        return;
+    case StopOutcome::Taken:
+        break;
+    }
+    readTrainStopList(work, train, lineAddress, lineCopy, *stops);
+    applyStopState(service, kind);
+}
+
+}  // namespace
+
+void collectLines(TrainCaptureWork& work) {
+    auto handler = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+        return keepLineCopy(work, slot, slotAddress);
+    };
+    if (!readSlotTable(work.read, work.context, work.root.networkTables + train_layout::kLineSlotTable,
+                       line::kSlotSize, GameTag::Line, handler)) {
+        work.lineCopies.clear();
+        work.lineAddresses.clear();
+    }
+}
+
+void resolveTrainLines(TrainCaptureWork& work) {
+    for (auto& [id, train] : work.trains) {
+        if (work.lineCopies.empty()) {
+            return;
+        }
+        if (train.service.flags & SdkTrainServiceFlag_LineRefAndStopIndex) {
+            resolveTrainLine(work, train);
+        }
+    }
+}
+
+}  // namespace halvorne

@@ -1,0 +1,87 @@
+#include "capture/train_path.h"
+
+#include <algorithm>
+#include <optional>
+#include <cstring>
+#include <vector>
+
+#include "capture/train_state.h"
+#include "reading/game_bytes.h"
+#include "reading/game_id.h"
+#include "reading/game_pointer.h"
+
+namespace halvorne {
+
+namespace runtime = train_layout::runtime;
+
+namespace {
+
+constexpr std::uint64_t kIdSize = sizeof(std::uint64_t);
+constexpr std::uint64_t kLongestPathBytes = 16'384 * kIdSize;
+constexpr std::uint64_t kLargestPathCapacityBytes = 0x80000;
+constexpr std::size_t kMotionPart = 2;
+
+// The number of ids of the path array, or nullopt when the array cannot be taken.
+std::optional<std::uint64_t> pathLength(std::span<const std::uint8_t> object,
+                                        std::uint64_t budget) {
+    auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
+    auto end = loadField<std::uint64_t>(object, runtime::kPathEnd);
+    auto capacityEnd = loadField<std::uint64_t>(object, runtime::kPathCapacityEnd);
+    if (begin > end || end > capacityEnd || (end - begin) % kIdSize != 0 ||
+        end - begin > kLongestPathBytes || capacityEnd - begin > kLargestPathCapacityBytes ||
+        (begin != end && !isValidGamePointer(begin))) {
+        return std::nullopt;
+    }
+    std::uint64_t length = (end - begin) / kIdSize;
+    if (length > budget) {
+        return std::nullopt;
+    }
+    return length;
+}
+
+bool readIdsTwice(const TrainCaptureWork& work, std::uint64_t address,
+                  std::vector<std::uint64_t>& ids) {
+    if (ids.empty()) {
+        return true;
+    }
+    std::vector<std::uint64_t> again(ids.size(), 0);
+    std::uint64_t bytes = ids.size() * kIdSize;
+    return work.read(work.context, address, ids.data(), bytes) &&
+           work.read(work.context, address, again.data(), bytes) && ids == again;
+}
+
+// The path is only trusted while the object still belongs to this live train and its path
+// block (which holds the array's bounds) is what the first copy showed.
+bool pathBlockUnchanged(const TrainCaptureWork& work, const RawTrain& train,
+                        std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress) {
+    std::vector<std::uint8_t> again(runtime::kObjectSize, 0);
+    if (!work.read(work.context, objectAddress, again.data(), again.size())) {
+        return false;
+    }
+    return loadField<std::uint64_t>(again, runtime::kId) == train.id &&
+           hasTrainPart(again, kMotionPart) &&
+           std::memcmp(again.data() + runtime::kPathBlock, firstCopy.data() + runtime::kPathBlock,
+                       runtime::kPathBlockSize) == 0;
+}
+
+}  // namespace
+
+void readTrainPath(TrainCaptureWork& work, RawTrain& train, std::span<const std::uint8_t> firstCopy,
+                   std::uint64_t objectAddress) {
+    auto length = pathLength(firstCopy, work.pathBudget);
+    if (!length) {
+        return;
+    }
+    std::vector<std::uint64_t> ids(*length, 0);
+    if (!readIdsTwice(work, loadField<std::uint64_t>(firstCopy, runtime::kPathBegin), ids) ||
+        !pathBlockUnchanged(work, train, firstCopy, objectAddress) ||
+        !std::all_of(ids.begin(), ids.end(),
+                     [](std::uint64_t id) { return hasTag(id, GameTag::Track); })) {
+        return;
+    }
+    train.path = std::move(ids);
+    train.pathValid = true;
+    work.pathBudget -= *length;
+}
+
+}  // namespace halvorne

@@ -1,0 +1,109 @@
+#include "capture/train_runtime.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "capture/train_path.h"
+#include "capture/train_service.h"
+#include "capture/train_state.h"
+#include "reading/game_bytes.h"
+
+namespace halvorne {
+
+namespace runtime = train_layout::runtime;
+
+namespace {
+
+constexpr double kFastestSpeed = 10000.0;
+constexpr std::uint8_t kPathPresent = 1;
+
+std::optional<std::uint64_t> readRawGameClock(const TrainCaptureWork& work) {
+    std::uint64_t clock = 0;
+    if (!readValue(work.read, work.context, work.root.runtimeState + train_layout::kGameClock,
+                   clock)) {
+        return std::nullopt;
+    }
+    return clock;
+}
+
+void placeAt(RawTrain& train, const TrainPosition& position) {
+    train.track = position.track;
+    train.fraction = position.fraction;
+    train.direction = position.direction;
+}
+
+// Where a train stands when its live motion gives no valid place: the part 0 position.
+void applyFallbackPosition(RawTrain& train, std::span<const std::uint8_t> object) {
+    if (!hasTrainPart(object, 0)) {
+        return;
+    }
+    TrainPosition position = loadTrainPosition(object, runtime::kPart0Position);
+    placeAt(train, position);
+    train.positioned = isValidTrainPosition(position);
+}
+
+bool readLiveMotion(TrainCaptureWork& work, RawTrain& train, std::span<const std::uint8_t> object,
+                    std::uint64_t objectAddress) {
+    double speed = loadField<double>(object, runtime::kSpeed);
+    if (!std::isfinite(speed) || std::fabs(speed) > kFastestSpeed) {
+        return false;
+    }
+    train.speed = speed;
+    placeAt(train, TrainPosition{});
+    TrainPosition motion = loadTrainPosition(object, runtime::kPart2Position);
+    if (isValidTrainPosition(motion)) {
+        placeAt(train, motion);
+        train.positioned = true;
+    }
+    if (object[runtime::kPathPresent] == kPathPresent) {
+        readTrainPath(work, train, object, objectAddress);
+    }
+    train.speedKnown = true;
+    if (!train.positioned) {
+        applyFallbackPosition(train, object);
+    }
+    return true;
+}
+
+// A train without live motion is believed only when a fresh read still shows it without.
+bool confirmStandingTrain(const TrainCaptureWork& work, RawTrain& train,
+                          std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+    std::vector<std::uint8_t> again(runtime::kLiveConfirmSize, 0);
+    if (!work.read(work.context, objectAddress, again.data(), again.size()) ||
+        loadField<std::uint64_t>(again, runtime::kId) != train.id ||
+        again[runtime::kLiveFlag] != 0) {
+        return false;
+    }
+    train.speed = 0.0;
+    train.speedKnown = true;
+    applyFallbackPosition(train, object);
+    return true;
+}
+
+}  // namespace
+
+bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> object,
+                      std::uint64_t objectAddress) {
+    if (object.size() < runtime::kObjectSize) {
+        return false;
+    }
+    auto found = work.trains.find(loadField<std::uint64_t>(object, runtime::kId));
+    if (found == work.trains.end()) {
+        return false;
+    }
+    RawTrain& train = found->second;
+    std::uint8_t liveFlag = object[runtime::kLiveFlag];
+    if (liveFlag > 1) {
+        return false;
+    }
+    train.live = liveFlag == 1;
+    std::optional<std::uint64_t> rawGameClock = readRawGameClock(work);
+    confirmTrainService(work, train, object, objectAddress, rawGameClock);
+    if (train.live) {
+        return readLiveMotion(work, train, object, objectAddress);
+    }
+    return confirmStandingTrain(work, train, object, objectAddress);
+}
+
+}  // namespace halvorne

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "capture/train_work.h"
+
+namespace halvorne {
+
+// Handler of the train runtime table: fills the catalogue train of this object with its
+// service, position, speed and path. Fails the capture for an object without a catalogue
+// train, an undecidable live flag, an implausible live speed, or a train that is not live and
+// cannot be confirmed as such.
+bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> object,
+                      std::uint64_t objectAddress);
+
+}  // namespace halvorne

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "capture/train_work.h"
+
+namespace halvorne {
+
+// Decodes the train's service from the first copy of its runtime object and keeps it only when
+// the catalogue entry still matches and a second copy read now decodes to the same record;
+// then adds the detail reference and the clocks. Otherwise the train keeps the service and
+// detail it was created with.
+void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
+                         std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
+                         std::optional<std::uint64_t> rawGameClock);
+
+}  // namespace halvorne

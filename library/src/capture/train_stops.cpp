@@ -1,0 +1,96 @@
+#include "capture/train_stops.h"
+
+#include <vector>
+
+#include "reading/game_bytes.h"
+#include "reading/game_id.h"
+#include "reading/game_pointer.h"
+#include "reading/reread.h"
+
+namespace halvorne {
+
+namespace line = train_layout::line;
+namespace stop = train_layout::stop;
+
+namespace {
+
+constexpr std::uint64_t kLargestStopCapacityBytes = 16'384 * stop::kEntrySize;
+
+// Start and end times count only when they are ordered and not negative.
+void applyStopTimes(std::span<const std::uint8_t> entry, SdkLineStop& record) {
+    auto first = loadField<std::int32_t>(entry, stop::kFirstTime);
+    auto second = loadField<std::int32_t>(entry, stop::kSecondTime);
+    if (first >= 0 && second >= first) {
+        record.timesValid = 1;
+        record.startTime = first;
+        record.endTime = second;
+    }
+}
+
+}  // namespace
+
+std::optional<StopArray> lineStopArray(std::span<const std::uint8_t> lineCopy) {
+    auto begin = loadField<std::uint64_t>(lineCopy, line::kStopsBegin);
+    auto end = loadField<std::uint64_t>(lineCopy, line::kStopsEnd);
+    auto capacityEnd = loadField<std::uint64_t>(lineCopy, line::kStopsCapacityEnd);
+    if (!isValidGamePointer(begin) || begin > end || end > capacityEnd ||
+        capacityEnd - begin > kLargestStopCapacityBytes || (end - begin) % stop::kEntrySize != 0) {
+        return std::nullopt;
+    }
+    return StopArray{.begin = begin, .count = (end - begin) / stop::kEntrySize};
+}
+
+std::optional<SdkLineStop> stopEntryPlace(std::span<const std::uint8_t> entry) {
+    auto track = loadField<std::uint64_t>(entry, stop::kTrack);
+    auto place = loadField<std::uint64_t>(entry, stop::kPlace);
+    if (!hasTag(track, GameTag::Track) || (place != 0 && !hasTag(place, GameTag::Station))) {
+        return std::nullopt;
+    }
+    SdkLineStop record{};
+    record.track = track;
+    record.place = place;
+    return record;
+}
+
+bool readStopEntriesTwice(const TrainCaptureWork& work, const StopArray& stops,
+                          std::vector<std::uint8_t>& entries) {
+    entries.assign(stops.count * stop::kEntrySize, 0);
+    return work.read(work.context, stops.begin, entries.data(), entries.size()) &&
+           rereadEquals(work.read, work.context, stops.begin, entries.data(), entries.size());
+}
+
+bool lineUnchanged(const TrainCaptureWork& work, std::uint64_t lineAddress,
+                   std::span<const std::uint8_t> lineCopy) {
+    return rereadEquals(work.read, work.context, lineAddress, lineCopy.data(), lineCopy.size());
+}
+
+void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t lineAddress,
+                       std::span<const std::uint8_t> lineCopy, const StopArray& stops) {
+    if (stops.count > work.stopBudget) {
+        return;
+    }
+    std::vector<std::uint8_t> entries;
+    if (!readStopEntriesTwice(work, stops, entries) ||
+        !lineUnchanged(work, lineAddress, lineCopy)) {
+        return;
+    }
+    std::vector<SdkLineStop> records;
+    records.reserve(stops.count);
+    std::span<const std::uint8_t> all(entries);
+    for (std::uint64_t index = 0; index < stops.count; ++index) {
+        auto entry = all.subspan(index * stop::kEntrySize, stop::kEntrySize);
+        std::optional<SdkLineStop> record = stopEntryPlace(entry);
+        if (!record) {
+            return;
+        }
+        record->line = train.service.lineRef;
+        record->index = static_cast<std::uint32_t>(index);
+        applyStopTimes(entry, *record);
+        records.push_back(*record);
+    }
+    train.stops = std::move(records);
+    train.stopsValid = true;
+    work.stopBudget -= stops.count;
+}
+
+}  // namespace halvorne

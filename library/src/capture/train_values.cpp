@@ -1,0 +1,90 @@
+#include "capture/train_values.h"
+
+#include <unordered_map>
+
+#include "reading/chained_hash.h"
+#include "reading/game_bytes.h"
+#include "reading/game_id.h"
+#include "reading/game_pointer.h"
+#include "reading/reread.h"
+
+namespace halvorne {
+
+namespace table = train_layout::value_table;
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr std::uint64_t kMostBuckets = 1'048'576;
+constexpr std::uint64_t kMostNodes = 1'048'576;
+
+using TrainValues = std::unordered_map<std::uint64_t, std::uint32_t>;
+
+// Stores one node's key and value after a second read shows the node unchanged.
+bool takeValueNode(const TrainCaptureWork& work, std::span<const std::uint8_t> node,
+                   std::uint64_t nodeAddress, TrainValues& values) {
+    if (!rereadEquals(work.read, work.context, nodeAddress, node.data(), table::kNodeSize)) {
+        return false;
+    }
+    auto key = loadField<std::uint64_t>(node, table::kNodeKey);
+    auto value = loadField<std::int32_t>(node, table::kNodeValue);
+    if (!hasTag(key, GameTag::Train) || value < 0) {
+        return false;
+    }
+    return values.emplace(key, static_cast<std::uint32_t>(value)).second;
+}
+
+bool readTrainValuesOnce(const TrainCaptureWork& work, TrainValues& values) {
+    values.clear();
+    const std::uint64_t ownerPlace = work.root.runtimeState + train_layout::kValueTableOwner;
+    std::uint64_t owner = 0;
+    if (!readValue(work.read, work.context, ownerPlace, owner) || !isValidGamePointer(owner)) {
+        return false;
+    }
+    const ChainedHashLayout layout{
+        .headerAddress = owner + table::kHeader,
+        .headerSize = table::kHeaderSize,
+        .bucketArrayOffset = 0,
+        .bucketCountOffset = 8,
+        .maxBuckets = kMostBuckets,
+        .nodeSize = table::kNodeSize,
+        .nextOffset = table::kNodeNext,
+        .maxNodes = kMostNodes,
+        .endMarkerEndsChain = true,
+    };
+    ChainedHashCopy copy;
+    auto handler = [&](std::span<const std::uint8_t> node, std::uint64_t nodeAddress) {
+        return takeValueNode(work, node, nodeAddress, values);
+    };
+    return readChainedHash(work.read, work.context, layout, handler, copy) &&
+           rereadEquals(work.read, work.context, ownerPlace, &owner, sizeof owner);
+}
+
+bool readTrainValues(const TrainCaptureWork& work, TrainValues& values) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (readTrainValuesOnce(work, values)) {
+            return true;
+        }
+    }
+    values.clear();
+    return false;
+}
+
+}  // namespace
+
+void applyTrainValues(TrainCaptureWork& work) {
+    if (!readTrainValues(work, work.trainValues)) {
+        return;
+    }
+    for (auto& [id, train] : work.trains) {
+        const SdkTrainService& service = train.service;
+        if (!(service.flags & SdkTrainServiceFlag_Decoded) || !(service.presenceBits & 1u)) {
+            continue;
+        }
+        auto value = work.trainValues.find(id);
+        train.detail.tableValue = value == work.trainValues.end() ? 0 : value->second;
+        train.detail.flags |= SdkTrainDetailFlag_TableValueLookedUp;
+    }
+}
+
+}  // namespace halvorne
