@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "HalvorneSDK.h"
+
+namespace halvorne::platform {
+
+using PathText = std::basic_string<SdkPathChar>;
+
+// Another process opened for querying and reading only, and bound to that very process: if
+// it ends and its id is reused, this object keeps referring to the ended one. Closed by the
+// destructor. Only imagePath allocates (and may throw std::bad_alloc).
+class Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool open(std::uint32_t processId) noexcept;
+    // The full path of the process's executable file.
+    bool imagePath(PathText& path) const;
+    // Base address of the executable's image in the process (its first module).
+    bool moduleBase(std::uint64_t& base) const noexcept;
+    // True once the process has ended, and when that cannot be told.
+    bool hasEnded() const noexcept;
+    // Copies size bytes at address in the process, all or nothing: a short read fails.
+    bool read(std::uint64_t address, void* destination, std::uint64_t size) const noexcept;
+
+private:
+    std::intptr_t native_ = -1;
+    std::uint32_t id_ = 0;
+};
+
+std::uint32_t currentProcessId() noexcept;
+
+}  // namespace halvorne::platform

@@ -1,0 +1,9 @@
+#include "registry/process_session.h"
+
+namespace halvorne {
+
+bool ProcessSession::rawRead(void* context, std::uint64_t address, void* destination, std::uint64_t size) {
+    return static_cast<const ProcessSession*>(context)->process.read(address, destination, size);
+}
+
+}  // namespace halvorne
