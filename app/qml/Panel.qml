@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quarro.Map 1.0
+
+// The map side of the synoptic: one RailMap with pan, zoom and train picking, under two caption bars.
+Rectangle {
+    id: panel
+
+    required property var liveData
+    property real signalSize: 64
+
+    signal trainSelected(string trainId)
+
+    readonly property real topBarHeight: 48
+    readonly property real bottomBarHeight: 42
+
+    color: "#070b0a"
+    border.color: "#38493f"
+    clip: true
+
+    RailMap {
+        id: map
+        anchors.fill: parent
+        anchors.topMargin: panel.topBarHeight
+        anchors.bottomMargin: panel.bottomBarHeight
+        snapshotData: panel.liveData
+        showCalculatedPath: pathToggle.checked
+        signalSize: panel.signalSize
+    }
+
+    MouseArea {
+        id: mapMouse
+
+        property real pressX: 0
+        property real pressY: 0
+        property real lastX: 0
+        property real lastY: 0
+        property bool moved: false
+
+        // Below this distance a press that wanders is still a click.
+        readonly property real dragThreshold: 6
+
+        anchors.fill: map
+        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+
+        onPressed: mouse => {
+            pressX = lastX = mouse.x
+            pressY = lastY = mouse.y
+            moved = false
+            trainPicker.close()
+        }
+        onPositionChanged: mouse => {
+            if (!pressed)
+                return
+            if (!moved && Math.hypot(mouse.x - pressX, mouse.y - pressY) < dragThreshold)
+                return
+            moved = true
+            map.moveView(mouse.x - lastX, mouse.y - lastY)
+            lastX = mouse.x
+            lastY = mouse.y
+        }
+        onClicked: mouse => {
+            if (moved)
+                return
+            const hits = map.trainsAt(mouse.x, mouse.y)
+            if (hits.length === 1)
+                panel.trainSelected(hits[0].id)
+            else if (hits.length > 1)
+                trainPicker.openAt(hits, mouse.x, mouse.y)
+        }
+        onWheel: wheel => map.zoomAt(wheel.angleDelta.y > 0 ? 1.3 : 1 / 1.3, wheel.x, wheel.y)
+        onDoubleClicked: mouse => map.zoomAt(2, mouse.x, mouse.y)
+    }
+
+    Rectangle {
+        id: topBar
+        anchors.top: parent.top
+        width: parent.width
+        height: panel.topBarHeight
+        color: "#dd101b16"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 8
+
+            Label {
+                text: "RÉSEAU COMPLET"
+                font.bold: true
+                font.letterSpacing: 1
+                color: "#edf1df"
+            }
+            Label {
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                color: "#65db87"
+                text: (panel.liveData.selectedTrain || "Aucun train") + " · Réservations : "
+                      + (panel.liveData.usageStale ? "périmées"
+                         : panel.liveData.reservationsAvailable ? (panel.liveData.mapReservations || []).length
+                         : "indisponibles")
+            }
+            CheckBox {
+                id: pathToggle
+                text: "Path calculé"
+                ToolTip.visible: hovered
+                ToolTip.text: panel.liveData.pathAvailable
+                              ? (panel.liveData.pathSize || 0) + " voies calculées — ne prouve pas une réservation"
+                              : "Path indisponible"
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                text: "Tout voir"
+                onClicked: map.fit()
+            }
+            Button {
+                text: "Centrer train"
+                enabled: (panel.liveData.selectedTrackId || "") !== ""
+                onClicked: map.focusTrain()
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: panel.bottomBarHeight
+        color: "#df101b16"
+
+        Label {
+            anchors.fill: parent
+            anchors.margins: 8
+            wrapMode: Text.WordWrap
+            font.pixelSize: 11
+            color: "#a8b9a8"
+            text: "Vert : réservations du train sélectionné · rouge : occupation de tous les trains ("
+                  + (panel.liveData.usageStale ? "périmée"
+                     : panel.liveData.occupationsAvailable ? (panel.liveData.mapOccupations || []).length + " portions"
+                     : "indisponible")
+                  + ") · doré : Path optionnel\n"
+                  + "Signaux : textures du jeu et des mods · E<n> si image indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"
+        }
+    }
+
+    Popup {
+        id: trainPicker
+
+        property var candidates: []
+
+        // x and y are a point of the map, used as offsets from the panel's corner.
+        function openAt(hits, x, y) {
+            candidates = hits
+            trainPicker.x = Math.max(0, Math.min(x, panel.width - width))
+            trainPicker.y = Math.max(panel.topBarHeight, Math.min(y, panel.height - height - panel.bottomBarHeight))
+            open()
+        }
+
+        width: Math.min(340, panel.width)
+        height: Math.min(300, Math.max(80, panel.height - 90), 48 + 40 * candidates.length)
+        padding: 8
+
+        contentItem: ColumnLayout {
+            Label {
+                text: "Choisir un train (" + trainPicker.candidates.length + ")"
+            }
+            ListView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+                model: trainPicker.candidates
+                delegate: ItemDelegate {
+                    required property var modelData
+                    width: ListView.view.width
+                    height: 40
+                    text: modelData.name + " · " + modelData.id
+                    onClicked: {
+                        panel.trainSelected(modelData.id)
+                        trainPicker.close()
+                    }
+                }
+            }
+        }
+    }
+}

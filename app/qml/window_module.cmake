@@ -1,0 +1,21 @@
+# Builds the window's QML module QuarroOrvel into a target, compiled ahead of time, with its
+# files under "/qt/qml/QuarroOrvel/" in the target's resources. The application and the window
+# tests both call this, so the tests run the very files the application ships.
+function(quarro_add_window_module target)
+  set(files
+    ${PROJECT_SOURCE_DIR}/app/qml/Main.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/Panel.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrainFilter.js)
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+  endforeach()
+  # The module's type registration is generated through moc's metatype output.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  qt_add_qml_module(${target}
+    URI QuarroOrvel
+    VERSION 254.0
+    RESOURCE_PREFIX /qt/qml
+    DEPENDENCIES QtQuick
+    QML_FILES ${files})
+endfunction()

@@ -1,0 +1,457 @@
+// The main window against prepared data maps: texts, counters, enabled states and the
+// calls it makes into the backend and the updater.
+
+#include "window_fixture.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QVariantMap withoutKeys(QVariantMap map, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        map.remove(key);
+    return map;
+}
+
+QVariantMap paged(int page, int pages, int filtered)
+{
+    QVariantMap map = maps::network();
+    map["page"] = page;
+    map["pages"] = pages;
+    map["filteredCount"] = filtered;
+    return map;
+}
+
+QColor colourOf(QQuickItem *item)
+{
+    return item ? item->property("color").value<QColor>() : QColor();
+}
+
+// The card a text of the train list or of the board sits on.
+QQuickItem *cardOf(QQuickItem *item, double height)
+{
+    while (item && item->height() != height)
+        item = item->parentItem();
+    return item;
+}
+
+void switchToList(WindowFixture &ui)
+{
+    ui.click(ui.withText("Liste"));
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerCountersAndStatus_data();
+    void headerCountersAndStatus();
+    void emptyListsExplainWhy_data();
+    void emptyListsExplainWhy();
+    void trainCardsShowNameSpeedAndPosition();
+    void trainFilterNarrowsTheListAndEffacerResetsIt();
+    void stationChoiceSendsAViewRequestAndSurvivesNewMaps();
+    void trainCardClickSendsSelectionThenViewRequests();
+    void unpositionedTrainCardOnlySelects();
+    void leavingTheLiveStateClearsTheSelections();
+    void pagingButtons_data();
+    void pagingButtons();
+    void selectedSignalLineFollowsTheListedTracks();
+    void signalShowsItsTextureOrTheDrawnSymbol();
+    void connectionControlsCallTheBackend();
+    void updateButtonFollowsTheUpdater();
+    void modeButtonAndSliderStayInTheWindow();
+};
+
+void WindowTest::headerCountersAndStatus_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QStringList>("counters");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("statusColour");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("pageLabel");
+
+    QTest::newRow("live network") << maps::network() << QStringList{"3", "40", "2", "3 / 1"} << "●  EN DIRECT"
+                                  << "Connecté · PID 4242" << QColor("#7bdbae") << "12:34:56.789"
+                                  << "1 / 1 · 2 voies";
+    QTest::newRow("status map without counts or page keys")
+        << withoutKeys(maps::status(""), {"trainCount", "trackCount", "stationCount", "signalCount", "baliseCount",
+                                          "updated", "status"})
+        << QStringList{"0", "0", "0", "0 / 0"} << "●  EN ATTENTE" << "Déconnecté" << QColor("#efbe72") << "--:--:--"
+        << "1 / 1 · 0 voies";
+    QTest::newRow("status map with a failure text")
+        << maps::status("CaptureSnapshot: Read failed") << QStringList{"0", "0", "0", "0 / 0"} << "●  EN ATTENTE"
+        << "CaptureSnapshot: Read failed" << QColor("#efbe72") << "--:--:--" << "1 / 1 · 0 voies";
+}
+
+void WindowTest::headerCountersAndStatus()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(QStringList, counters);
+    QFETCH(QString, badge);
+    QFETCH(QString, status);
+    QFETCH(QColor, statusColour);
+    QFETCH(QString, clock);
+    QFETCH(QString, pageLabel);
+
+    WindowFixture ui(map);
+    QVERIFY(ui.window());
+    QCOMPARE(ui.window()->title(), QStringLiteral("Quarro Orvel v0.5.0 — observation du réseau"));
+    const QStringList captions{"CIRCULATIONS", "SEGMENTS DE VOIE", "GARES", "SIGNAUX / BALISES"};
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        QCOMPARE(ui.textAfter(captions[i]), counters[i]);
+    QVERIFY(ui.withText(badge));
+    QVERIFY(ui.withText(status));
+    QCOMPARE(colourOf(ui.withText(status)), statusColour);
+    QVERIFY(ui.withText("HalvorneSDK 0.7 · observation expérimentale · " + clock));
+
+    switchToList(ui);
+    QVERIFY(ui.withText(pageLabel));
+}
+
+void WindowTest::emptyListsExplainWhy_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("trainText");
+    QTest::addColumn<QString>("boardText");
+
+    QTest::newRow("status map") << maps::status("Connexion…") << "En attente des trains"
+                                << "En attente de données du jeu";
+    QTest::newRow("empty live map") << maps::live({}, {}) << "Aucun train pour ces filtres"
+                                    << "Aucune voie pour ce filtre";
+}
+
+void WindowTest::emptyListsExplainWhy()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, trainText);
+    QFETCH(QString, boardText);
+
+    WindowFixture ui(map);
+    QVERIFY(ui.withText(trainText));
+    QVERIFY(!ui.withText(boardText));
+    switchToList(ui);
+    QVERIFY(ui.withText(boardText));
+}
+
+void WindowTest::trainCardsShowNameSpeedAndPosition()
+{
+    WindowFixture ui(maps::network());
+    QCOMPARE(ui.named("trainList")->property("count").toInt(), 3);
+
+    const struct
+    {
+        const char *title;
+        const char *speed;
+        const char *position;
+        const char *colour;
+    } cards[] = {
+        {"Express 12", "72.5 km/h", "Voie …00020000", "#233a43"},
+        {"0005000000020000", "0.0 km/h", "Voie …00030000", "#1a2733"},
+        {"Navette dépôt", "Vitesse non mesurée", "Non localisé dans les états validés", "#1a2733"},
+    };
+    for (const auto &card : cards) {
+        const QString title = QString::fromUtf8(card.title);
+        QQuickItem *titleLabel = ui.withText(title);
+        QVERIFY2(titleLabel, card.title);
+        QCOMPARE(ui.textAfter(title), QString::fromUtf8(card.speed));
+        QCOMPARE(ui.textAfter(QString::fromUtf8(card.speed)), QString::fromUtf8(card.position));
+        QCOMPARE(colourOf(cardOf(titleLabel, 92)), QColor(card.colour));
+    }
+}
+
+void WindowTest::trainFilterNarrowsTheListAndEffacerResetsIt()
+{
+    WindowFixture ui(maps::network());
+    QQuickItem *effacer = ui.withText("Effacer");
+    QVERIFY(ui.withText("3 / 3 trains"));
+    QVERIFY(!effacer->isEnabled());
+
+    ui.named("trainSearch")->setProperty("text", "  NAVETTE ");
+    ui.settle();
+    QVERIFY(ui.withText("1 / 3 trains"));
+    QCOMPARE(ui.named("trainList")->property("count").toInt(), 1);
+    QVERIFY(effacer->isEnabled());
+
+    ui.named("trainSearch")->setProperty("text", "zzz");
+    ui.settle();
+    QVERIFY(ui.withText("Aucun train pour ces filtres"));
+
+    ui.click(effacer);
+    QVERIFY(ui.withText("3 / 3 trains"));
+    QCOMPARE(ui.named("trainSearch")->property("text").toString(), QString());
+    QVERIFY(!effacer->isEnabled());
+
+    // The filter combo boxes alone also enable "Effacer", which puts them back to their first entry.
+    ui.named("locationFilter")->forceActiveFocus();
+    QTest::keyClick(ui.window(), Qt::Key_Down);
+    ui.settle();
+    QCOMPARE(ui.named("locationFilter")->property("currentIndex").toInt(), 1);
+    QVERIFY(ui.withText("2 / 3 trains"));
+    QVERIFY(effacer->isEnabled());
+    ui.named("motionFilter")->setProperty("currentIndex", 3);
+    ui.settle();
+    QVERIFY(ui.withText("0 / 3 trains"));
+    ui.click(effacer);
+    QCOMPARE(ui.named("locationFilter")->property("currentIndex").toInt(), 0);
+    QCOMPARE(ui.named("motionFilter")->property("currentIndex").toInt(), 0);
+    QVERIFY(ui.withText("3 / 3 trains"));
+    QVERIFY(ui.backend.log.calls().isEmpty() || !ui.backend.log.calls().last().startsWith("select"));
+}
+
+void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
+{
+    WindowFixture ui(maps::network());
+    switchToList(ui);
+    ui.backend.log.take();
+
+    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    QVERIFY(stationBox);
+    stationBox->forceActiveFocus();
+    QTest::keyClick(ui.window(), Qt::Key_Down);
+    ui.settle();
+    QCOMPARE(ui.backend.log.take(), QStringList{"setView(0,0002000000010000,,0)"});
+
+    ui.publish(maps::network());
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Port Ardel"));
+    QVERIFY(ui.backend.log.take().isEmpty());
+}
+
+void WindowTest::trainCardClickSendsSelectionThenViewRequests()
+{
+    WindowFixture ui(maps::network());
+    switchToList(ui);
+    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    stationBox->forceActiveFocus();
+    QTest::keyClick(ui.window(), Qt::Key_Down);
+    ui.settle();
+    ui.backend.log.take();
+
+    ui.click(ui.withText("Express 12"));
+    QCOMPARE(ui.backend.log.take(), (QStringList{"selectTrain(0005000000010000)",
+                                                 "setView(0,0002000000010000,0001000000020000,0)",
+                                                 "setView(0,,0001000000020000,0)",
+                                                 "setView(3,,0001000000020000,0)"}));
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Toutes les gares"));
+    QVERIFY(ui.withText("Sélection"));
+
+    // The selected track is framed on the board.
+    QCOMPARE(colourOf(cardOf(ui.withText("VOIE 0001000000020000"), 188)), QColor("#14212c"));
+    QCOMPARE(cardOf(ui.withText("VOIE 0001000000020000"), 188)->property("border").value<QObject *>()
+                 ->property("color").value<QColor>(),
+             QColor("#4c9296"));
+
+    // Clicking the same card again changes no view value, so only the selection goes out.
+    ui.click(ui.withText("Express 12"));
+    QCOMPARE(ui.backend.log.take(), QStringList{"selectTrain(0005000000010000)"});
+}
+
+void WindowTest::unpositionedTrainCardOnlySelects()
+{
+    WindowFixture ui(maps::network());
+    ui.backend.log.take();
+    ui.click(ui.withText("Navette dépôt"));
+    QCOMPARE(ui.backend.log.take(), QStringList{"selectTrain(0005000000030000)"});
+
+    // After a positioned train, an unpositioned one clears the track but keeps the scope.
+    ui.click(ui.withText("Express 12"));
+    ui.backend.log.take();
+    ui.click(ui.withText("Navette dépôt"));
+    QCOMPARE(ui.backend.log.take(), (QStringList{"selectTrain(0005000000030000)", "setView(3,,,0)"}));
+}
+
+void WindowTest::leavingTheLiveStateClearsTheSelections()
+{
+    WindowFixture ui(maps::network());
+    ui.click(ui.withText("Express 12"));
+    switchToList(ui);
+    ui.click(ui.withText("État natif 2"));
+    QVERIFY(ui.textStartingWith("Chemin · 0008000000010000"));
+
+    // A new live map keeps both selections.
+    ui.backend.log.take();
+    ui.publish(maps::network());
+    QVERIFY(ui.backend.log.take().isEmpty());
+    QVERIFY(ui.textStartingWith("Chemin · 0008000000010000"));
+
+    ui.publish(maps::status("Connexion…"));
+    QCOMPARE(ui.backend.log.take(), QStringList{"setView(3,,,0)"});
+    QVERIFY(ui.withText("Voies et positions observées · états natifs des signaux dans la liste"));
+    QVERIFY(ui.withText("●  EN ATTENTE"));
+    QCOMPARE(colourOf(ui.withText("Connexion…")), QColor("#efbe72"));
+
+    // Already cleared: another status map sends nothing.
+    ui.publish(maps::status("Déconnecté"));
+    QVERIFY(ui.backend.log.take().isEmpty());
+}
+
+void WindowTest::pagingButtons_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("previousEnabled");
+    QTest::addColumn<bool>("nextEnabled");
+
+    QTest::newRow("first of three") << paged(0, 3, 1200) << "1 / 3 · 1200 voies" << false << true;
+    QTest::newRow("middle") << paged(1, 3, 1200) << "2 / 3 · 1200 voies" << true << true;
+    QTest::newRow("last") << paged(2, 3, 1200) << "3 / 3 · 1200 voies" << true << false;
+    QTest::newRow("single page") << paged(0, 1, 2) << "1 / 1 · 2 voies" << false << false;
+}
+
+void WindowTest::pagingButtons()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, label);
+    QFETCH(bool, previousEnabled);
+    QFETCH(bool, nextEnabled);
+
+    WindowFixture ui(map);
+    QVERIFY(!ui.withText("‹"));
+    QVERIFY(!ui.withText("›"));
+    switchToList(ui);
+    QVERIFY(ui.withText(label));
+    QQuickItem *previous = ui.withText("‹");
+    QQuickItem *next = ui.withText("›");
+    QCOMPARE(previous->isEnabled(), previousEnabled);
+    QCOMPARE(next->isEnabled(), nextEnabled);
+
+    const int page = map.value("page").toInt();
+    ui.backend.log.take();
+    ui.click(previous);
+    ui.click(next);
+    QStringList expected;
+    if (previousEnabled)
+        expected << QStringLiteral("setView(0,,,%1)").arg(page - 1);
+    if (nextEnabled)
+        expected << QStringLiteral("setView(0,,,%1)").arg(page + 1);
+    QCOMPARE(ui.backend.log.take(), expected);
+}
+
+void WindowTest::selectedSignalLineFollowsTheListedTracks()
+{
+    WindowFixture ui(maps::network());
+    switchToList(ui);
+    QVERIFY(ui.withText("Voies et positions observées · états natifs des signaux dans la liste"));
+
+    ui.click(ui.withText("État natif 2"));
+    QVERIFY(ui.withText("Chemin · 0008000000010000 · État natif 2 · feu:2"));
+
+    // A page without that signal.
+    QVariantMap other = maps::network();
+    other["tracks"] = QVariantList{other["tracks"].toList().at(1)};
+    ui.publish(other);
+    QVERIFY(ui.withText("Signal hors de la vue courante"));
+}
+
+void WindowTest::signalShowsItsTextureOrTheDrawnSymbol()
+{
+    QTemporaryDir dir;
+    QImage texture(32, 64, QImage::Format_ARGB32);
+    texture.fill(Qt::green);
+    const QString good = dir.filePath("good.png");
+    QVERIFY(texture.save(good));
+    const QString broken = dir.filePath("broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+
+    const struct
+    {
+        const char *name;
+        QString url;
+        bool drawn;
+    } cases[] = {
+        {"no texture", QString(), true},
+        {"unreadable file", QUrl::fromLocalFile(broken).toString(), true},
+        {"readable file", QUrl::fromLocalFile(good).toString(), false},
+    };
+    for (const auto &c : cases) {
+        QVariantMap map = maps::live({}, {maps::track("0001000000020000", "Port Ardel",
+                                                      {maps::signal("0008000000010000", "Chemin", 0.5, c.url)})});
+        WindowFixture ui(map);
+        switchToList(ui);
+        QVERIFY2(bool(ui.withText("État natif 2")) == c.drawn, c.name);
+    }
+}
+
+void WindowTest::connectionControlsCallTheBackend()
+{
+    WindowFixture ui(maps::status("Déconnecté"));
+    ui.backend.log.take();
+    QQuickItem *pid = ui.withProperty("placeholderText", QStringLiteral("PID · auto si vide"));
+    QVERIFY(pid);
+
+    ui.click(ui.withText("Connecter"));
+    pid->setProperty("text", " 4242 ");
+    ui.click(ui.withText("Connecter"));
+    pid->forceActiveFocus();
+    QTest::keyClick(ui.window(), Qt::Key_Return);
+    ui.click(ui.withText("Déconnecter"));
+    QCOMPARE(ui.backend.log.take(),
+             (QStringList{"connectGame()", "connectGame( 4242 )", "connectGame( 4242 )", "disconnectGame()"}));
+}
+
+void WindowTest::updateButtonFollowsTheUpdater()
+{
+    WindowFixture ui(maps::status("Déconnecté"));
+    ui.updater.show("Orvel 0.5.0", false);
+    ui.settle();
+    QVERIFY(ui.withText("Orvel 0.5.0"));
+    ui.click(ui.withText("Vérifier les mises à jour"));
+    QCOMPARE(ui.updater.log.take(), QStringList{"check()"});
+
+    ui.updater.show("Mise à jour prête · installation à la fermeture", true);
+    ui.settle();
+    QVERIFY(!ui.withText("Vérifier les mises à jour"));
+    ui.click(ui.withText("Redémarrer et mettre à jour"));
+    QCOMPARE(ui.updater.log.take(), QStringList{"restart()"});
+}
+
+void WindowTest::modeButtonAndSliderStayInTheWindow()
+{
+    WindowFixture ui(maps::network());
+    ui.backend.log.take();
+    QVERIFY(ui.withText("Taille : 64"));
+
+    ui.click(ui.withText("Liste"));
+    QVERIFY(ui.withText("Panneau Orvel"));
+    QVERIFY(ui.withText("Segments indépendants · positions en fraction de voie"));
+    ui.click(ui.withText("Panneau Orvel"));
+    QVERIFY(ui.withText("Liste"));
+
+    QQuickItem *slider = nullptr;
+    for (QQuickItem *item : ui.window()->contentItem()->findChildren<QQuickItem *>())
+        if (QByteArray(item->metaObject()->className()).contains("Slider") && item->property("to").toReal() == 96)
+            slider = item;
+    QVERIFY(slider);
+    const struct
+    {
+        Qt::Key key;
+        int presses;
+        int expected;
+    } moves[] = {{Qt::Key_Right, 1, 68}, {Qt::Key_Right, 20, 96}, {Qt::Key_Left, 30, 24}};
+    slider->forceActiveFocus();
+    for (const auto &move : moves) {
+        for (int i = 0; i < move.presses; ++i)
+            QTest::keyClick(ui.window(), move.key);
+        ui.settle();
+        QVERIFY(ui.withText(QStringLiteral("Taille : %1").arg(move.expected)));
+        QCOMPARE(ui.map()->signalSize(), double(move.expected));
+    }
+    QVERIFY(ui.backend.log.take().isEmpty());
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
