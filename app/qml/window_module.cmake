@@ -16,6 +16,7 @@ function(quarro_add_window_module target)
     URI QuarroOrvel
     VERSION 254.0
     RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml/QuarroOrvel
     DEPENDENCIES QtQuick
     QML_FILES ${files})
 endfunction()

@@ -70,6 +70,7 @@ private slots:
     void connectionControlsCallTheBackend();
     void updateButtonFollowsTheUpdater();
     void modeButtonAndSliderStayInTheWindow();
+    void newMapKeepsTheTrainListWhereTheUserScrolledIt();
 };
 
 void WindowTest::headerCountersAndStatus_data()
@@ -107,7 +108,8 @@ void WindowTest::headerCountersAndStatus()
 
     WindowFixture ui(map);
     QVERIFY(ui.window());
-    QCOMPARE(ui.window()->title(), QStringLiteral("Quarro Orvel v0.5.0 — observation du réseau"));
+    QCOMPARE(ui.window()->title(), "Quarro Orvel v" + QCoreApplication::applicationVersion() + " — observation du réseau");
+    QVERIFY(ui.withText("QUARRO / Orvel v" + QCoreApplication::applicationVersion()));
     const QStringList captions{"CIRCULATIONS", "SEGMENTS DE VOIE", "GARES", "SIGNAUX / BALISES"};
     for (qsizetype i = 0; i < captions.size(); ++i)
         QCOMPARE(ui.textAfter(captions[i]), counters[i]);
@@ -259,16 +261,26 @@ void WindowTest::trainCardClickSendsSelectionThenViewRequests()
 
 void WindowTest::unpositionedTrainCardOnlySelects()
 {
-    WindowFixture ui(maps::network());
-    ui.backend.log.take();
-    ui.click(ui.withText("Navette dépôt"));
-    QCOMPARE(ui.backend.log.take(), QStringList{"selectTrain(0005000000030000)"});
-
-    // After a positioned train, an unpositioned one clears the track but keeps the scope.
-    ui.click(ui.withText("Express 12"));
-    ui.backend.log.take();
-    ui.click(ui.withText("Navette dépôt"));
-    QCOMPARE(ui.backend.log.take(), (QStringList{"selectTrain(0005000000030000)", "setView(3,,,0)"}));
+    const struct
+    {
+        const char *name;
+        bool positionedFirst;
+        QStringList expected;
+    } cases[] = {
+        {"nothing selected before", false, {"selectTrain(0005000000030000)"}},
+        // The track of the positioned train is cleared; the scope it set stays.
+        {"after a positioned train", true, {"selectTrain(0005000000030000)", "setView(3,,,0)"}},
+    };
+    for (const auto &c : cases) {
+        WindowFixture ui(maps::network());
+        if (c.positionedFirst)
+            ui.click(ui.withText("Express 12"));
+        QMetaObject::invokeMethod(ui.named("trainList"), "positionViewAtEnd");
+        ui.settle();
+        ui.backend.log.take();
+        ui.click(ui.withText("Navette dépôt"));
+        QVERIFY2(ui.backend.log.take() == c.expected, c.name);
+    }
 }
 
 void WindowTest::leavingTheLiveStateClearsTheSelections()
@@ -431,10 +443,7 @@ void WindowTest::modeButtonAndSliderStayInTheWindow()
     ui.click(ui.withText("Panneau Orvel"));
     QVERIFY(ui.withText("Liste"));
 
-    QQuickItem *slider = nullptr;
-    for (QQuickItem *item : ui.window()->contentItem()->findChildren<QQuickItem *>())
-        if (QByteArray(item->metaObject()->className()).contains("Slider") && item->property("to").toReal() == 96)
-            slider = item;
+    QQuickItem *slider = ui.withProperty("to", 96.0);
     QVERIFY(slider);
     const struct
     {
@@ -453,5 +462,31 @@ void WindowTest::modeButtonAndSliderStayInTheWindow()
     QVERIFY(ui.backend.log.take().isEmpty());
 }
 
-QTEST_MAIN(WindowTest)
+void WindowTest::newMapKeepsTheTrainListWhereTheUserScrolledIt()
+{
+    QVariantList many;
+    for (int i = 1; i <= 30; ++i)
+        many << maps::train(QStringLiteral("00050000000%1").arg(i, 5, 10, QChar('0')), QStringLiteral("Train %1").arg(i),
+                            QString(), 10);
+    WindowFixture ui(maps::live(many, {}));
+    QQuickItem *list = ui.named("trainList");
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 1));
+    ui.settle();
+    const qreal scrolled = list->property("contentY").toReal();
+    QVERIFY(scrolled > 0);
+
+    ui.publish(maps::live(many, {}));
+    QCOMPARE(list->property("contentY").toReal(), scrolled);
+
+    // Typing in the search field goes back to the first train.
+    ui.named("trainSearch")->setProperty("text", "Train");
+    ui.settle();
+    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+}
+
+int runWindowTest(int argc, char **argv)
+{
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_window.moc"

@@ -18,8 +18,12 @@ void collect(QQuickItem *item, QList<QQuickItem *> &items)
 
 QList<QQuickItem *> visibleItems(QQuickWindow *window)
 {
+    // From the root, so that open popups, which live in the window's overlay, are searched too.
+    QQuickItem *top = window->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
     QList<QQuickItem *> items;
-    collect(window->contentItem(), items);
+    collect(top, items);
     return items;
 }
 
@@ -40,6 +44,8 @@ WindowFixture::WindowFixture(const QVariantMap &first)
 {
     static const bool registered = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        // Any version will do; the window must show the application's own.
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
         qmlRegisterType<RailMapDouble>("Quarro.Map", 1, 0, "RailMap");
         return true;
     }();

@@ -1,0 +1,29 @@
+// One program for the window's tests, since it carries the window's compiled module; the first
+// argument names the suite: window, panel or trainfilter. The rest goes to the suite.
+
+#include <QGuiApplication>
+#include <QtQuickTest>
+
+#include <cstring>
+
+int runWindowTest(int argc, char **argv);
+int runPanelTest(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    const char *suite = argv[1];
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    if (std::strcmp(suite, "trainfilter") == 0)
+        return quick_test_main(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR);
+
+    QGuiApplication app(argc, argv);
+    if (std::strcmp(suite, "window") == 0)
+        return runWindowTest(argc, argv);
+    if (std::strcmp(suite, "panel") == 0)
+        return runPanelTest(argc, argv);
+    return 2;
+}
