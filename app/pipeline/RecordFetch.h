@@ -1,0 +1,67 @@
+#pragma once
+
+#include "IdTable.h"
+#include "SdkError.h"
+
+#include <HalvorneSDK.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quarro {
+
+template <typename Record>
+using SnapshotCopy = SdkStatus (*)(SnapshotHandle, Record *, std::uint32_t, std::uint32_t *);
+
+template <typename Record>
+using TrainCopy = SdkStatus (*)(SnapshotHandle, std::uint64_t, Record *, std::uint32_t, std::uint32_t *);
+
+// Count query, then one copy into zero-filled storage of exactly that count. An absent
+// result means the library reported the kind unavailable (status 8 on the count query);
+// every other failure, and any failure of the copy itself, throws.
+template <typename Record, typename Copy>
+std::optional<std::vector<Record>> fetchCounted(Copy copy, const char *call)
+{
+    std::uint32_t count = 0;
+    const SdkStatus status = copy(nullptr, 0, &count);
+    if (status == SdkStatus_DataUnavailable)
+        return std::nullopt;
+    checkStatus(status, call);
+    std::vector<Record> records(count);
+    if (count != 0)
+        checkStatus(copy(records.data(), count, &count), call);
+    return records;
+}
+
+template <typename Record>
+std::optional<std::vector<Record>> fetchRecords(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call)
+{
+    return fetchCounted<Record>(
+        [&](Record *dst, std::uint32_t capacity, std::uint32_t *count) { return copy(snapshot, dst, capacity, count); },
+        call);
+}
+
+template <typename Record>
+std::optional<std::vector<Record>> fetchRecords(TrainCopy<Record> copy, SnapshotHandle snapshot, std::uint64_t train,
+                                                const char *call)
+{
+    return fetchCounted<Record>(
+        [&](Record *dst, std::uint32_t capacity, std::uint32_t *count) {
+            return copy(snapshot, train, dst, capacity, count);
+        },
+        call);
+}
+
+// A kind the snapshot cannot do without: unavailable is an error like any other.
+template <typename Record>
+IdTable<Record> buildIdTable(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call)
+{
+    std::optional<std::vector<Record>> records = fetchRecords(copy, snapshot, call);
+    if (!records)
+        checkStatus(SdkStatus_DataUnavailable, call);
+    return indexRecords(std::move(*records));
+}
+
+} // namespace quarro

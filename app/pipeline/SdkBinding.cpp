@@ -1,0 +1,62 @@
+#include "SdkBinding.h"
+
+#include <HalvorneSDK.h>
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace quarro {
+
+namespace {
+
+// Never unloaded: the prevent-unload hint keeps the module mapped until the process ends,
+// and the object's destruction at exit leaves it loaded.
+QLibrary processLibrary;
+
+bool versionAccepted(QFunctionPointer getVersionAddress)
+{
+    if (getVersionAddress == nullptr)
+        return false;
+    SdkVersion version{};
+    version.size = sizeof(SdkVersion);
+    const auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(getVersionAddress);
+    const SdkStatus status = getVersion(&version);
+    return status == SdkStatus_Ok && version.abi == HALVORNE_SDK_ABI && version.major == HALVORNE_SDK_VERSION_MAJOR
+        && version.minor == HALVORNE_SDK_VERSION_MINOR;
+}
+
+} // namespace
+
+bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, QString &error)
+{
+    library.setFileName(directory + QLatin1Char('/') + QLatin1String(sdkFileName));
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) {
+        error = QStringLiteral("SDK absent ou impossible à charger : ") + library.errorString();
+        return false;
+    }
+
+    // Called through the address just resolved: the table is not filled before the check.
+    if (!versionAccepted(library.resolve(sdkEntryName(SdkEntry::GetVersion)))) {
+        error = QStringLiteral("SDK incompatible : ce Orvel nécessite HalvorneSDK 0.7.x (pont 2). "
+                               "Réinstallez le paquet depuis HLV Hub.");
+        return false;
+    }
+
+    for (std::size_t index = 0; index < sdkEntryCount; ++index) {
+        const char *name = sdkEntryName(static_cast<SdkEntry>(index));
+        table[index] = library.resolve(name);
+        if (table[index] == nullptr) {
+            error = QStringLiteral("SDK incomplet : ") + QLatin1String(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool loadSdk(QString &error)
+{
+    return bindSdk(processLibrary, QCoreApplication::applicationDirPath(), sdkEntryTable(), error);
+}
+
+} // namespace quarro

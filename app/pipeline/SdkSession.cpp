@@ -1,0 +1,34 @@
+#include "SdkSession.h"
+
+#include <utility>
+
+namespace quarro {
+
+SdkSession::SdkSession(std::uint32_t processId)
+    : processId(processId)
+{
+}
+
+SdkSession::~SdkSession()
+{
+    if (handle != 0)
+        QuarroInternal_CloseSession(handle); // nothing is left to do about a failed close
+}
+
+void SdkSession::recordSnapshot(std::shared_ptr<const Snapshot> snapshot)
+{
+    const std::lock_guard lock(stateLock);
+    latestSnapshot = std::move(snapshot);
+    lastError.reset();
+    processExited = 0;
+}
+
+void SdkSession::recordError(SdkError &&error)
+{
+    const std::lock_guard lock(stateLock);
+    if (error.status == SdkStatus_ProcessExited)
+        processExited = 1;
+    lastError = std::move(error);
+}
+
+} // namespace quarro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SdkError.h"
+#include "Snapshot.h"
+
+#include <HalvorneSDK.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace quarro {
+
+// Holder of one open library session, owned by the reader loop. Destroying it is the only
+// way the session is closed. Locks are always taken captureLock first, then stateLock.
+struct SdkSession {
+    explicit SdkSession(std::uint32_t processId);
+    ~SdkSession();
+    SdkSession(const SdkSession &) = delete;
+    SdkSession &operator=(const SdkSession &) = delete;
+
+    // Under stateLock: the new snapshot becomes the latest, and the error state is cleared.
+    void recordSnapshot(std::shared_ptr<const Snapshot> snapshot);
+    // Under stateLock: the error replaces the last one; status 11 marks the process ended.
+    void recordError(SdkError &&error);
+
+    SessionHandle handle = 0; // filled by QuarroInternal_OpenProcess
+    const std::uint32_t processId;
+    std::mutex stateLock;
+    std::mutex captureLock; // held for one capture and the recording of its outcome
+    std::shared_ptr<const Snapshot> latestSnapshot;
+    std::optional<SdkError> lastError;
+    std::int32_t processExited = 0;
+};
+
+} // namespace quarro

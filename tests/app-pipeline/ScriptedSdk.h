@@ -1,0 +1,77 @@
+#pragma once
+
+// A test double for the SDK library: while a ScriptedSdk exists, the forwarding entry points
+// lead to it, and it answers every export from the records and failures its script holds.
+
+#include <HalvorneSDK.h>
+
+#include "SdkEntryTable.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scripted {
+
+struct Script {
+    std::vector<SdkTrain> trains;
+    std::vector<SdkTrainService> services;
+    std::vector<SdkTrainDetail> details;
+    std::vector<SdkTrack> tracks;
+    std::vector<SdkStation> stations;
+    std::vector<SdkPlatform> platforms;
+    std::vector<SdkSignal> signals;
+    std::vector<SdkTrackNode> nodes;
+    std::vector<SdkSignalState> signalStates;
+    std::vector<SdkSignalTexture> signalTextures;
+    // A train without an entry is unknown to the library for that kind (status 8).
+    std::map<std::uint64_t, std::vector<SdkLineStop>> lineStops;
+    std::map<std::uint64_t, std::vector<SdkPathTrack>> paths;
+    // Absent: the kind was not captured (status 8).
+    std::optional<std::vector<SdkTrackSpan>> reservations = std::vector<SdkTrackSpan>{};
+    std::optional<std::vector<SdkTrackSpan>> occupations = std::vector<SdkTrackSpan>{};
+
+    SdkStatus captureStatus = SdkStatus_Ok;
+    SdkStatus infoStatus = SdkStatus_Ok;
+    // By short call name ("CopyTracks"): the status a count query or a copy answers instead.
+    std::map<std::string, SdkStatus> countFailures;
+    std::map<std::string, SdkStatus> copyFailures;
+    // A call that fails with an ordinary C++ exception rather than a status.
+    std::string throwingCall;
+};
+
+struct Call {
+    std::string name; // short name, e.g. "CopyTracks"
+    bool countQuery = false;
+    std::uint64_t train = 0;
+};
+
+class ScriptedSdk {
+public:
+    explicit ScriptedSdk(Script script = {});
+    ~ScriptedSdk();
+    ScriptedSdk(const ScriptedSdk &) = delete;
+    ScriptedSdk &operator=(const ScriptedSdk &) = delete;
+
+    static ScriptedSdk &current();
+
+    // The library's own status texts.
+    static const char *statusText(SdkStatus status);
+
+    // Number of calls of the given short name (count queries and copies alike).
+    int callCount(const std::string &name) const;
+
+    Script script;
+    SnapshotHandle nextSnapshot = 41;
+    std::vector<SnapshotHandle> capturedSnapshots;
+    std::vector<SnapshotHandle> releasedSnapshots;
+    std::vector<SessionHandle> closedSessions;
+    std::vector<Call> calls;
+
+private:
+    quarro::SdkEntryTable previousTable;
+};
+
+} // namespace scripted

@@ -1,0 +1,171 @@
+#include "SdkBinding.h"
+#include "SdkEntryTable.h"
+
+#include <HalvorneSDK.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <string>
+
+namespace {
+
+using quarro::SdkEntry;
+using quarro::SdkEntryTable;
+
+QString variantDir(const char *variant)
+{
+    return QStringLiteral(SDK_VARIANTS_DIR "/") + QLatin1String(variant);
+}
+
+const QString incompatible = QStringLiteral(
+    "SDK incompatible : ce Orvel nécessite HalvorneSDK 0.7.x (pont 2). Réinstallez le paquet depuis HLV Hub.");
+const QString untouched = QStringLiteral("untouched");
+
+TEST(BindSdk, AcceptsOnlyVersionZeroSevenOfInterfaceTwo)
+{
+    const struct {
+        const char *variant;
+        bool bound;
+        QString error;
+    } cases[] = {
+        {"v0_7_9", true, untouched},
+        {"without_in_process", true, untouched},
+        {"v0_6_0", false, incompatible},
+        {"v0_8_0", false, incompatible},
+        {"v1_7_0", false, incompatible},
+        {"abi3", false, incompatible},
+        {"status1", false, incompatible},
+        {"unfilled", false, incompatible},
+        {"without_line_stops_and_status_text", false,
+         QStringLiteral("SDK incomplet : QuarroInternal_CopyTrainLineStops")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variant);
+        QLibrary library;
+        SdkEntryTable table{};
+        QString error = untouched;
+        EXPECT_EQ(quarro::bindSdk(library, variantDir(c.variant), table, error), c.bound);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(library.isLoaded());
+        EXPECT_EQ(library.fileName(), variantDir(c.variant) + QStringLiteral("/libHalvorneSDK.so"));
+        EXPECT_EQ(library.loadHints(), QLibrary::PreventUnloadHint);
+    }
+}
+
+TEST(BindSdk, FillsEveryEntryWithTheLibrarysAddress)
+{
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    ASSERT_TRUE(quarro::bindSdk(library, variantDir("v0_7_9"), table, error));
+    for (std::size_t index = 0; index < quarro::sdkEntryCount; ++index) {
+        const char *name = quarro::sdkEntryName(static_cast<SdkEntry>(index));
+        SCOPED_TRACE(name);
+        EXPECT_NE(table[index], nullptr);
+        EXPECT_EQ(table[index], library.resolve(name));
+    }
+}
+
+TEST(BindSdk, StopsAtTheFirstMissingNameKeepingEarlierEntries)
+{
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    ASSERT_FALSE(quarro::bindSdk(library, variantDir("without_line_stops_and_status_text"), table, error));
+    const auto missing = static_cast<std::size_t>(SdkEntry::CopyTrainLineStops);
+    for (std::size_t index = 0; index < quarro::sdkEntryCount; ++index) {
+        SCOPED_TRACE(quarro::sdkEntryName(static_cast<SdkEntry>(index)));
+        EXPECT_EQ(table[index] != nullptr, index < missing);
+    }
+}
+
+TEST(BindSdk, ReportsAMissingOrUnloadableFileWithTheLoadersReason)
+{
+    QTemporaryDir empty;
+    QTemporaryDir notALibrary;
+    ASSERT_TRUE(empty.isValid() && notALibrary.isValid());
+    QFile text(notALibrary.filePath(QString::fromLatin1(quarro::sdkFileName)));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a shared object\n");
+    text.close();
+
+    for (const QString &directory : {empty.path(), notALibrary.path()}) {
+        SCOPED_TRACE(directory.toStdString());
+        QLibrary library;
+        SdkEntryTable table{};
+        QString error;
+        EXPECT_FALSE(quarro::bindSdk(library, directory, table, error));
+        EXPECT_FALSE(library.errorString().isEmpty());
+        EXPECT_EQ(error, QStringLiteral("SDK absent ou impossible à charger : ") + library.errorString());
+        EXPECT_FALSE(library.isLoaded());
+    }
+}
+
+TEST(BindSdk, LooksOnlyInTheGivenDirectory)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(variantDir("v0_7_9")));
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    const bool bound = quarro::bindSdk(library, empty.path(), table, error);
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(bound);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("SDK absent ou impossible à charger : ")));
+}
+
+TEST(SdkForwarders, PassCallsAndResultsThroughToTheBoundLibrary)
+{
+    QLibrary library;
+    QString error;
+    ASSERT_TRUE(quarro::bindSdk(library, variantDir("v0_7_9"), quarro::sdkEntryTable(), error));
+
+    SdkVersion version{};
+    version.size = sizeof version;
+    EXPECT_EQ(QuarroInternal_GetVersion(&version), SdkStatus_Ok);
+    EXPECT_EQ(version.abi, 2u);
+    EXPECT_EQ(version.minor, 7u);
+    EXPECT_EQ(version.patch, 9u);
+
+    SessionHandle session = 0;
+    EXPECT_EQ(QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, 4321, &session), SdkStatus_Ok);
+    EXPECT_EQ(session, 4321u);
+    SnapshotHandle snapshot = 0;
+    EXPECT_EQ(QuarroInternal_CaptureSnapshot(session, &snapshot), SdkStatus_Ok);
+    EXPECT_EQ(snapshot, session + 1);
+
+    const auto statusString =
+        reinterpret_cast<decltype(&QuarroInternal_StatusString)>(library.resolve("QuarroInternal_StatusString"));
+    ASSERT_NE(statusString, nullptr);
+    EXPECT_EQ(QuarroInternal_StatusString(SdkStatus_InvalidHandle), statusString(SdkStatus_InvalidHandle));
+}
+
+TEST(SdkForwarders, AreExportedByTheProgramUnderTheLibrarysNames)
+{
+    void *program = dlopen(nullptr, RTLD_NOW);
+    ASSERT_NE(program, nullptr);
+    for (std::size_t index = 0; index < quarro::sdkEntryCount; ++index) {
+        const char *name = quarro::sdkEntryName(static_cast<SdkEntry>(index));
+        SCOPED_TRACE(name);
+        EXPECT_NE(dlsym(program, name), nullptr);
+    }
+    EXPECT_EQ(dlsym(program, "QuarroInternal_GetVersion"), reinterpret_cast<void *>(&QuarroInternal_GetVersion));
+    // Only the names the application forwards; the library's other entry points stay its own.
+    for (const char *name : {"QuarroInternal_InspectBinary", "QuarroInternal_Bootstrap", "QuarroInternal_Initialize",
+                             "QuarroInternal_GetHostInfo", "QuarroInternal_Shutdown"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dlsym(program, name), nullptr);
+    }
+    dlclose(program);
+}
+
+} // namespace

@@ -1,0 +1,642 @@
+#include "DataMapChecks.h"
+#include "Records.h"
+#include "ScriptedSdk.h"
+
+#include "DataMap.h"
+#include "DataMapBuilder.h"
+#include "SdkSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace records;
+using quarro::hexId;
+using quarro::ViewRequest;
+using scripted::Script;
+using scripted::ScriptedSdk;
+
+constexpr std::uint32_t processId = 4242;
+
+// One live frame of the world, checked against the data map's invariants.
+QVariantMap liveFrame(const Script &script, const ViewRequest &view = {}, std::uint32_t pid = processId)
+{
+    ScriptedSdk sdk(script);
+    quarro::SdkSession session(pid);
+    session.handle = 3;
+    const QVariantMap map = quarro::buildDataMap(session, pid, view);
+    expectLiveDataMapInvariants(map);
+    return map;
+}
+
+ViewRequest viewOf(std::int32_t scope, std::uint64_t station = 0, std::uint64_t track = 0, std::int32_t page = 0)
+{
+    ViewRequest view;
+    view.scope = scope;
+    view.stationId = station;
+    view.trackId = track;
+    view.page = page;
+    return view;
+}
+
+ViewRequest selecting(std::uint64_t train)
+{
+    ViewRequest view = viewOf(2);
+    view.selectedTrainId = train;
+    return view;
+}
+
+QVariantMap byId(const QVariantList &list, std::uint64_t id)
+{
+    for (const QVariant &entry : list) {
+        if (entry.toMap().value("id").toString() == hexId(id))
+            return entry.toMap();
+    }
+    ADD_FAILURE() << "no entry " << hexId(id).toStdString();
+    return {};
+}
+
+QStringList idsOf(const QVariantList &list, const char *key = "id")
+{
+    QStringList ids;
+    for (const QVariant &entry : list)
+        ids.append(entry.toMap().value(key).toString());
+    return ids;
+}
+
+QStringList hexIds(const std::vector<std::uint64_t> &ids)
+{
+    QStringList texts;
+    for (const std::uint64_t id : ids)
+        texts.append(hexId(id));
+    return texts;
+}
+
+TEST(HexId, WritesSixteenUpperCaseDigits)
+{
+    const struct {
+        std::uint64_t id;
+        const char *text;
+    } cases[] = {
+        {0, "0000000000000000"},
+        {1, "0000000000000001"},
+        {0xabcdef, "0000000000ABCDEF"},
+        {0x0005000000070000, "0005000000070000"},
+        {0xFFFFFFFFFFFFFFFF, "FFFFFFFFFFFFFFFF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hexId(c.id), QString::fromLatin1(c.text));
+        EXPECT_EQ(hexId(c.id).toULongLong(nullptr, 16), c.id);
+    }
+}
+
+TEST(MakeStatusData, HoldsExactlyTheStatusFormWithEmptyValues)
+{
+    const QVariantMap map = quarro::makeStatusData(QStringLiteral("Connexion…"));
+    const QStringList keys = map.keys();
+    const QStringList expected = statusFormKeys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), QSet<QString>(expected.begin(), expected.end()));
+    for (const QString &key : liveOnlyKeys())
+        EXPECT_FALSE(map.contains(key)) << key.toStdString();
+
+    EXPECT_EQ(map.value("status").toString(), QStringLiteral("Connexion…"));
+    EXPECT_EQ(map.value("live").typeId(), QMetaType::Bool);
+    EXPECT_FALSE(map.value("live").toBool());
+    for (const char *key : {"tracks", "trains", "stations", "mapPath", "mapReservations", "mapOccupations"}) {
+        EXPECT_EQ(map.value(key).typeId(), QMetaType::QVariantList) << key;
+        EXPECT_TRUE(map.value(key).toList().isEmpty()) << key;
+    }
+    for (const char *key : {"trackCount", "stationCount", "trainCount", "signalCount", "baliseCount", "pathSize"}) {
+        EXPECT_EQ(map.value(key).typeId(), QMetaType::Int) << key;
+        EXPECT_EQ(map.value(key).toInt(), 0) << key;
+    }
+    for (const char *key : {"pathAvailable", "pathStale", "reservationsAvailable", "occupationsAvailable",
+                            "usageStale"}) {
+        EXPECT_EQ(map.value(key).typeId(), QMetaType::Bool) << key;
+        EXPECT_FALSE(map.value(key).toBool()) << key;
+    }
+    for (const char *key : {"selectedTrainId", "selectedTrackId", "selectedTrain", "updated"}) {
+        EXPECT_EQ(map.value(key).typeId(), QMetaType::QString) << key;
+        EXPECT_TRUE(map.value(key).toString().isEmpty()) << key;
+    }
+}
+
+// Two stations with tracks, trains on and off tracks, signals, nodes and usage spans.
+Script smallWorld()
+{
+    Script script;
+    script.stations = {station(stationId(1), "Nord"), station(stationId(2), "Sud")};
+    script.tracks = {track(trackId(1), stationId(1), 10.0), track(trackId(2), stationId(2), 25.0),
+                     track(trackId(3), 0, 5.0)};
+    script.nodes = {node(trackId(1), 0.0, 1.0), node(trackId(2), 10.0, -2.5), node(trackId(3), 20.0, 3.0)};
+    script.trains = {positionedTrain(trainId(1), trackId(1), 0.25, 1, "Express"),
+                     positionedTrain(trainId(2), trackId(2), 0.75, -1, "Fret")};
+    script.signals = {signal(signalId(1), trackId(1)), signal(signalId(2), trackId(3), SignalKind_Balise)};
+    script.paths = {{trainId(1), {trackId(1), trackId(3)}}};
+    script.reservations = std::vector{span(trainId(1), trackId(3), 0.0, 1.0), span(trainId(2), trackId(2), 0.2, 0.4)};
+    script.occupations = std::vector{span(trainId(1), trackId(1), 0.1, 0.3), span(trainId(2), trackId(2), 0.6, 0.9)};
+    return script;
+}
+
+TEST(BuildDataMap, WritesTheTopLevelValuesOfTheLiveForm)
+{
+    const Script script = smallWorld();
+    ViewRequest view = viewOf(2);
+    view.viewRevision = (std::uint64_t{1} << 40) + 3;
+    const std::uint32_t bigProcessId = 4000000000u;
+    const QVariantMap map = liveFrame(script, view, bigProcessId);
+
+    EXPECT_EQ(map.value("status").toString(), QStringLiteral("Connecté · PID 4000000000"));
+    EXPECT_EQ(map.value("viewRevision").toULongLong(), view.viewRevision);
+    EXPECT_EQ(map.value("trackCount").toInt(), static_cast<int>(script.tracks.size()));
+    EXPECT_EQ(map.value("signalCount").toInt(), static_cast<int>(script.signals.size()));
+    EXPECT_EQ(map.value("baliseCount").toInt(), 1);
+    EXPECT_EQ(map.value("positionedCount").toInt(), 2);
+    EXPECT_EQ(map.value("filteredCount").toInt(), 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                    .match(map.value("updated").toString())
+                    .hasMatch());
+
+    const QByteArray geometry = map.value("mapGeometry").toByteArray();
+    ASSERT_EQ(static_cast<std::size_t>(geometry.size()), script.nodes.size() * sizeof(SdkTrackNode));
+    EXPECT_EQ(std::memcmp(geometry.constData(), script.nodes.data(), static_cast<std::size_t>(geometry.size())), 0);
+}
+
+TEST(BuildDataMap, NamesStationsAndTheStationsOfTracks)
+{
+    Script script;
+    script.stations = {station(stationId(1), "Nord"), station(stationId(2)), station(stationId(3), "Ancien"),
+                       station(stationId(3), "Nouveau")};
+    script.tracks = {track(trackId(1), stationId(1), 10.0), track(trackId(2), stationId(2)),
+                     track(trackId(3), stationId(3)), track(trackId(4)), track(trackId(5), stationId(9))};
+    const QVariantMap map = liveFrame(script, viewOf(2));
+
+    const QString unnamed = QStringLiteral("Gare ") + hexId(stationId(2));
+    const QVariantList stations = map.value("stations").toList();
+    ASSERT_EQ(stations.size(), 4);
+    EXPECT_EQ(stations[1].toMap().value("name").toString(), unnamed);
+    EXPECT_EQ(stations[2].toMap().value("name").toString(), QStringLiteral("Ancien"));
+    EXPECT_EQ(stations[3].toMap().value("name").toString(), QStringLiteral("Nouveau"));
+
+    const struct {
+        std::uint64_t track;
+        QString stationId;
+        QString station;
+    } cases[] = {
+        {trackId(1), hexId(stationId(1)), QStringLiteral("Nord")},
+        {trackId(2), hexId(stationId(2)), unnamed},
+        {trackId(3), hexId(stationId(3)), QStringLiteral("Nouveau")},
+        {trackId(4), QString(), QStringLiteral("Hors gare")},
+        {trackId(5), hexId(stationId(9)), QString()},
+    };
+    const QVariantList tracks = map.value("tracks").toList();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(hexId(c.track).toStdString());
+        const QVariantMap track = byId(tracks, c.track);
+        EXPECT_EQ(track.value("stationId").toString(), c.stationId);
+        EXPECT_EQ(track.value("station").toString(), c.station);
+        EXPECT_TRUE(track.value("trains").toList().isEmpty());
+        EXPECT_TRUE(track.value("signals").toList().isEmpty());
+    }
+    EXPECT_DOUBLE_EQ(byId(tracks, trackId(1)).value("limit").toDouble(), 36.0);
+}
+
+TEST(BuildDataMap, ConvertsTrainsWithSpeedLineAndPosition)
+{
+    struct Case {
+        const char *name;
+        SdkTrain train;
+        std::optional<SdkTrainService> service;
+        double speed;
+        bool speedAvailable;
+        bool speedDefaulted;
+        QString line;
+        bool positioned;
+    };
+    auto withSpeed = [](SdkTrain record, std::uint32_t flags, double speed) {
+        record.flags |= flags;
+        record.speed = speed;
+        return record;
+    };
+    // Unpositioned records carry stray position values that the map must not show.
+    SdkTrain stray = train(trainId(2), "Fret");
+    stray.track = trackId(1);
+    stray.fraction = 0.7;
+    stray.direction = -1;
+    const std::vector<Case> cases = {
+        {"measured speed and a line",
+         withSpeed(positionedTrain(trainId(1), trackId(1), 0.5, -1, "Express"),
+                   SdkTrainFlag_LiveMotion | SdkTrainFlag_SpeedAvailable, 10.0),
+         service(trainId(1), SdkTrainServiceFlag_LineResolved, "Ligne A"), 36.0, true, false, "Ligne A", true},
+        {"defaulted speed, line without a name",
+         withSpeed(stray, SdkTrainFlag_SpeedAvailable | SdkTrainFlag_SpeedDefaulted, 5.0),
+         service(trainId(2), SdkTrainServiceFlag_LineResolved), 18.0, true, true, "", false},
+        {"no speed, unresolved line",
+         withSpeed(positionedTrain(trainId(3), trackId(1), 0.0, 1), SdkTrainFlag_SpeedDefaulted, 3.0),
+         service(trainId(3), SdkTrainServiceFlag_Decoded, "Ligne B"), 0.0, false, false, "", true},
+        {"no service record", train(trainId(4), "Seul"), std::nullopt, 0.0, false, false, "", false},
+    };
+    Script script;
+    script.tracks = {track(trackId(1))};
+    for (const Case &c : cases) {
+        script.trains.push_back(c.train);
+        if (c.service)
+            script.services.push_back(*c.service);
+    }
+    const QVariantMap map = liveFrame(script, viewOf(2));
+    const QVariantList trains = map.value("trains").toList();
+    ASSERT_EQ(trains.size(), static_cast<int>(cases.size()));
+
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case &c = cases[index];
+        SCOPED_TRACE(c.name);
+        const QVariantMap train = trains[static_cast<int>(index)].toMap();
+        EXPECT_EQ(train.value("id").toString(), hexId(c.train.id));
+        EXPECT_EQ(train.value("name").toString(), QString::fromUtf8(c.train.name));
+        EXPECT_DOUBLE_EQ(train.value("speed").toDouble(), c.speed);
+        EXPECT_EQ(train.value("speedAvailable").toBool(), c.speedAvailable);
+        EXPECT_EQ(train.value("speedDefaulted").toBool(), c.speedDefaulted);
+        EXPECT_EQ(train.value("line").toString(), c.line);
+        EXPECT_EQ(train.value("positioned").toBool(), c.positioned);
+        EXPECT_EQ(train.value("track").toString(), c.positioned ? hexId(c.train.track) : QString());
+        EXPECT_DOUBLE_EQ(train.value("fraction").toDouble(), c.positioned ? c.train.fraction : 0.0);
+        EXPECT_EQ(train.value("direction").typeId(), QMetaType::Int);
+        EXPECT_EQ(train.value("direction").toInt(), c.positioned ? c.train.direction : 0);
+    }
+}
+
+TEST(BuildDataMap, ReadsANameThatFillsItsWholeFieldWithoutOverrunning)
+{
+    Script script;
+    SdkTrain unterminated = train(trainId(1));
+    std::memset(unterminated.name, 'x', sizeof unterminated.name);
+    script.trains = {unterminated};
+    const QVariantMap map = liveFrame(script, viewOf(2));
+    EXPECT_EQ(map.value("trains").toList().value(0).toMap().value("name").toString(),
+              QString(static_cast<qsizetype>(sizeof unterminated.name), QLatin1Char('x')));
+}
+
+// Train A stands nowhere, B and C are positioned; D is positioned but has no path entry.
+Script selectionWorld()
+{
+    Script script;
+    script.tracks = {track(trackId(1)), track(trackId(2)), track(trackId(3))};
+    script.trains = {train(trainId(1), "A"), positionedTrain(trainId(2), trackId(1), 0.5, 1, "B"),
+                     positionedTrain(trainId(3), trackId(2), 0.5, 1, "C"),
+                     positionedTrain(trainId(4), trackId(3), 0.5, 1, "D")};
+    script.paths = {{trainId(1), {trackId(1), trackId(2)}}, {trainId(2), {trackId(2)}}, {trainId(3), {}}};
+    script.reservations = std::vector{span(trainId(1), trackId(1), 0.0, 1.0), span(trainId(2), trackId(2), 0.0, 0.5),
+                                      span(trainId(3), trackId(3), 0.5, 1.0), span(trainId(2), trackId(3), 0.0, 0.1)};
+    script.occupations = std::vector{span(trainId(2), trackId(1), 0.4, 0.6)};
+    return script;
+}
+
+TEST(BuildDataMap, SelectsTheNamedTrainOrTheFirstPositionedOne)
+{
+    struct Case {
+        const char *name;
+        std::uint64_t requested;
+        std::uint64_t selected; // 0: none
+    };
+    const Case cases[] = {
+        {"no train named: first positioned", 0, trainId(2)},
+        {"named positioned train", trainId(3), trainId(3)},
+        {"named train without position", trainId(1), trainId(1)},
+        {"named train without path entry", trainId(4), trainId(4)},
+        {"named train the snapshot lacks", trainId(9), 0},
+    };
+    const Script script = selectionWorld();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap map = liveFrame(script, selecting(c.requested));
+        const SdkTrain *selected = nullptr;
+        for (const SdkTrain &record : script.trains) {
+            if (record.id == c.selected)
+                selected = &record;
+        }
+        EXPECT_EQ(map.value("selectedTrainId").toString(), selected ? hexId(selected->id) : QString());
+        EXPECT_EQ(map.value("selectedTrain").toString(), selected ? QString::fromUtf8(selected->name) : QString());
+        const bool positioned = selected && (selected->flags & SdkTrainFlag_Positioned) != 0;
+        EXPECT_EQ(map.value("selectedTrackId").toString(), positioned ? hexId(selected->track) : QString());
+
+        const auto path = selected ? script.paths.find(selected->id) : script.paths.end();
+        const bool pathAvailable = path != script.paths.end();
+        EXPECT_EQ(map.value("pathAvailable").toBool(), pathAvailable);
+        EXPECT_EQ(map.value("mapPath").toStringList(), pathAvailable ? hexIds(path->second) : QStringList());
+
+        QStringList reservedTracks;
+        for (const SdkTrackSpan &reserved : *script.reservations) {
+            if (selected && reserved.train == selected->id)
+                reservedTracks.append(hexId(reserved.track));
+        }
+        EXPECT_EQ(idsOf(map.value("mapReservations").toList(), "track"), reservedTracks);
+        EXPECT_EQ(map.value("reservationsAvailable").toBool(), selected != nullptr);
+        EXPECT_TRUE(map.value("occupationsAvailable").toBool());
+        EXPECT_EQ(map.value("mapOccupations").toList().size(), 1);
+    }
+}
+
+TEST(BuildDataMap, WithoutTrainsNothingIsSelectedAndScopeZeroIsEmpty)
+{
+    Script script = smallWorld();
+    script.trains.clear();
+    const QVariantMap map = liveFrame(script, viewOf(0));
+    EXPECT_TRUE(map.value("trains").toList().isEmpty());
+    EXPECT_EQ(map.value("positionedCount").toInt(), 0);
+    EXPECT_TRUE(map.value("selectedTrainId").toString().isEmpty());
+    EXPECT_FALSE(map.value("pathAvailable").toBool());
+    EXPECT_FALSE(map.value("reservationsAvailable").toBool());
+    EXPECT_TRUE(map.value("mapReservations").toList().isEmpty());
+    EXPECT_TRUE(map.value("occupationsAvailable").toBool());
+    EXPECT_EQ(map.value("mapOccupations").toList().size(), static_cast<int>(script.occupations->size()));
+    EXPECT_TRUE(map.value("tracks").toList().isEmpty());
+    EXPECT_EQ(map.value("filteredCount").toInt(), 0);
+    EXPECT_EQ(map.value("pages").toInt(), 1);
+    EXPECT_EQ(map.value("page").toInt(), 0);
+}
+
+TEST(BuildDataMap, ListsSpansAsCapturedAndFlagsWhatIsMissing)
+{
+    struct Case {
+        const char *name;
+        bool reservations;
+        bool occupations;
+    };
+    const Case cases[] = {
+        {"both captured", true, true},
+        {"no reservations", false, true},
+        {"no occupations", true, false},
+        {"neither", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script = smallWorld();
+        if (!c.reservations)
+            script.reservations.reset();
+        if (!c.occupations)
+            script.occupations.reset();
+        const QVariantMap map = liveFrame(script, selecting(trainId(1)));
+        EXPECT_EQ(map.value("reservationsAvailable").toBool(), c.reservations);
+        EXPECT_EQ(map.value("occupationsAvailable").toBool(), c.occupations);
+        EXPECT_EQ(map.value("mapReservations").toList().size(), c.reservations ? 1 : 0);
+        const QVariantList occupations = map.value("mapOccupations").toList();
+        ASSERT_EQ(occupations.size(), c.occupations ? static_cast<int>(smallWorld().occupations->size()) : 0);
+        if (c.occupations) {
+            const SdkTrackSpan &first = smallWorld().occupations->front();
+            const QVariantMap span = occupations.front().toMap();
+            EXPECT_EQ(span.value("train").toString(), hexId(first.train));
+            EXPECT_EQ(span.value("track").toString(), hexId(first.track));
+            EXPECT_DOUBLE_EQ(span.value("begin").toDouble(), first.begin);
+            EXPECT_DOUBLE_EQ(span.value("end").toDouble(), first.end);
+        }
+    }
+}
+
+TEST(BuildDataMap, PagesTracksByFiveHundred)
+{
+    struct Case {
+        int tracks;
+        int requestedPage;
+        int page;
+        int pages;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1},    {1, 0, 0, 1},    {500, 0, 0, 1},  {501, 0, 0, 2},  {501, 1, 1, 2},
+        {1000, 1, 1, 2}, {1001, 2, 2, 3}, {1000, 9, 1, 2}, {1001, 1, 1, 3}, {20, -4, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tracks << " tracks, page " << c.requestedPage);
+        Script script;
+        for (int slot = 0; slot < c.tracks; ++slot)
+            script.tracks.push_back(track(trackId(static_cast<std::uint64_t>(slot))));
+        const QVariantMap map = liveFrame(script, viewOf(2, 0, 0, c.requestedPage));
+        EXPECT_EQ(map.value("filteredCount").toInt(), c.tracks);
+        EXPECT_EQ(map.value("pages").toInt(), c.pages);
+        EXPECT_EQ(map.value("page").toInt(), c.page);
+        const QVariantList tracks = map.value("tracks").toList();
+        if (!tracks.isEmpty())
+            EXPECT_EQ(tracks.front().toMap().value("id").toString(), hexId(trackId(static_cast<std::uint64_t>(c.page) * 500)));
+    }
+}
+
+// Station 1 holds tracks 1 (a train), 2 (a signal) and 3 (an unpositioned train's stray
+// track); station 2 holds track 4 (a train and a signal); track 5 belongs to no station and
+// has a signal; station 3 has no track.
+Script filterWorld()
+{
+    Script script;
+    script.stations = {station(stationId(1), "Un"), station(stationId(2), "Deux"), station(stationId(3), "Trois")};
+    script.tracks = {track(trackId(1), stationId(1)), track(trackId(2), stationId(1)), track(trackId(3), stationId(1)),
+                     track(trackId(4), stationId(2)), track(trackId(5))};
+    SdkTrain stray = train(trainId(3));
+    stray.track = trackId(3);
+    script.trains = {positionedTrain(trainId(1), trackId(1), 0.5, 1), positionedTrain(trainId(2), trackId(4), 0.5, 1),
+                     stray};
+    script.signals = {signal(signalId(1), trackId(2)), signal(signalId(2), trackId(4)), signal(signalId(3), trackId(5))};
+    return script;
+}
+
+TEST(BuildDataMap, FiltersTracksByScopeAndStation)
+{
+    struct Case {
+        const char *name;
+        ViewRequest view;
+        std::vector<std::uint64_t> slots;
+    };
+    const Case cases[] = {
+        {"scope 0: tracks with trains", viewOf(0), {1, 4}},
+        {"scope 1: tracks with signals", viewOf(1), {2, 4, 5}},
+        {"scope 2: every track", viewOf(2), {1, 2, 3, 4, 5}},
+        {"unknown scope: every track", viewOf(7), {1, 2, 3, 4, 5}},
+        {"negative scope: every track", viewOf(-1), {1, 2, 3, 4, 5}},
+        {"scope 0 in station 1", viewOf(0, stationId(1)), {1}},
+        {"scope 1 in station 2", viewOf(1, stationId(2)), {4}},
+        {"every track of station 1", viewOf(2, stationId(1)), {1, 2, 3}},
+        {"station without tracks", viewOf(2, stationId(3)), {}},
+        {"scope 3: the one track", viewOf(3, 0, trackId(3)), {3}},
+        {"scope 3 without a track", viewOf(3), {}},
+        {"scope 3 in its station", viewOf(3, stationId(1), trackId(3)), {3}},
+        {"scope 3 in another station", viewOf(3, stationId(2), trackId(3)), {}},
+    };
+    const Script script = filterWorld();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap map = liveFrame(script, c.view);
+        std::vector<std::uint64_t> ids;
+        for (const std::uint64_t slot : c.slots)
+            ids.push_back(trackId(slot));
+        EXPECT_EQ(idsOf(map.value("tracks").toList()), hexIds(ids));
+        EXPECT_EQ(map.value("filteredCount").toInt(), static_cast<int>(ids.size()));
+        EXPECT_EQ(map.value("pages").toInt(), 1);
+    }
+}
+
+TEST(BuildDataMap, ConvertsSignalsWithKindStateAndTexture)
+{
+    struct Case {
+        const char *name;
+        SdkSignal signal;
+        std::optional<SdkSignalState> state;
+        std::optional<SdkSignalTexture> texture;
+        QString kind;
+        QString aspect;
+        QString specificState;
+        int textureState;
+        QString texturePath;
+    };
+    const QString texture = QStringLiteral("/jeu/textures/feu rouge é.png");
+    const std::string textureUtf8 = texture.toStdString();
+    const std::uint64_t on = trackId(1);
+    const std::vector<Case> cases = {
+        {"one way, full state and texture", signal(signalId(1), on, SignalKind_OneWay),
+         signalState(signalId(1), 6, 2, "quarro:00000000000000aa", "kind.0.state.2"),
+         signalTexture(signalId(1), 3, textureUtf8), "Sens unique", "État natif 2",
+         "quarro:00000000000000aa:kind.0.state.2", 2, texture},
+        {"platform stop without records", signal(signalId(2), on, SignalKind_PlatformStop), std::nullopt,
+         std::nullopt, "Arrêt quai", "Inconnu", "", 0, ""},
+        {"kind 2, state flags 0", signal(signalId(3), on, 2), signalState(signalId(3), 0, 5), std::nullopt,
+         "Inconnu", "Inconnu", "", 0, ""},
+        {"balise, negative state", signal(signalId(4), on, SignalKind_Balise),
+         signalState(signalId(4), 6, -1, "quarro:0000000000000001", "kind.3.state.-1"), std::nullopt, "Balise",
+         "État natif -1", "quarro:0000000000000001:kind.3.state.-1", -1, ""},
+        {"path, state without keys", signal(signalId(5), on, SignalKind_Path), signalState(signalId(5), 4, 7),
+         std::nullopt, "Chemin", "État natif 7", "", 7, ""},
+        {"no way, keys without state", signal(signalId(6), on, SignalKind_NoWay),
+         signalState(signalId(6), 2, 9, "quarro:0000000000000002", "kind.5.state.9"), std::nullopt, "Interdiction",
+         "Inconnu", "quarro:0000000000000002:kind.5.state.9", 0, ""},
+        {"marker, file flag with empty path", signal(signalId(7), on, SignalKind_Marker), std::nullopt,
+         signalTexture(signalId(7), 2), "Repère", "Inconnu", "", 0, ""},
+        {"kind 7, set found but no file", signal(signalId(8), on, 7), std::nullopt,
+         signalTexture(signalId(8), 1, textureUtf8), "Inconnu", "Inconnu", "", 0, ""},
+        {"kind 99", signal(signalId(9), trackId(2), 99), std::nullopt, std::nullopt, "Inconnu", "Inconnu", "", 0, ""},
+    };
+    Script script;
+    script.tracks = {track(trackId(1)), track(trackId(2))};
+    int balises = 0;
+    int states = 0;
+    int textures = 0;
+    for (const Case &c : cases) {
+        script.signals.push_back(c.signal);
+        if (c.state)
+            script.signalStates.push_back(*c.state);
+        if (c.texture)
+            script.signalTextures.push_back(*c.texture);
+        balises += c.signal.kind == SignalKind_Balise ? 1 : 0;
+        states += c.aspect.startsWith(QStringLiteral("État natif")) ? 1 : 0;
+        textures += c.texturePath.isEmpty() ? 0 : 1;
+    }
+    const QVariantMap map = liveFrame(script, viewOf(1));
+    EXPECT_EQ(map.value("baliseCount").toInt(), balises);
+    EXPECT_EQ(map.value("signalStateCount").toInt(), states);
+    EXPECT_EQ(map.value("signalTextureCount").toInt(), textures);
+
+    QVariantList trackSignals;
+    for (const QVariant &track : map.value("tracks").toList())
+        trackSignals += track.toMap().value("signals").toList();
+    const QVariantList mapSignals = map.value("mapSignals").toList();
+    ASSERT_EQ(trackSignals.size(), static_cast<int>(cases.size()));
+    ASSERT_EQ(mapSignals.size(), static_cast<int>(cases.size()));
+
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case &c = cases[index];
+        SCOPED_TRACE(c.name);
+        const bool stateAvailable = c.aspect.startsWith(QStringLiteral("État natif"));
+        const QVariantMap signal = byId(trackSignals, c.signal.id);
+        EXPECT_EQ(signal.value("kind").toString(), c.kind);
+        EXPECT_EQ(signal.value("balise").toBool(), c.signal.kind == SignalKind_Balise);
+        EXPECT_EQ(signal.value("marker").toBool(), c.signal.kind == SignalKind_Marker);
+        EXPECT_DOUBLE_EQ(signal.value("fraction").toDouble(), c.signal.fraction);
+        EXPECT_EQ(signal.value("direction").toInt(), c.signal.direction);
+        EXPECT_EQ(signal.value("aspect").toString(), c.aspect);
+        EXPECT_EQ(signal.value("specificState").toString(), c.specificState);
+        EXPECT_EQ(signal.value("stateAvailable").toBool(), stateAvailable);
+        EXPECT_EQ(signal.value("texturePath").toString(), c.texturePath);
+        EXPECT_EQ(signal.value("textureUrl").toString(),
+                  c.texturePath.isEmpty() ? QString() : QStringLiteral("file://") + c.texturePath);
+
+        const QVariantMap mapSignal = mapSignals[static_cast<int>(index)].toMap();
+        EXPECT_EQ(mapSignal.keys().size(), 6);
+        EXPECT_EQ(mapSignal.value("track").toString(), hexId(c.signal.track));
+        EXPECT_EQ(mapSignal.value("balise"), signal.value("balise"));
+        EXPECT_EQ(mapSignal.value("marker"), signal.value("marker"));
+        EXPECT_EQ(mapSignal.value("stateAvailable").toBool(), stateAvailable);
+        EXPECT_EQ(mapSignal.value("textureState").typeId(), QMetaType::Int);
+        EXPECT_EQ(mapSignal.value("textureState").toInt(), c.textureState);
+        EXPECT_EQ(mapSignal.value("texturePath").toString(), c.texturePath);
+    }
+}
+
+TEST(BuildDataMap, RecordsCaptureOutcomesOnTheSession)
+{
+    ScriptedSdk sdk(smallWorld());
+    quarro::SdkSession session(processId);
+    session.handle = 3;
+    const auto capture = [&] { return quarro::buildDataMap(session, processId, ViewRequest{}); };
+
+    sdk.script.captureStatus = SdkStatus_ProcessExited;
+    try {
+        capture();
+        ADD_FAILURE() << "the capture did not fail";
+    } catch (const quarro::Exception &failure) {
+        EXPECT_EQ(std::string(failure.what()), "CaptureSnapshot: Process exited; open a new session");
+    }
+    ASSERT_TRUE(session.lastError.has_value());
+    EXPECT_EQ(session.lastError->status, SdkStatus_ProcessExited);
+    EXPECT_EQ(session.lastError->call, "CaptureSnapshot");
+    EXPECT_EQ(session.lastError->detail, ScriptedSdk::statusText(SdkStatus_ProcessExited));
+    EXPECT_EQ(session.processExited, 1);
+    EXPECT_EQ(session.latestSnapshot, nullptr);
+    EXPECT_TRUE(session.captureLock.try_lock());
+    session.captureLock.unlock();
+
+    // Another failure keeps the ended-process mark; a failure of our own is status 6 "capture".
+    sdk.script.captureStatus = SdkStatus_Ok;
+    sdk.script.throwingCall = "CopyTracks";
+    EXPECT_THROW(capture(), std::runtime_error);
+    ASSERT_TRUE(session.lastError.has_value());
+    EXPECT_EQ(session.lastError->status, SdkStatus_InternalError);
+    EXPECT_EQ(session.lastError->call, "capture");
+    EXPECT_EQ(session.lastError->detail, "scripted failure in CopyTracks");
+    EXPECT_EQ(session.processExited, 1);
+
+    sdk.script.throwingCall.clear();
+    capture();
+    EXPECT_FALSE(session.lastError.has_value());
+    EXPECT_EQ(session.processExited, 0);
+    ASSERT_NE(session.latestSnapshot, nullptr);
+    const std::weak_ptr<const quarro::Snapshot> first = session.latestSnapshot;
+    EXPECT_EQ(session.latestSnapshot->trainTable.records.size(), smallWorld().trains.size());
+
+    capture();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(sdk.releasedSnapshots, sdk.capturedSnapshots);
+}
+
+TEST(SdkSession, ClosesAnOpenedSessionOnceWhenDestroyed)
+{
+    ScriptedSdk sdk;
+    {
+        quarro::SdkSession unopened(processId);
+    }
+    EXPECT_TRUE(sdk.closedSessions.empty());
+    {
+        quarro::SdkSession opened(processId);
+        opened.handle = 12;
+    }
+    EXPECT_EQ(sdk.closedSessions, std::vector<SessionHandle>{12});
+}
+
+} // namespace
