@@ -83,8 +83,9 @@ void expectSelection(const QVariantMap &map)
 {
     const QVariantList path = map.value("mapPath").toList();
     EXPECT_EQ(map.value("pathSize").toUInt(), static_cast<unsigned>(path.size()));
-    if (!map.value("pathAvailable").toBool())
+    if (!map.value("pathAvailable").toBool()) {
         EXPECT_TRUE(path.isEmpty());
+    }
     for (const QVariant &track : path)
         EXPECT_TRUE(isIdText(track));
     const QString selected = map.value("selectedTrainId").toString();
@@ -123,8 +124,9 @@ void expectTrainsOnTracks(const QVariantMap &map)
             continue;
         }
         const auto onPage = trainsOnPage.constFind(trainMap.value("track").toString());
-        if (onPage != trainsOnPage.constEnd())
+        if (onPage != trainsOnPage.constEnd()) {
             EXPECT_TRUE(onPage->contains(train)) << "train " << trainMap.value("id").toString().toStdString();
+        }
     }
 }
 

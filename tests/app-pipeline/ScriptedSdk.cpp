@@ -1,5 +1,7 @@
 #include "ScriptedSdk.h"
 
+#include "interface/status_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -28,7 +30,7 @@ SdkStatus scriptedFailure(SdkEntry entry, bool countQuery, std::uint64_t train)
         throw std::runtime_error("scripted failure in " + name);
     const auto &failures = countQuery ? sdk.script.countFailures : sdk.script.copyFailures;
     const auto failure = failures.find(name);
-    return failure == failures.end() ? SdkStatus_Ok : failure->second;
+    return failure == failures.end() ? SdkStatus{SdkStatus_Ok} : failure->second;
 }
 
 bool knownSnapshot(SnapshotHandle snapshot)
@@ -159,7 +161,7 @@ void install(quarro::SdkEntryTable &table, SdkEntry entry, decltype(Export) answ
 
 void installAll(quarro::SdkEntryTable &table)
 {
-    install<&QuarroInternal_StatusString>(table, SdkEntry::StatusString, &ScriptedSdk::statusText);
+    install<&QuarroInternal_StatusString>(table, SdkEntry::StatusString, &halvorne::statusText);
     install<&QuarroInternal_CaptureSnapshot>(table, SdkEntry::CaptureSnapshot, &captureSnapshot);
     install<&QuarroInternal_GetSnapshotInfo>(table, SdkEntry::GetSnapshotInfo, &getSnapshotInfo);
     install<&QuarroInternal_ReleaseSnapshot>(table, SdkEntry::ReleaseSnapshot, &releaseSnapshot);
@@ -213,26 +215,6 @@ ScriptedSdk &ScriptedSdk::current()
     if (active == nullptr)
         throw std::logic_error("no scripted SDK is installed");
     return *active;
-}
-
-const char *ScriptedSdk::statusText(SdkStatus status)
-{
-    static const char *const texts[] = {
-        "OK",
-        "Invalid argument or ABI version",
-        "Process or file access failed",
-        "Invalid binary",
-        "Already initialized",
-        "Hooks unavailable",
-        "Internal error",
-        "Unsupported game binary",
-        "Game data unavailable or changed; retry later",
-        "Invalid or released handle",
-        "Buffer too small",
-        "Process exited; open a new session",
-        "Resource limit; release handles",
-    };
-    return status < std::size(texts) ? texts[status] : "Unknown status";
 }
 
 int ScriptedSdk::callCount(const std::string &name) const

@@ -57,9 +57,6 @@ public:
 
     static ScriptedSdk &current();
 
-    // The library's own status texts.
-    static const char *statusText(SdkStatus status);
-
     // Number of calls of the given short name (count queries and copies alike).
     int callCount(const std::string &name) const;
 

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "SdkBinding.h"
 #include "SdkEntryTable.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -167,5 +169,40 @@ TEST(SdkForwarders, AreExportedByTheProgramUnderTheLibrarysNames)
     }
     dlclose(program);
 }
+
+#ifdef REAL_SDK_EXPORTS
+TEST(LoadSdk, BindsTheLibraryBesideTheProgram)
+{
+    int argc = 1;
+    char program[] = "pipeline_binding_test";
+    char *argv[] = {program, nullptr};
+    const QCoreApplication application(argc, argv);
+
+    // Until the library exports every name the application uses, the binding must name the
+    // first one missing in its resolve order.
+    const QStringList exported = QStringLiteral(REAL_SDK_EXPORTS).split(QLatin1Char(','));
+    QString expectedError;
+    for (std::size_t index = 0; index < quarro::sdkEntryCount && expectedError.isEmpty(); ++index) {
+        const QString name = QLatin1String(quarro::sdkEntryName(static_cast<SdkEntry>(index)));
+        if (!exported.contains(name))
+            expectedError = QStringLiteral("SDK incomplet : ") + name;
+    }
+    QString error;
+    EXPECT_EQ(quarro::loadSdk(error), expectedError.isEmpty());
+    EXPECT_EQ(error, expectedError);
+
+    // The version entry is resolved first, so it is reachable in either case.
+    SdkVersion version{};
+    version.size = sizeof version;
+    EXPECT_EQ(QuarroInternal_GetVersion(&version), SdkStatus_Ok);
+    EXPECT_EQ(version.abi, HALVORNE_SDK_ABI);
+    EXPECT_EQ(version.major, HALVORNE_SDK_VERSION_MAJOR);
+    EXPECT_EQ(version.minor, HALVORNE_SDK_VERSION_MINOR);
+    if (expectedError.isEmpty()) {
+        EXPECT_STREQ(QuarroInternal_StatusString(SdkStatus_InvalidHandle), "Invalid or released handle");
+        EXPECT_EQ(QuarroInternal_CloseSession(0), SdkStatus_InvalidHandle);
+    }
+}
+#endif
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "DataMapChecks.h"
+#include "QtPrinters.h"
 #include "Records.h"
 #include "ScriptedSdk.h"
+#include "interface/status_text.h"
 
 #include "DataMap.h"
 #include "DataMapBuilder.h"
@@ -381,9 +383,10 @@ TEST(BuildDataMap, ListsSpansAsCapturedAndFlagsWhatIsMissing)
         {"no occupations", true, false},
         {"neither", false, false},
     };
+    const Script world = smallWorld();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Script script = smallWorld();
+        Script script = world;
         if (!c.reservations)
             script.reservations.reset();
         if (!c.occupations)
@@ -393,9 +396,9 @@ TEST(BuildDataMap, ListsSpansAsCapturedAndFlagsWhatIsMissing)
         EXPECT_EQ(map.value("occupationsAvailable").toBool(), c.occupations);
         EXPECT_EQ(map.value("mapReservations").toList().size(), c.reservations ? 1 : 0);
         const QVariantList occupations = map.value("mapOccupations").toList();
-        ASSERT_EQ(occupations.size(), c.occupations ? static_cast<int>(smallWorld().occupations->size()) : 0);
+        ASSERT_EQ(occupations.size(), c.occupations ? static_cast<int>(world.occupations->size()) : 0);
         if (c.occupations) {
-            const SdkTrackSpan &first = smallWorld().occupations->front();
+            const SdkTrackSpan &first = world.occupations->front();
             const QVariantMap span = occupations.front().toMap();
             EXPECT_EQ(span.value("train").toString(), hexId(first.train));
             EXPECT_EQ(span.value("track").toString(), hexId(first.track));
@@ -427,8 +430,10 @@ TEST(BuildDataMap, PagesTracksByFiveHundred)
         EXPECT_EQ(map.value("pages").toInt(), c.pages);
         EXPECT_EQ(map.value("page").toInt(), c.page);
         const QVariantList tracks = map.value("tracks").toList();
-        if (!tracks.isEmpty())
-            EXPECT_EQ(tracks.front().toMap().value("id").toString(), hexId(trackId(static_cast<std::uint64_t>(c.page) * 500)));
+        if (!tracks.isEmpty()) {
+            const auto firstSlot = static_cast<std::uint64_t>(c.page) * 500;
+            EXPECT_EQ(tracks.front().toMap().value("id").toString(), hexId(trackId(firstSlot)));
+        }
     }
 }
 
@@ -596,7 +601,7 @@ TEST(BuildDataMap, RecordsCaptureOutcomesOnTheSession)
     ASSERT_TRUE(session.lastError.has_value());
     EXPECT_EQ(session.lastError->status, SdkStatus_ProcessExited);
     EXPECT_EQ(session.lastError->call, "CaptureSnapshot");
-    EXPECT_EQ(session.lastError->detail, ScriptedSdk::statusText(SdkStatus_ProcessExited));
+    EXPECT_EQ(session.lastError->detail, halvorne::statusText(SdkStatus_ProcessExited));
     EXPECT_EQ(session.processExited, 1);
     EXPECT_EQ(session.latestSnapshot, nullptr);
     EXPECT_TRUE(session.captureLock.try_lock());

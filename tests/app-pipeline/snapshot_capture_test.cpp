@@ -1,5 +1,6 @@
 #include "Records.h"
 #include "ScriptedSdk.h"
+#include "interface/status_text.h"
 
 #include "SdkError.h"
 #include "SnapshotCapture.h"
@@ -271,7 +272,7 @@ TEST(TakeSnapshot, EveryFailedCallThrowsItsNameAndTextAndReleasesOnce)
         Script script = busyWorld();
         c.stage(script);
         ScriptedSdk sdk(script);
-        const std::string detail = c.fixedDetail.empty() ? ScriptedSdk::statusText(c.status) : c.fixedDetail;
+        const std::string detail = c.fixedDetail.empty() ? halvorne::statusText(c.status) : c.fixedDetail;
         try {
             takeSnapshot(session);
             ADD_FAILURE() << "the capture did not fail";
@@ -325,7 +326,7 @@ TEST(CheckStatus, ReturnsOnlyForZero)
             ADD_FAILURE() << "no exception";
         } catch (const quarro::Exception &failure) {
             EXPECT_EQ(failure.error.status, static_cast<std::int32_t>(status));
-            EXPECT_EQ(std::string(failure.what()), std::string("OpenProcess: ") + ScriptedSdk::statusText(status));
+            EXPECT_EQ(std::string(failure.what()), std::string("OpenProcess: ") + halvorne::statusText(status));
         }
     }
 }
