@@ -88,8 +88,8 @@ TEST(CaptureTrains, RefusesWithoutReadRoutineOrWhenDisabled) {
 // delivers nothing.
 struct FailureCase {
     std::string name;
-    std::function<void(TrainWorld&)> describe;    // before the world is built
-    std::function<void(TrainWorld&)> afterBuild;  // damage or faults once it is built
+    WorldStep describe;
+    WorldStep afterBuild;
 };
 
 void liveAtSpeed(TrainWorld& world, double speed) {
@@ -179,15 +179,8 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
         TrainWorld world;
         world.catalogue = {catalogueEntry(0), catalogueEntry(1)};
         world.runtime = {liveTrain(1)};
-        if (c.describe) {
-            c.describe(world);
-        }
-        world.build();
-        if (c.afterBuild) {
-            c.afterBuild(world);
-        }
         std::vector<halvorne::RawTrain> trains{halvorne::RawTrain{}};
-        EXPECT_FALSE(world.capture(trains));
+        EXPECT_FALSE(buildAndCapture(world, c.describe, c.afterBuild, trains));
         EXPECT_TRUE(trains.empty());
     }
 }

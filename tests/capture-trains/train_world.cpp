@@ -108,6 +108,18 @@ void TrainWorld::failReadAt(std::uint64_t watched, int occurrence) {
     space.failRead(index);
 }
 
+bool buildAndCapture(TrainWorld& world, const WorldStep& describe, const WorldStep& tear,
+                     std::vector<halvorne::RawTrain>& trains) {
+    if (describe) {
+        describe(world);
+    }
+    world.build();
+    if (tear) {
+        tear(world);
+    }
+    return world.capture(trains);
+}
+
 const halvorne::RawTrain& trainOf(const std::vector<halvorne::RawTrain>& trains, std::uint64_t id) {
     for (const halvorne::RawTrain& train : trains) {
         if (train.id == id) {

@@ -3,6 +3,7 @@
 // and the helpers the train capture tests share to run the step on it and to tear its reads.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,13 @@ struct TrainWorld {
     // Arranges that the `occurrence`-th read starting at `watched` fails in the next capture.
     void failReadAt(std::uint64_t watched, int occurrence = 1);
 };
+
+// A change to a world, before it is built (its description) or after (damage and faults).
+using WorldStep = std::function<void(TrainWorld&)>;
+
+// Applies `describe`, builds the world, applies `tear` (either may be empty) and captures.
+bool buildAndCapture(TrainWorld& world, const WorldStep& describe, const WorldStep& tear,
+                     std::vector<halvorne::RawTrain>& trains);
 
 // The raw train of an id in a capture's output (fails the test when it is missing).
 const halvorne::RawTrain& trainOf(const std::vector<halvorne::RawTrain>& trains, std::uint64_t id);
