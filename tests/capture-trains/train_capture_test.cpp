@@ -110,6 +110,13 @@ std::uint64_t catalogueNameHeap(TrainWorld& world) {
     return heap;
 }
 
+// Clearing the capacity end of a table's page-pointer array leaves the pages readable but
+// makes the header differ at the table's final re-read.
+void tearTableHeader(TrainWorld& world, std::uint64_t firstPage, std::uint64_t header) {
+    world.changeAfterReadAt(firstPage, 1, header + gamemem::layout::slot_table::pagesCapacityEnd,
+                            gamemem::Bytes(8, 0));
+}
+
 TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -145,6 +152,17 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
                                                   gamemem::layout::network_tables::trainCatalogue +
                                                   gamemem::layout::slot_table::shift,
                                               0);
+         }},
+        {"catalogue header changes before the table's re-read", nullptr,
+         [](TrainWorld& w) {
+             tearTableHeader(w, w.catalogueTable.pages[0],
+                             w.objects.networkTables +
+                                 gamemem::layout::network_tables::trainCatalogue);
+         }},
+        {"runtime header changes before the table's re-read", nullptr,
+         [](TrainWorld& w) {
+             tearTableHeader(w, w.runtimeTable.pages[0],
+                             w.objects.runtimeState + gamemem::layout::runtime_state::trainObjects);
          }},
         {"runtime page unreadable", nullptr,
          [](TrainWorld& w) { w.failReadAt(w.runtimeTable.pages[0]); }},
@@ -200,15 +218,22 @@ TEST(CaptureTrains, AcceptsWhatLiesJustInsideTheBounds) {
          [](TrainWorld& w) { nameOf(w, std::string("ab\0cd", 5), std::nullopt); }},
         {"empty name", [](TrainWorld& w) { nameOf(w, "", std::nullopt); }},
     };
+    // The catalogue name is read once: a change after that read neither fails the step nor
+    // reaches the train.
+    const WorldStep renameAfterRead = [](TrainWorld& w) {
+        const std::uint64_t heap = catalogueNameHeap(w);
+        w.changeAfterReadAt(heap, 1, heap, {'Z'});
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrainWorld world;
         world.catalogue = {catalogueEntry(1)};
         world.runtime = {liveTrain(1)};
         c.describe(world);
-        world.build();
+        const gamemem::CatalogueSlot& entry = world.catalogue.back();
+        const bool onHeap = entry.nameCapacity ? *entry.nameCapacity != 15 : entry.name.size() > 15;
         std::vector<halvorne::RawTrain> trains;
-        ASSERT_TRUE(world.capture(trains));
+        ASSERT_TRUE(buildAndCapture(world, nullptr, onHeap ? renameAfterRead : nullptr, trains));
         ASSERT_EQ(trains.size(), 1u);
         EXPECT_EQ(trains[0].name, world.catalogue[0].name);
         EXPECT_EQ(trains[0].speed, world.runtime[0].part2->speed);
