@@ -1,0 +1,175 @@
+#include "capture/occupation_capture.h"
+
+#include <array>
+#include <unordered_set>
+
+#include "capture/optional_step.h"
+#include "capture/track_span.h"
+#include "reading/game_array.h"
+#include "reading/game_bytes.h"
+#include "reading/game_pointer.h"
+#include "reading/reread.h"
+
+namespace halvorne {
+namespace {
+
+// The occupation container in the runtime state (80 bytes).
+constexpr std::uint64_t kContainerOffset = 0x2C8;
+constexpr std::size_t kContainerSize = 80;
+constexpr std::size_t kKeyArrayOffset = 0x00;
+constexpr std::size_t kEntryArrayOffset = 0x18;
+constexpr std::size_t kBucketArrayOffset = 0x38;
+constexpr std::size_t kBucketCountOffset = 0x40;
+
+// A chain node (40 bytes): track id, the track's entry array, the next node.
+constexpr std::size_t kNodeSize = 40;
+constexpr std::size_t kNodeEntriesOffset = 8;
+constexpr std::size_t kNodeNextOffset = 32;
+
+// An entry (32 bytes): train id, the two fractions, a word not read.
+constexpr std::uint64_t kEntrySize = 32;
+constexpr std::size_t kEntryFractionsOffset = 8;
+
+constexpr GameArrayRule kKeyArrayRule{.elementSize = 8, .maxCapacityBytes = 0x800000};
+constexpr GameArrayRule kEntryArrayRule{.elementSize = kEntrySize, .maxCapacityBytes = 0x2000000};
+constexpr std::uint64_t kMaxBuckets = 1048576;
+constexpr std::size_t kMaxNodes = 1048576;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Reads `count` elements of `size` bytes at a game address (nothing for count 0).
+bool readElements(ReadCallback read, void* context, std::uint64_t address, std::uint64_t count,
+                  std::uint64_t size, Bytes& bytes) {
+    bytes.assign(count * size, 0);
+    return bytes.empty() || read(context, address, bytes.data(), bytes.size());
+}
+
+bool appendEntries(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId, const Bytes& entries) {
+    const std::span<const std::uint8_t> all(entries);
+    for (std::size_t offset = 0; offset < all.size(); offset += kEntrySize) {
+        if (!appendTrackSpan(spans, trackId, all.subspan(offset, kEntrySize),
+                             kEntryFractionsOffset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class OccupationReading {
+public:
+    OccupationReading(ReadCallback read, void* context, std::vector<SdkTrackSpan>& spans)
+        : read_(read), context_(context), spans_(spans) {}
+
+    bool run(std::uint64_t containerAddress) {
+        const std::span<const std::uint8_t> container(header_);
+        if (!read_(context_, containerAddress, header_.data(), header_.size())) {
+            return false;
+        }
+        keyArray_ = loadGameArray(container, kKeyArrayOffset);
+        entryArray_ = loadGameArray(container, kEntryArrayOffset);
+        bucketArray_ = loadField<std::uint64_t>(container, kBucketArrayOffset);
+        const auto bucketCount = loadField<std::uint32_t>(container, kBucketCountOffset);
+        if (!readParallelArrays() || bucketCount < 1 || bucketCount > kMaxBuckets ||
+            !isValidGamePointer(bucketArray_) ||
+            !readElements(read_, context_, bucketArray_, bucketCount, 8, buckets_)) {
+            return false;
+        }
+        for (std::uint32_t b = 0; b < bucketCount; ++b) {
+            if (!walkChain(loadField<std::uint64_t>(buckets_, b * 8))) {
+                return false;
+            }
+        }
+        return rereadEquals(read_, context_, containerAddress, header_.data(), header_.size()) &&
+               rereadEquals(read_, context_, keyArray_.begin, keys_.data(), keys_.size()) &&
+               rereadEquals(read_, context_, entryArray_.begin, entries_.data(), entries_.size()) &&
+               rereadEquals(read_, context_, bucketArray_, buckets_.data(), buckets_.size());
+    }
+
+private:
+    // The key array names the track of the entry at the same index; key 0 marks no entry.
+    bool readParallelArrays() {
+        const std::optional<std::uint64_t> keyCount = gameArrayCount(keyArray_, kKeyArrayRule);
+        const std::optional<std::uint64_t> entryCount =
+            gameArrayCount(entryArray_, kEntryArrayRule);
+        if (!keyCount || !entryCount || *keyCount != *entryCount ||
+            !readElements(read_, context_, keyArray_.begin, *keyCount, 8, keys_) ||
+            !readElements(read_, context_, entryArray_.begin, *entryCount, kEntrySize, entries_)) {
+            return false;
+        }
+        const std::span<const std::uint8_t> entries(entries_);
+        for (std::uint64_t i = 0; i < *keyCount; ++i) {
+            const auto trackId = loadField<std::uint64_t>(keys_, i * 8);
+            if (trackId != 0 &&
+                !appendTrackSpan(spans_, trackId, entries.subspan(i * kEntrySize, kEntrySize),
+                                 kEntryFractionsOffset)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool walkChain(std::uint64_t pointer) {
+        while (pointer != 0) {
+            if (!isValidGamePointer(pointer) || visited_.size() >= kMaxNodes ||
+                !visited_.insert(pointer).second) {
+                return false;
+            }
+            std::array<std::uint8_t, kNodeSize> node{};
+            if (!read_(context_, pointer, node.data(), node.size()) || !readNodeEntries(node) ||
+                !rereadEquals(read_, context_, pointer, node.data(), node.size())) {
+                return false;
+            }
+            pointer = loadField<std::uint64_t>(node, kNodeNextOffset);
+        }
+        return true;
+    }
+
+    bool readNodeEntries(std::span<const std::uint8_t> node) {
+        const GameArray array = loadGameArray(node, kNodeEntriesOffset);
+        const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
+        if (!count || *count > kMaxTrackSpans - spans_.size()) {
+            return false;
+        }
+        if (*count == 0) {
+            return true;
+        }
+        return readElements(read_, context_, array.begin, *count, kEntrySize, nodeEntries_) &&
+               rereadEquals(read_, context_, array.begin, nodeEntries_.data(),
+                            nodeEntries_.size()) &&
+               appendEntries(spans_, loadField<std::uint64_t>(node, 0), nodeEntries_);
+    }
+
+    ReadCallback read_;
+    void* context_;
+    std::vector<SdkTrackSpan>& spans_;
+    std::array<std::uint8_t, kContainerSize> header_{};
+    GameArray keyArray_;
+    GameArray entryArray_;
+    std::uint64_t bucketArray_ = 0;
+    Bytes keys_;
+    Bytes entries_;
+    Bytes buckets_;
+    Bytes nodeEntries_;
+    std::unordered_set<std::uint64_t> visited_;
+};
+
+}  // namespace
+
+bool readOccupationTable(ReadCallback read, void* context, const GameRoot& root,
+                         std::vector<SdkTrackSpan>& spans) {
+    if (read == nullptr) {
+        return false;
+    }
+    OccupationReading reading(read, context, spans);
+    return reading.run(root.runtimeState + kContainerOffset);
+}
+
+bool captureOccupations(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                        std::vector<SdkTrackSpan>& spans) {
+    return runOptionalStep(read, context, root, enabled, spans,
+                           [&](std::vector<SdkTrackSpan>& work) {
+                               return readOccupationTable(read, context, root, work);
+                           });
+}
+
+}  // namespace halvorne
