@@ -14,12 +14,16 @@ struct TextureEntry {
     std::uint64_t entryValue = 0;  // copied as the game holds it
     std::string relPathA;          // UTF-8, at most 255 bytes; the item id for source kind 2
     std::string relPathB;          // UTF-8, at most 511 bytes
+
+    friend bool operator==(const TextureEntry&, const TextureEntry&) = default;
 };
 
 struct TextureSet {
     std::uint64_t id = 0;
     std::string name;  // at most 127 bytes
     std::vector<TextureEntry> entries;
+
+    friend bool operator==(const TextureSet&, const TextureSet&) = default;
 };
 
 // The game's signal texture catalogue as one capture saw it.
@@ -29,6 +33,8 @@ struct TextureCatalogue {
     std::vector<std::uint64_t> kindList;
     // The folder below which source kind 1 files lie; empty when it could not be read.
     std::u16string folder;
+
+    friend bool operator==(const TextureCatalogue&, const TextureCatalogue&) = default;
 };
 
 }  // namespace halvorne
