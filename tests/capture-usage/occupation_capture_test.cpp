@@ -78,6 +78,22 @@ TEST_F(Occupations, KeyedEntriesThenChainsInBucketOrder) {
     EXPECT_EQ(fieldsOf(spans), expectedFor(container));
 }
 
+// Unlike the game's other chained tables, this bucket array has no end-marker entry: it may
+// end right at the last bucket.
+TEST_F(Occupations, BucketArrayHoldsExactlyTheBuckets) {
+    const OccupationContainer container{{}, {{trackId(4), someEntries(4, 1)}, {trackId(5), someEntries(5, 2)}}, 3};
+    const auto built = gamemem::writeOccupations(game.space, game.objects, container);
+    std::vector<std::uint8_t> buckets(3 * 8);
+    ASSERT_TRUE(game.space.read(built.buckets, buckets.data(), buckets.size()));
+    const std::uint64_t exact = game.space.place(buckets);
+    game.space.writeValue(containerAddress() + header::buckets, exact);
+    ASSERT_FALSE(game.space.isMapped(exact, buckets.size() + 8));
+
+    std::vector<SdkTrackSpan> spans;
+    ASSERT_TRUE(captureFrom(game, spans));
+    EXPECT_EQ(fieldsOf(spans), expectedFor(container));
+}
+
 TEST(OccupationContainers, BrokenShapesFailEveryAttempt) {
     struct Case {
         const char* name;
@@ -160,18 +176,53 @@ TEST_F(Occupations, ContainerChangedBeforeTheReReadIsReadAgain) {
     EXPECT_EQ(fieldsOf(spans), expectedFor(after));
 }
 
-TEST_F(Occupations, NodeEntriesChangedBeforeTheReReadAreReadAgain) {
-    const OccupationContainer container{{}, {{trackId(12), someEntries(5, 2)}}, 1};
-    const auto built = gamemem::writeOccupations(game.space, game.objects, container);
-    const std::uint64_t entries = game.wordAt(built.nodeAddresses[0] + node::entriesBegin);
-    const std::vector<HeldSpan> moved{HeldSpan{trainId(8), 1.0, 0.5}, HeldSpan{trainId(9), 0.0, 0.125}};
-    game.watch.after(entries, 1, [&] { game.space.writeBytes(entries, gamemem::encodeOccupationEntries(moved)); });
-
-    std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
-    std::vector<SpanFields> expected;
-    appendExpected(expected, trackId(12), moved);
-    EXPECT_EQ(fieldsOf(spans), expected);
+// Each piece the reading re-reads catches the game rewriting it: that attempt fails and the
+// next one reads the new state.
+TEST(OccupationContainers, ChangesBeforeTheReReadsAreReadAgain) {
+    struct Case {
+        const char* name;
+        std::function<std::uint64_t(FakeGame&, const gamemem::BuiltOccupations&)> watched;
+        std::function<void(FakeGame&, const gamemem::BuiltOccupations&)> change;
+        std::function<void(OccupationContainer&)> described;
+    };
+    const HeldSpan moved{trainId(8), 1.0, 0.5};
+    const Case cases[] = {
+        {"key array", [](FakeGame&, const auto& built) { return built.keys.begin; },
+         [](FakeGame& g, const auto& built) { g.space.writeValue(built.keys.begin + 8, std::uint64_t(0)); },
+         [](OccupationContainer& c) { c.keyed[1].track = 0; }},
+        {"entry array", [](FakeGame&, const auto& built) { return built.entries.begin; },
+         [&](FakeGame& g, const auto& built) {
+             g.space.writeBytes(built.entries.begin, gamemem::encodeOccupationEntries(std::vector{moved}));
+         },
+         [&](OccupationContainer& c) { c.keyed[0].entry = moved; }},
+        {"bucket array", [](FakeGame&, const auto& built) { return built.buckets; },
+         [](FakeGame& g, const auto& built) { g.space.writeValue(built.buckets, std::uint64_t(0)); },
+         [](OccupationContainer& c) {
+             std::erase_if(c.chained, [&](const TrackOccupations& t) { return t.track % c.bucketCount == 0; });
+         }},
+        {"node", [](FakeGame&, const auto& built) { return built.nodeAddresses[1]; },
+         [](FakeGame& g, const auto& built) { g.space.writeValue(built.nodeAddresses[1] + node::track, trackId(77)); },
+         [](OccupationContainer& c) { c.chained[1].track = trackId(77); }},
+        {"node entries", [](FakeGame& g, const auto& built) { return g.wordAt(built.nodeAddresses[2] + node::entriesBegin); },
+         [&](FakeGame& g, const auto& built) {
+             const std::uint64_t entries = g.wordAt(built.nodeAddresses[2] + node::entriesBegin);
+             g.space.writeBytes(entries, gamemem::encodeOccupationEntries(std::vector{moved}));
+         },
+         [&](OccupationContainer& c) { c.chained[2].entries[0] = moved; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGame game;
+        OccupationContainer container{{{trackId(1), someEntries(1, 1)[0]}, {trackId(2), someEntries(2, 1)[0]}},
+                                      {{trackId(4), someEntries(4, 1)}, {trackId(5), someEntries(5, 2)}, {trackId(6), someEntries(6, 2)}},
+                                      3};
+        const auto built = gamemem::writeOccupations(game.space, game.objects, container);
+        game.watch.after(c.watched(game, built), 1, [&] { c.change(game, built); });
+        c.described(container);
+        std::vector<SdkTrackSpan> spans;
+        ASSERT_TRUE(captureFrom(game, spans));
+        EXPECT_EQ(fieldsOf(spans), expectedFor(container));
+    }
 }
 
 TEST_F(Occupations, OneReadingAppendsToTheGivenList) {

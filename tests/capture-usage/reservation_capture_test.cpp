@@ -212,6 +212,21 @@ TEST_F(Reservations, ChangesBeforeTheReReadAreReadAgain) {
     EXPECT_EQ(fieldsOf(spans), expected);
 }
 
+TEST_F(Reservations, SlotChangedBeforeItsReReadIsReadAgain) {
+    const std::vector tracks{TrackReservations{trackId(7), someEntries(7, 3)}};
+    const auto table = gamemem::writeReservationTable(game.space, game.objects, 7, tracks);
+    const std::uint64_t slot = table.slotAddresses[0];
+    const std::uint64_t entriesEnd = game.wordAt(slot + 16);
+    // The game drops the track's last entry once the step has copied the slots.
+    game.watch.after(table.slots, 1, [&] { game.space.writeValue(slot + 16, entriesEnd - 32); });
+
+    std::vector<SdkTrackSpan> spans;
+    ASSERT_TRUE(captureFrom(game, spans));
+    std::vector<SpanFields> expected;
+    appendExpected(expected, trackId(7), {tracks[0].entries[0], tracks[0].entries[1]});
+    EXPECT_EQ(fieldsOf(spans), expected);
+}
+
 TEST_F(Reservations, EntriesChangedBeforeTheReReadAreReadAgain) {
     const std::vector tracks{TrackReservations{trackId(7), someEntries(7, 2)}};
     const auto table = gamemem::writeReservationTable(game.space, game.objects, 7, tracks);

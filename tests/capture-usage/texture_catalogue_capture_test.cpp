@@ -95,8 +95,8 @@ TEST(TextureCatalogues, LimitsThatStillHold) {
          }},
         {"set without entries", [](CatalogueDescription& d) { d.sets[0].entries.clear(); }},
         {"name of 127 bytes", [](CatalogueDescription& d) { d.sets[1].name.assign(127, 'n'); }},
-        {"relPathA of 255 bytes", [](CatalogueDescription& d) { d.sets[2].entries[0].relPathA.assign(255, 'a'); }},
-        {"relPathB of 511 bytes", [](CatalogueDescription& d) { d.sets[2].entries[0].relPathB.assign(511, 'b'); }},
+        {"relPathA of 255 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(255, 'a'); }},
+        {"relPathB of 511 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(511, 'b'); }},
         {"kind list of 256 ids", [](CatalogueDescription& d) { d.kindList.assign(256, 12); }},
         {"one bucket", [](CatalogueDescription& d) { d.bucketCount = 1; }},
         {"65536 buckets", [](CatalogueDescription& d) { d.bucketCount = 65536; }},
@@ -133,8 +133,8 @@ TEST(TextureCatalogues, BrokenCataloguesFailEveryAttempt) {
     };
     const Case cases[] = {
         {"name of 128 bytes", [](CatalogueDescription& d) { d.sets[1].name.assign(128, 'n'); }, untouched},
-        {"relPathA of 256 bytes", [](CatalogueDescription& d) { d.sets[2].entries[0].relPathA.assign(256, 'a'); }, untouched},
-        {"relPathB of 512 bytes", [](CatalogueDescription& d) { d.sets[2].entries[0].relPathB.assign(512, 'b'); }, untouched},
+        {"relPathA of 256 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(256, 'a'); }, untouched},
+        {"relPathB of 512 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(512, 'b'); }, untouched},
         {"source kind 3", [](CatalogueDescription& d) { d.sets[3].entries[0].sourceKind = 3; }, untouched},
         {"kind list of 257 ids", [](CatalogueDescription& d) { d.kindList.assign(257, 12); }, untouched},
         {"set of 4097 entries",
