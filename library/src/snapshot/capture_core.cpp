@@ -1,0 +1,113 @@
+#include "snapshot/capture_core.h"
+
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "capture/network_capture.h"
+#include "capture/occupation_capture.h"
+#include "capture/reservation_capture.h"
+#include "capture/signal_state_capture.h"
+#include "capture/texture_catalogue.h"
+#include "capture/train_capture.h"
+#include "reading/game_root.h"
+#include "snapshot/capture_work_sets.h"
+#include "snapshot/network_records.h"
+#include "snapshot/record_text.h"
+
+namespace halvorne {
+namespace {
+
+constexpr std::uint32_t kHeaderTag = 3;
+
+using SpanStep = bool (*)(ReadCallback, void*, const GameRoot&, bool,
+                          std::vector<SdkTrackSpan>&);
+
+// A span list is kept only when every span names a train and a track this capture delivered.
+bool captureSpans(SpanStep step, const CaptureSource& source, const GameRoot& root,
+                  const CaptureWorkSets& sets, std::vector<SdkTrackSpan>& spans) {
+    if (!step(source.read, source.context, root, true, spans)) return false;
+    for (const SdkTrackSpan& span : spans) {
+        if (!sets.hasTrain(span.train) || !sets.hasTrack(span.track)) {
+            spans.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool rootStillAt(const CaptureSource& source, const GameRoot& first) {
+    GameRoot again;
+    return locateGameRoot(source.read, source.context, source.moduleBase, true, again) &&
+           again == first;
+}
+
+std::map<std::uint64_t, std::int32_t> signalStates(const CaptureSource& source,
+                                                   const GameRoot& root) {
+    std::vector<SignalStatePair> pairs;
+    std::map<std::uint64_t, std::int32_t> states;
+    if (!captureSignalStates(source.read, source.context, root, true, pairs)) return states;
+    for (const SignalStatePair& pair : pairs) states.emplace(pair.signal, pair.state);
+    return states;
+}
+
+std::int64_t wallClockMs() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 1000000;
+}
+
+SdkSnapshotInfo makeHeader(const CaptureSource& source, const SnapshotContents& contents) {
+    SdkSnapshotInfo info{};
+    info.size = sizeof(SdkSnapshotInfo);
+    info.abi = HALVORNE_SDK_ABI;
+    info.processId = source.processId;
+    info.tag = kHeaderTag;
+    info.capturedAtMs = wallClockMs();
+    info.trainCount = static_cast<std::uint32_t>(contents.trains.trains.size());
+    info.trackCount = static_cast<std::uint32_t>(contents.tracks.size());
+    info.stationCount = static_cast<std::uint32_t>(contents.stations.size());
+    info.signalCount = static_cast<std::uint32_t>(contents.signals.signals.size());
+    copyRecordText(info.binarySha256, source.binarySha256);
+    return info;
+}
+
+}  // namespace
+
+SdkStatus captureSnapshotContents(const CaptureSource& source, SnapshotContents& contents) {
+    GameRoot root;
+    if (!locateGameRoot(source.read, source.context, source.moduleBase, true, root))
+        return SdkStatus_DataUnavailable;
+
+    std::vector<RawTrain> rawTrains;
+    if (!captureTrains(source.read, source.context, root, true, rawTrains))
+        return SdkStatus_DataUnavailable;
+    NetworkCapture network;
+    if (!captureNetwork(source.read, source.context, root, true, network))
+        return SdkStatus_DataUnavailable;
+    if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
+
+    const CaptureWorkSets sets(network, rawTrains);
+    contents.reservationsCaptured =
+        captureSpans(&captureReservations, source, root, sets, contents.reservations);
+    contents.occupationsCaptured =
+        captureSpans(&captureOccupations, source, root, sets, contents.occupations);
+    if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
+
+    if (!buildTrainRecords(rawTrains, sets, contents.trains)) return SdkStatus_DataUnavailable;
+    contents.platforms = std::move(network.platforms);
+    contents.tracks = buildTrackRecords(network.tracks);
+    contents.stations = buildStationRecords(network.stations);
+
+    TextureCatalogue catalogue;
+    const bool catalogueUsable =
+        captureTextureCatalogue(source.read, source.context, root, true, catalogue);
+    contents.signals = buildSignalRecords(network.signals, signalStates(source, root),
+                                          catalogueUsable ? &catalogue : nullptr, source.gameDir);
+    if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
+
+    contents.trackNodes = buildTrackNodes(network.tracks);
+    contents.info = makeHeader(source, contents);
+    return SdkStatus_Ok;
+}
+
+}  // namespace halvorne

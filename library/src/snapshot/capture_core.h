@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "HalvorneSDK.h"
+#include "reading/read_callback.h"
+#include "snapshot/snapshot_contents.h"
+
+namespace halvorne {
+
+// What a capture reads from and stamps on its header.
+struct CaptureSource {
+    ReadCallback read = nullptr;
+    void* context = nullptr;
+    std::uint64_t moduleBase = 0;
+    std::filesystem::path gameDir;
+    std::uint32_t processId = 0;
+    std::string binarySha256;  // 64 upper-case hexadecimal characters
+};
+
+// Reads the whole game state in the fixed order of steps and builds every record. Answers
+// Ok, or DataUnavailable when the game could not be read consistently. Exceptions from the
+// record building pass through; the caller turns them into InternalError.
+SdkStatus captureSnapshotContents(const CaptureSource& source, SnapshotContents& contents);
+
+}  // namespace halvorne

@@ -1,0 +1,52 @@
+#include "snapshot/network_records.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "snapshot/record_text.h"
+
+namespace halvorne {
+
+std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
+    std::vector<SdkTrack> records;
+    records.reserve(tracks.size());
+    for (const TrackEntry& track : tracks)
+        records.push_back(SdkTrack{track.id, track.stationId, static_cast<double>(track.limit)});
+    return records;
+}
+
+std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& stations) {
+    std::vector<SdkStation> records;
+    records.reserve(stations.size());
+    for (const StationEntry& station : stations) {
+        SdkStation record{};
+        record.id = station.id;
+        copyRecordText(record.name, station.name);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks) {
+    std::vector<const TrackEntry*> drawn;
+    std::unordered_set<std::uint64_t> drawnIds;
+    for (const TrackEntry& track : tracks) {
+        if (!track.hasGeometry) continue;
+        drawn.push_back(&track);
+        drawnIds.insert(track.id);
+    }
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const TrackEntry* a, const TrackEntry* b) { return a->id < b->id; });
+    const auto survivingLink = [&](std::uint64_t self, std::uint64_t link) -> std::uint64_t {
+        return link != self && drawnIds.count(link) != 0 ? link : 0;
+    };
+    std::vector<SdkTrackNode> nodes;
+    nodes.reserve(drawn.size());
+    for (const TrackEntry* track : drawn) {
+        nodes.push_back(SdkTrackNode{track->id, survivingLink(track->id, track->linkA),
+                                     survivingLink(track->id, track->linkB), track->x, track->y});
+    }
+    return nodes;
+}
+
+}  // namespace halvorne

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture/texture_catalogue.h"
+#include "snapshot/capture_work_sets.h"
+#include "snapshot/network_records.h"
+#include "snapshot/signal_records.h"
+#include "snapshot/train_records.h"
+
+namespace halvorne {
+namespace {
+
+constexpr std::uint64_t track(std::uint64_t slot) { return (1ull << 48) | (slot << 16); }
+constexpr std::uint64_t station(std::uint64_t slot) { return (2ull << 48) | (slot << 16); }
+constexpr std::uint64_t train(std::uint64_t slot) { return (5ull << 48) | (slot << 16); }
+
+constexpr std::uint32_t kTrack = SdkTrainServiceFlag_TrackAndStation;
+constexpr std::uint32_t kStop = SdkTrainServiceFlag_StopTrackAndPlace;
+
+// Track 1 and 2 belong to station 1, track 3 to station 2, track 4 to no station.
+NetworkCapture smallNetwork() {
+    NetworkCapture network;
+    network.tracks = {TrackEntry{.id = track(1), .stationId = station(1)},
+                      TrackEntry{.id = track(2), .stationId = station(1)},
+                      TrackEntry{.id = track(3), .stationId = station(2)},
+                      TrackEntry{.id = track(4), .stationId = 0}};
+    network.stations = {StationEntry{station(1), "Nord"}, StationEntry{station(2), "Sud"}};
+    return network;
+}
+
+RawTrain rawTrain(std::uint64_t id) {
+    RawTrain t;
+    t.id = id;
+    t.name = "T";
+    return t;
+}
+
+TEST(TrainRecordTest, MotionAndPositionFlags) {
+    struct Case {
+        const char* name;
+        bool live, speedKnown, positioned;
+        std::uint32_t flags;
+        double speed;
+    };
+    const Case cases[] = {
+        {"live with speed", true, true, false, 1 | 4, 12.5},
+        {"live without speed", true, false, false, 1, 0.0},
+        {"defaulted speed", false, true, false, 4 | 8, 12.5},
+        {"defaulted speed, positioned", false, true, true, 2 | 4 | 8, 12.5},
+        {"nothing known", false, false, false, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTrain t = rawTrain(train(1));
+        t.live = c.live;
+        t.speedKnown = c.speedKnown;
+        t.speed = 12.5;
+        t.positioned = c.positioned;
+        t.track = track(2);
+        t.fraction = 0.25;
+        t.direction = -1;
+        const SdkTrain record = makeTrainRecord(t);
+        EXPECT_EQ(record.flags, c.flags);
+        EXPECT_EQ(record.speed, c.speed);
+        EXPECT_EQ(record.track, c.positioned ? track(2) : 0u);
+        EXPECT_EQ(record.fraction, c.positioned ? 0.25 : 0.0);
+        EXPECT_EQ(record.direction, c.positioned ? -1 : 0);
+    }
+}
+
+TEST(TrainRecordTest, NameIsCutToItsFieldAndZeroPadded) {
+    RawTrain t = rawTrain(train(1));
+    t.name = std::string(300, 'x');
+    const SdkTrain record = makeTrainRecord(t);
+    EXPECT_EQ(std::string(record.name), std::string(263, 'x'));
+    EXPECT_EQ(record.name[263], '\0');
+}
+
+TEST(TrainRecordTest, PositionedTrainOnUndeliveredTrackFailsTheWhole) {
+    const NetworkCapture network = smallNetwork();
+    RawTrain t = rawTrain(train(1));
+    t.positioned = true;
+    t.track = track(9);
+    const CaptureWorkSets sets(network, {t});
+    TrainRecords records;
+    EXPECT_FALSE(buildTrainRecords({t}, sets, records));
+}
+
+TEST(TrainServiceTest, CompletionAndStateDemotion) {
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        std::uint64_t track, station, stopTrack, stopPlace;
+        std::uint32_t state;
+        // expected
+        std::uint32_t flagsOut;
+        std::uint64_t trackOut, stationOut, stopTrackOut, stopPlaceOut;
+        std::uint32_t stateOut;
+    };
+    const Case cases[] = {
+        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0, 2,
+         kTrack | kStop, track(1), station(1), track(2), station(1), 2},
+        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0, 2,
+         kTrack | kStop, track(1), station(1), track(3), station(2), 3},
+        {"no stop", kTrack, track(1), 0, 0, 0, 4, kTrack, track(1), station(1), 0, 0, 3},
+        {"unknown service track keeps station", kTrack, track(9), station(2), 0, 0, 1,
+         0, 0, station(2), 0, 0, 1},
+        {"track flag clear zeroes track", 0, track(1), station(2), 0, 0, 0,
+         0, 0, station(2), 0, 0, 0},
+        {"stop place contradicts its track", kTrack | kStop, track(1), 0, track(1), station(2),
+         4, kTrack, track(1), station(1), 0, 0, 3},
+        {"stop on unknown track", kStop, 0, 0, track(9), 0, 1, 0, 0, 0, 0, 0, 1},
+        {"stop on a track without station", kStop, 0, 0, track(4), 0, 1, 0, 0, 0, 0, 0, 1},
+    };
+    const NetworkCapture network = smallNetwork();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTrain t = rawTrain(train(1));
+        t.service.flags = c.flags;
+        t.service.track = c.track;
+        t.service.station = c.station;
+        t.service.stopTrack = c.stopTrack;
+        t.service.stopPlace = c.stopPlace;
+        t.service.state = c.state;
+        t.service.timeA = 77;
+        const SdkTrainService s = completeService(t, CaptureWorkSets(network, {t}));
+        EXPECT_EQ(s.train, train(1));
+        EXPECT_EQ(s.flags, c.flagsOut);
+        EXPECT_EQ(s.track, c.trackOut);
+        EXPECT_EQ(s.station, c.stationOut);
+        EXPECT_EQ(s.stopTrack, c.stopTrackOut);
+        EXPECT_EQ(s.stopPlace, c.stopPlaceOut);
+        EXPECT_EQ(s.state, c.stateOut);
+        EXPECT_EQ(s.timeA, 77u);
+    }
+}
+
+TEST(LineStopTest, PlacesAreCompletedAndContradictionsDropTheList) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> stops;  // track, place
+        bool kept;
+        std::vector<std::uint64_t> places;
+    };
+    const Case cases[] = {
+        {"place filled from track", {{track(1), 0}, {track(3), 0}}, true, {station(1), station(2)}},
+        {"track without station, place 0", {{track(4), 0}}, true, {0}},
+        {"place of another station", {{track(1), station(2)}}, false, {}},
+        {"unknown track", {{track(9), 0}}, false, {}},
+        {"unknown place on track without station", {{track(4), station(7)}}, false, {}},
+        {"empty list", {}, true, {}},
+    };
+    const NetworkCapture network = smallNetwork();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTrain t = rawTrain(train(1));
+        t.stopsValid = true;
+        for (const auto& [stopTrack, place] : c.stops) {
+            SdkLineStop stop{};
+            stop.track = stopTrack;
+            stop.place = place;
+            t.stops.push_back(stop);
+        }
+        const CaptureWorkSets sets(network, {t});
+        TrainRecords records;
+        ASSERT_TRUE(buildTrainRecords({t}, sets, records));
+        const auto found = records.lineStops.find(t.id);
+        ASSERT_EQ(found != records.lineStops.end(), c.kept);
+        if (!c.kept) continue;
+        std::vector<std::uint64_t> places;
+        for (const SdkLineStop& stop : found->second) places.push_back(stop.place);
+        EXPECT_EQ(places, c.places);
+    }
+}
+
+TEST(TrainPathTest, PathRecordedOnlyWhenValidAndDelivered) {
+    const NetworkCapture network = smallNetwork();
+    RawTrain good = rawTrain(train(1));
+    good.pathValid = true;
+    good.path = {track(1), track(2)};
+    RawTrain unknownTrack = rawTrain(train(2));
+    unknownTrack.pathValid = true;
+    unknownTrack.path = {track(1), track(9)};
+    RawTrain invalid = rawTrain(train(3));
+    invalid.path = {track(1)};
+    RawTrain empty = rawTrain(train(4));
+    empty.pathValid = true;
+    const std::vector<RawTrain> trains{good, unknownTrack, invalid, empty};
+    TrainRecords records;
+    ASSERT_TRUE(buildTrainRecords(trains, CaptureWorkSets(network, trains), records));
+    EXPECT_EQ(records.paths.at(train(1)), (std::vector<SdkPathTrack>{track(1), track(2)}));
+    EXPECT_EQ(records.paths.count(train(2)), 0u);
+    EXPECT_EQ(records.paths.count(train(3)), 0u);
+    EXPECT_TRUE(records.paths.at(train(4)).empty());
+}
+
+TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
+    std::vector<TrackEntry> tracks = {
+        TrackEntry{.id = track(3), .linkA = track(1), .linkB = track(3), .x = 3, .y = 30,
+                   .hasGeometry = true},
+        TrackEntry{.id = track(1), .linkA = track(2), .linkB = track(3), .x = 1, .y = 10,
+                   .hasGeometry = true},
+        TrackEntry{.id = track(2), .linkA = track(1), .x = 2, .y = 20},
+    };
+    const std::vector<SdkTrackNode> nodes = buildTrackNodes(tracks);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].id, track(1));
+    EXPECT_EQ(nodes[0].linkA, 0u);  // track 2 has no geometry
+    EXPECT_EQ(nodes[0].linkB, track(3));
+    EXPECT_EQ(nodes[0].x, 1.0);
+    EXPECT_EQ(nodes[1].id, track(3));
+    EXPECT_EQ(nodes[1].linkA, track(1));
+    EXPECT_EQ(nodes[1].linkB, 0u);  // itself
+}
+
+TEST(StationRecordTest, NameIsZeroPadded) {
+    const auto records = buildStationRecords({StationEntry{station(1), "Gare"}});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(records[0].name), "Gare");
+    for (std::size_t i = 4; i < sizeof records[0].name; ++i) ASSERT_EQ(records[0].name[i], '\0');
+}
+
+TextureCatalogue threeStateCatalogue() {
+    TextureCatalogue catalogue;
+    TextureSet set;
+    set.id = 0x77;
+    set.name = "feux";
+    for (int i = 0; i < 3; ++i)
+        set.entries.push_back(TextureEntry{0, 100u + i, "a" + std::to_string(i), "b.png"});
+    catalogue.sets.emplace(set.id, set);
+    catalogue.kindList = {0x77, 0, 0};
+    return catalogue;
+}
+
+TEST(SignalTextureTest, StateChoosesAClampedEntry) {
+    struct Case {
+        const char* name;
+        std::uint64_t setId;
+        std::int32_t state;
+        std::int32_t index;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"in range", 0x77, 1, 1, 1},
+        {"negative clamps to 0", 0x77, -1, 0, 1 | 8},
+        {"above clamps to last", 0x77, 7, 2, 1 | 8},
+        {"found through the kind", 0x99, 1, 1, 1 | 4},
+        {"through the kind and clamped", 0x99, 9, 2, 1 | 4 | 8},
+    };
+    const TextureCatalogue catalogue = threeStateCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SignalEntry signal{.id = 0x8000000000010000ull, .kind = 0, .textureSetId = c.setId};
+        const SdkSignalState state = makeSignalState(signal, &c.state);
+        const TextureEntry* chosen = nullptr;
+        const SdkSignalTexture texture = chooseSignalTexture(signal, state, catalogue, &chosen);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(texture.stateIndex, c.index);
+        EXPECT_EQ(texture.flags, c.flags);
+        EXPECT_EQ(texture.entryCount, 3u);
+        EXPECT_EQ(texture.textureSet, 0x77u);
+        EXPECT_EQ(texture.entryValue, 100u + c.index);
+        EXPECT_EQ(std::string(texture.relPathA), "a" + std::to_string(c.index));
+        EXPECT_EQ(std::string(texture.setName), "feux");
+    }
+}
+
+TEST(SignalStateTest, KeysAreFormattedOnlyWithAState) {
+    const SignalEntry signal{.id = 9, .kind = 4, .textureSetId = 0xABCDEF};
+    const std::int32_t state = -2;
+    const SdkSignalState known = makeSignalState(signal, &state);
+    EXPECT_EQ(known.flags, 6u);
+    EXPECT_EQ(known.state, -2);
+    EXPECT_EQ(std::string(known.textureSetKey), "quarro:0000000000abcdef");
+    EXPECT_EQ(std::string(known.stateKey), "kind.4.state.-2");
+    const SdkSignalState unknown = makeSignalState(signal, nullptr);
+    EXPECT_EQ(unknown.flags, 0u);
+    EXPECT_EQ(unknown.signal, 9u);
+    EXPECT_EQ(unknown.textureSetKey[0], '\0');
+}
+
+TEST(SignalRecordsTest, WithoutCatalogueOrStateTexturesCarryOnlyTheSignal) {
+    const std::vector<SignalEntry> signals{SignalEntry{.id = 5, .kind = 0, .textureSetId = 0x77},
+                                           SignalEntry{.id = 6, .kind = 0, .textureSetId = 0x77}};
+    const TextureCatalogue catalogue = threeStateCatalogue();
+    const SignalRecords noCatalogue = buildSignalRecords(signals, {{5, 1}}, nullptr, "/nowhere");
+    const SignalRecords noState = buildSignalRecords(signals, {{5, 1}}, &catalogue, "/nowhere");
+    ASSERT_EQ(noCatalogue.textures.size(), 2u);
+    EXPECT_EQ(noCatalogue.textures[0].flags, 0u);
+    EXPECT_EQ(noCatalogue.textures[0].signal, 5u);
+    EXPECT_EQ(noState.textures[0].flags, 1u);  // signal 5 has a state
+    EXPECT_EQ(noState.textures[1].flags, 0u);  // signal 6 has none
+    EXPECT_EQ(noState.textures[1].signal, 6u);
+    EXPECT_EQ(noState.states[1].flags, 0u);
+}
+
+}  // namespace
+}  // namespace halvorne
