@@ -8,7 +8,7 @@
 #include "capture/occupation_capture.h"
 #include "capture/reservation_capture.h"
 #include "capture/signal_state_capture.h"
-#include "capture/texture_catalogue.h"
+#include "capture/texture_catalogue_capture.h"
 #include "capture/train_capture.h"
 #include "reading/game_root.h"
 #include "snapshot/capture_work_sets.h"
@@ -44,10 +44,10 @@ bool rootStillAt(const CaptureSource& source, const GameRoot& first) {
 
 std::map<std::uint64_t, std::int32_t> signalStates(const CaptureSource& source,
                                                    const GameRoot& root) {
-    std::vector<SignalStatePair> pairs;
+    std::vector<SignalState> pairs;
     std::map<std::uint64_t, std::int32_t> states;
     if (!captureSignalStates(source.read, source.context, root, true, pairs)) return states;
-    for (const SignalStatePair& pair : pairs) states.emplace(pair.signal, pair.state);
+    for (const SignalState& pair : pairs) states.emplace(pair.signal, pair.state);
     return states;
 }
 
@@ -56,24 +56,24 @@ std::int64_t wallClockMs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 1000000;
 }
 
-SdkSnapshotInfo makeHeader(const CaptureSource& source, const SnapshotContents& contents) {
+SdkSnapshotInfo makeHeader(const CaptureSource& source, const CapturedSnapshot& snapshot) {
     SdkSnapshotInfo info{};
     info.size = sizeof(SdkSnapshotInfo);
     info.abi = HALVORNE_SDK_ABI;
     info.processId = source.processId;
     info.tag = kHeaderTag;
     info.capturedAtMs = wallClockMs();
-    info.trainCount = static_cast<std::uint32_t>(contents.trains.trains.size());
-    info.trackCount = static_cast<std::uint32_t>(contents.tracks.size());
-    info.stationCount = static_cast<std::uint32_t>(contents.stations.size());
-    info.signalCount = static_cast<std::uint32_t>(contents.signals.signals.size());
+    info.trainCount = static_cast<std::uint32_t>(snapshot.trains.size());
+    info.trackCount = static_cast<std::uint32_t>(snapshot.tracks.size());
+    info.stationCount = static_cast<std::uint32_t>(snapshot.stations.size());
+    info.signalCount = static_cast<std::uint32_t>(snapshot.signals.size());
     copyRecordText(info.binarySha256, source.binarySha256);
     return info;
 }
 
 }  // namespace
 
-SdkStatus captureSnapshotContents(const CaptureSource& source, SnapshotContents& contents) {
+SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot& snapshot) {
     GameRoot root;
     if (!locateGameRoot(source.read, source.context, source.moduleBase, true, root))
         return SdkStatus_DataUnavailable;
@@ -87,26 +87,26 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, SnapshotContents&
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
     const CaptureWorkSets sets(network, rawTrains);
-    contents.reservationsCaptured =
-        captureSpans(&captureReservations, source, root, sets, contents.reservations);
-    contents.occupationsCaptured =
-        captureSpans(&captureOccupations, source, root, sets, contents.occupations);
+    snapshot.reservationsCaptured =
+        captureSpans(&captureReservations, source, root, sets, snapshot.reservations);
+    snapshot.occupationsCaptured =
+        captureSpans(&captureOccupations, source, root, sets, snapshot.occupations);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
-    if (!buildTrainRecords(rawTrains, sets, contents.trains)) return SdkStatus_DataUnavailable;
-    contents.platforms = std::move(network.platforms);
-    contents.tracks = buildTrackRecords(network.tracks);
-    contents.stations = buildStationRecords(network.stations);
+    if (!buildTrainRecords(rawTrains, sets, snapshot)) return SdkStatus_DataUnavailable;
+    snapshot.platforms = std::move(network.platforms);
+    snapshot.tracks = buildTrackRecords(network.tracks);
+    snapshot.stations = buildStationRecords(network.stations);
 
     TextureCatalogue catalogue;
     const bool catalogueUsable =
         captureTextureCatalogue(source.read, source.context, root, true, catalogue);
-    contents.signals = buildSignalRecords(network.signals, signalStates(source, root),
-                                          catalogueUsable ? &catalogue : nullptr, source.gameDir);
+    buildSignalRecords(network.signals, signalStates(source, root),
+                       catalogueUsable ? &catalogue : nullptr, source.gameDir, snapshot);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
-    contents.trackNodes = buildTrackNodes(network.tracks);
-    contents.info = makeHeader(source, contents);
+    snapshot.trackNodes = buildTrackNodes(network.tracks);
+    snapshot.info = makeHeader(source, snapshot);
     return SdkStatus_Ok;
 }
 

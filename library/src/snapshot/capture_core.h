@@ -6,7 +6,7 @@
 
 #include "HalvorneSDK.h"
 #include "reading/read_callback.h"
-#include "snapshot/snapshot_contents.h"
+#include "registry/captured_snapshot.h"
 
 namespace halvorne {
 
@@ -23,6 +23,6 @@ struct CaptureSource {
 // Reads the whole game state in the fixed order of steps and builds every record. Answers
 // Ok, or DataUnavailable when the game could not be read consistently. Exceptions from the
 // record building pass through; the caller turns them into InternalError.
-SdkStatus captureSnapshotContents(const CaptureSource& source, SnapshotContents& contents);
+SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot& snapshot);
 
 }  // namespace halvorne

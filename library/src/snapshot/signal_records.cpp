@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "capture/texture_catalogue.h"
+#include "capture/texture_catalogue_capture.h"
 #include "snapshot/record_text.h"
 #include "textures/texture_file_resolution.h"
 
@@ -29,7 +29,7 @@ SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalS
     record.signal = signal.id;
     *chosen = nullptr;
     if ((state.flags & SdkSignalStateFlag_StateValid) == 0) return record;
-    const TextureSet* set = findTextureSet(catalogue, signal.kind, signal.textureSetId);
+    const TextureSet* set = findTextureSet(catalogue, static_cast<std::int32_t>(signal.kind), signal.textureSetId);
     if (set == nullptr || set->entries.empty()) return record;
 
     const auto count = static_cast<std::int64_t>(set->entries.size());
@@ -51,30 +51,28 @@ SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalS
     return record;
 }
 
-SignalRecords buildSignalRecords(const std::vector<SignalEntry>& signals,
-                                 const std::map<std::uint64_t, std::int32_t>& states,
-                                 const TextureCatalogue* catalogue,
-                                 const std::filesystem::path& gameDir) {
-    SignalRecords records;
-    records.signals.reserve(signals.size());
-    records.states.reserve(signals.size());
-    records.textures.reserve(signals.size());
+void buildSignalRecords(const std::vector<SignalEntry>& signals,
+                        const std::map<std::uint64_t, std::int32_t>& states,
+                        const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
+                        CapturedSnapshot& snapshot) {
+    snapshot.signals.reserve(signals.size());
+    snapshot.signalStates.reserve(signals.size());
+    snapshot.signalTextures.reserve(signals.size());
     for (const SignalEntry& signal : signals) {
-        records.signals.push_back(
+        snapshot.signals.push_back(
             SdkSignal{signal.id, signal.track, signal.fraction, signal.direction, signal.kind});
         const auto state = states.find(signal.id);
-        records.states.push_back(
+        snapshot.signalStates.push_back(
             makeSignalState(signal, state == states.end() ? nullptr : &state->second));
         SdkSignalTexture texture{};
         texture.signal = signal.id;
         if (catalogue != nullptr) {
             const TextureEntry* entry = nullptr;
-            texture = chooseSignalTexture(signal, records.states.back(), *catalogue, &entry);
+            texture = chooseSignalTexture(signal, snapshot.signalStates.back(), *catalogue, &entry);
             if (entry != nullptr) resolveTextureFile(gameDir, *catalogue, *entry, texture);
         }
-        records.textures.push_back(texture);
+        snapshot.signalTextures.push_back(texture);
     }
-    return records;
 }
 
 }  // namespace halvorne

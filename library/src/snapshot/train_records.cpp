@@ -96,20 +96,20 @@ std::optional<std::vector<SdkLineStop>> consistentLineStops(const RawTrain& trai
 }
 
 bool buildTrainRecords(const std::vector<RawTrain>& rawTrains, const CaptureWorkSets& sets,
-                       TrainRecords& records) {
-    records.trains.reserve(rawTrains.size());
-    records.services.reserve(rawTrains.size());
-    records.details.reserve(rawTrains.size());
+                       CapturedSnapshot& snapshot) {
+    snapshot.trains.reserve(rawTrains.size());
+    snapshot.trainServices.reserve(rawTrains.size());
+    snapshot.trainDetails.reserve(rawTrains.size());
     for (const RawTrain& train : rawTrains) {
         if (train.positioned && !sets.hasTrack(train.track)) return false;
-        records.trains.push_back(makeTrainRecord(train));
-        records.services.push_back(completeService(train, sets));
-        records.details.push_back(train.detail);
+        snapshot.trains.push_back(makeTrainRecord(train));
+        snapshot.trainServices.push_back(completeService(train, sets));
+        snapshot.trainDetails.push_back(train.detail);
         if (train.stopsValid) {
             if (auto stops = consistentLineStops(train, sets))
-                records.lineStops.emplace(train.id, std::move(*stops));
+                snapshot.lineStops.emplace(train.id, std::move(*stops));
         }
-        if (pathIsDelivered(train, sets)) records.paths.emplace(train.id, train.path);
+        if (pathIsDelivered(train, sets)) snapshot.paths.emplace(train.id, train.path);
     }
     return true;
 }

@@ -1,28 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "HalvorneSDK.h"
 #include "capture/train_raw.h"
+#include "registry/captured_snapshot.h"
 #include "snapshot/capture_work_sets.h"
 
 namespace halvorne {
 
-// The public records made from the train step's output, one train after the other.
-struct TrainRecords {
-    std::vector<SdkTrain> trains;
-    std::vector<SdkTrainService> services;
-    std::vector<SdkTrainDetail> details;
-    std::map<std::uint64_t, std::vector<SdkLineStop>> lineStops;
-    std::map<std::uint64_t, std::vector<SdkPathTrack>> paths;
-};
-
-// False when a positioned train stands on a track the network step did not deliver: then the
+// Fills the snapshot's train, service, detail, line-stop and path records from the train
+// step's output, one train after the other. False when a positioned train stands on a track the network step did not deliver: then the
 // trains and the network were not read from one consistent game state.
 bool buildTrainRecords(const std::vector<RawTrain>& rawTrains, const CaptureWorkSets& sets,
-                       TrainRecords& records);
+                       CapturedSnapshot& snapshot);
 
 // The pieces, for the tests of their rules.
 SdkTrain makeTrainRecord(const RawTrain& train);

@@ -1,0 +1,51 @@
+#include "snapshot/capture_snapshot.h"
+
+#include <mutex>
+
+#include "reading/bounded_read.h"
+#include "snapshot/capture_core.h"
+
+namespace halvorne {
+namespace {
+
+// The capture's read routine: a session's raw process read behind the address-range rules.
+bool readSession(void* session, std::uint64_t address, void* destination, std::uint64_t size) {
+    return boundedRemoteRead(&ProcessSession::rawRead, session, address, destination, size);
+}
+
+CaptureSource sourceOf(ProcessSession& session) {
+    CaptureSource source;
+    source.read = &readSession;
+    source.context = &session;
+    source.moduleBase = session.moduleBase;
+    source.gameDir = session.gameDir;
+    source.processId = session.processId;
+    source.binarySha256 = session.identification.sha256Hex;
+    return source;
+}
+
+}  // namespace
+
+SdkStatus captureSnapshot(SessionRegistry& registry, std::uint64_t sessionHandle,
+                          std::uint64_t& handle) {
+    std::lock_guard<platform::ExclusiveLock> guard(registry.lock());
+    ProcessSession* session = registry.findSession(sessionHandle);
+    if (session == nullptr) return SdkStatus_InvalidHandle;
+    if (session->process.hasEnded()) return SdkStatus_ProcessExited;
+    if (const SdkStatus room = registry.snapshotRoom(); room != SdkStatus_Ok) return room;
+    try {
+        CapturedSnapshot snapshot;
+        if (const SdkStatus captured = captureSnapshotContents(sourceOf(*session), snapshot);
+            captured != SdkStatus_Ok) {
+            return captured;
+        }
+        // Every read may have succeeded from a process that was ending meanwhile.
+        if (session->process.hasEnded()) return SdkStatus_ProcessExited;
+        handle = registry.addSnapshot(std::move(snapshot));
+        return SdkStatus_Ok;
+    } catch (...) {
+        return SdkStatus_InternalError;
+    }
+}
+
+}  // namespace halvorne
