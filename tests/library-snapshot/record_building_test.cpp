@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/texture_catalogue.h"
+#include "capture/texture_catalogue_capture.h"
 #include "snapshot/capture_work_sets.h"
 #include "snapshot/network_records.h"
 #include "snapshot/signal_records.h"
@@ -83,7 +83,7 @@ TEST(TrainRecordTest, PositionedTrainOnUndeliveredTrackFailsTheWhole) {
     t.positioned = true;
     t.track = track(9);
     const CaptureWorkSets sets(network, {t});
-    TrainRecords records;
+    CapturedSnapshot records;
     EXPECT_FALSE(buildTrainRecords({t}, sets, records));
 }
 
@@ -163,7 +163,7 @@ TEST(LineStopTest, PlacesAreCompletedAndContradictionsDropTheList) {
             t.stops.push_back(stop);
         }
         const CaptureWorkSets sets(network, {t});
-        TrainRecords records;
+        CapturedSnapshot records;
         ASSERT_TRUE(buildTrainRecords({t}, sets, records));
         const auto found = records.lineStops.find(t.id);
         ASSERT_EQ(found != records.lineStops.end(), c.kept);
@@ -187,7 +187,7 @@ TEST(TrainPathTest, PathRecordedOnlyWhenValidAndDelivered) {
     RawTrain empty = rawTrain(train(4));
     empty.pathValid = true;
     const std::vector<RawTrain> trains{good, unknownTrack, invalid, empty};
-    TrainRecords records;
+    CapturedSnapshot records;
     ASSERT_TRUE(buildTrainRecords(trains, CaptureWorkSets(network, trains), records));
     EXPECT_EQ(records.paths.at(train(1)), (std::vector<SdkPathTrack>{track(1), track(2)}));
     EXPECT_EQ(records.paths.count(train(2)), 0u);
@@ -284,15 +284,18 @@ TEST(SignalRecordsTest, WithoutCatalogueOrStateTexturesCarryOnlyTheSignal) {
     const std::vector<SignalEntry> signals{SignalEntry{.id = 5, .kind = 0, .textureSetId = 0x77},
                                            SignalEntry{.id = 6, .kind = 0, .textureSetId = 0x77}};
     const TextureCatalogue catalogue = threeStateCatalogue();
-    const SignalRecords noCatalogue = buildSignalRecords(signals, {{5, 1}}, nullptr, "/nowhere");
-    const SignalRecords noState = buildSignalRecords(signals, {{5, 1}}, &catalogue, "/nowhere");
-    ASSERT_EQ(noCatalogue.textures.size(), 2u);
-    EXPECT_EQ(noCatalogue.textures[0].flags, 0u);
-    EXPECT_EQ(noCatalogue.textures[0].signal, 5u);
-    EXPECT_EQ(noState.textures[0].flags, 1u);  // signal 5 has a state
-    EXPECT_EQ(noState.textures[1].flags, 0u);  // signal 6 has none
-    EXPECT_EQ(noState.textures[1].signal, 6u);
-    EXPECT_EQ(noState.states[1].flags, 0u);
+    CapturedSnapshot noCatalogue;
+    buildSignalRecords(signals, {{5, 1}}, nullptr, "/nowhere", noCatalogue);
+    CapturedSnapshot noState;
+    buildSignalRecords(signals, {{5, 1}}, &catalogue, "/nowhere", noState);
+    ASSERT_EQ(noCatalogue.signalTextures.size(), 2u);
+    EXPECT_EQ(noCatalogue.signalTextures[0].flags, 0u);
+    EXPECT_EQ(noCatalogue.signalTextures[0].signal, 5u);
+    EXPECT_EQ(noCatalogue.signalStates[0].flags, 6u);
+    EXPECT_EQ(noState.signalTextures[0].flags, 1u);  // signal 5 has a state
+    EXPECT_EQ(noState.signalTextures[1].flags, 0u);  // signal 6 has none
+    EXPECT_EQ(noState.signalTextures[1].signal, 6u);
+    EXPECT_EQ(noState.signalStates[1].flags, 0u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "snapshot/capture_work_sets.h"
 #include "snapshot/network_records.h"
 #include "snapshot/record_text.h"
+#include "snapshot/signal_records.h"
+#include "snapshot/train_records.h"
 
 namespace halvorne {
 namespace {
