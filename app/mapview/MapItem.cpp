@@ -144,19 +144,12 @@ QVariantList MapItem::trainsAt(double x, double y) const
         QVariant train;
     };
     std::vector<Hit> hits;
-    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
-    for (const QVariant &train : trains) {
-        const QVariantMap fields = train.toMap();
-        if (!fields.value(QStringLiteral("positioned")).toBool())
-            continue;
-        const SdkTrackNode *node = findNode(fields.value(QStringLiteral("track")));
-        if (node == nullptr)
-            continue;
-        const QPointF point = toScreen(*node);
-        const double distanceSquared =
-            (point.x() - x) * (point.x() - x) + (point.y() - y) * (point.y() - y);
+    for (const PlacedTrain &train : placedTrains()) {
+        const double dx = train.point.x() - x;
+        const double dy = train.point.y() - y;
+        const double distanceSquared = dx * dx + dy * dy;
         if (distanceSquared <= hitRadiusSquared)
-            hits.push_back({distanceSquared, train});
+            hits.push_back({distanceSquared, train.entry});
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
         return a.distanceSquared < b.distanceSquared;
@@ -195,4 +188,27 @@ const SdkTrackNode *MapItem::findNode(const QVariant &id) const
         return nullptr;
     const auto found = nodeIndex.find(key);
     return found == nodeIndex.end() ? nullptr : &trackNodes[found->second];
+}
+
+std::optional<QPointF> MapItem::trackPoint(const QVariant &id) const
+{
+    const SdkTrackNode *node = findNode(id);
+    if (node == nullptr)
+        return std::nullopt;
+    return toScreen(*node);
+}
+
+std::vector<MapItem::PlacedTrain> MapItem::placedTrains() const
+{
+    std::vector<PlacedTrain> placed;
+    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
+    for (const QVariant &entry : trains) {
+        QVariantMap fields = entry.toMap();
+        if (!fields.value(QStringLiteral("positioned")).toBool())
+            continue;
+        const std::optional<QPointF> point = trackPoint(fields.value(QStringLiteral("track")));
+        if (point)
+            placed.push_back({entry, std::move(fields), *point});
+    }
+    return placed;
 }

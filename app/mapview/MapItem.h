@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,9 +55,19 @@ private:
 
     void decodeGeometry(const QByteArray &bytes);
     void invalidateLayer();
+    struct PlacedTrain
+    {
+        QVariant entry;
+        QVariantMap fields;
+        QPointF point;
+    };
+
     QPointF toScreen(const SdkTrackNode &node) const;
     const SdkTrackNode *findNode(const QVariant &id) const;
+    std::optional<QPointF> trackPoint(const QVariant &id) const;
     bool isVisible(QPointF point) const;
+    std::optional<QPointF> visibleTrackPoint(const QVariant &id) const;
+    std::vector<PlacedTrain> placedTrains() const;
 
     void rebuildStaticLayer();
     void drawLinks(QPainter &painter) const;

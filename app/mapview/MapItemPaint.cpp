@@ -39,6 +39,14 @@ bool MapItem::isVisible(QPointF point) const
         && point.y() > -overlayReach && point.y() < height() + overlayReach;
 }
 
+std::optional<QPointF> MapItem::visibleTrackPoint(const QVariant &id) const
+{
+    const std::optional<QPointF> point = trackPoint(id);
+    if (point && isVisible(*point))
+        return point;
+    return std::nullopt;
+}
+
 void MapItem::paint(QPainter *painter)
 {
     if (width() < 1 || height() < 1)
@@ -109,12 +117,8 @@ void MapItem::drawPath(QPainter *painter) const
         return;
     const QVariantList path = snapshotData.value(QStringLiteral("mapPath")).toList();
     for (const QVariant &track : path) {
-        const SdkTrackNode *node = findNode(track);
-        if (node == nullptr)
-            continue;
-        const QPointF point = toScreen(*node);
-        if (isVisible(point))
-            painter->drawPoint(point);
+        if (const std::optional<QPointF> point = visibleTrackPoint(track))
+            painter->drawPoint(*point);
     }
 }
 
@@ -130,16 +134,14 @@ void MapItem::drawUsage(QPainter *painter, const QString &listKey, const QString
     painter->setBrush(Qt::NoBrush);
     const QVariantList spans = snapshotData.value(listKey).toList();
     for (const QVariant &span : spans) {
-        const SdkTrackNode *node = findNode(span.toMap().value(QStringLiteral("track")));
-        if (node == nullptr)
-            continue;
-        const QPointF point = toScreen(*node);
-        if (!isVisible(point))
+        const std::optional<QPointF> point =
+            visibleTrackPoint(span.toMap().value(QStringLiteral("track")));
+        if (!point)
             continue;
         if (squares)
-            painter->drawRect(squareAround(point, occupationHalfSide));
+            painter->drawRect(squareAround(*point, occupationHalfSide));
         else
-            painter->drawEllipse(squareAround(point, reservationRadius));
+            painter->drawEllipse(squareAround(*point, reservationRadius));
     }
 }
 
@@ -147,25 +149,18 @@ void MapItem::drawTrains(QPainter *painter) const
 {
     painter->setFont(QFont(QStringLiteral("Segoe UI"), 9));
     const QString selectedId = snapshotData.value(QStringLiteral("selectedTrainId")).toString();
-    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
-    for (const QVariant &entry : trains) {
-        const QVariantMap train = entry.toMap();
-        if (!train.value(QStringLiteral("positioned")).toBool())
-            continue;
-        const SdkTrackNode *node = findNode(train.value(QStringLiteral("track")));
-        if (node == nullptr)
-            continue;
-        const QPointF point = toScreen(*node);
+    for (const PlacedTrain &train : placedTrains()) {
+        const QPointF point = train.point;
         if (!isVisible(point))
             continue;
-        const bool selected =
-            !selectedId.isEmpty() && train.value(QStringLiteral("id")).toString() == selectedId;
+        const bool selected = !selectedId.isEmpty()
+            && train.fields.value(QStringLiteral("id")).toString() == selectedId;
         painter->setPen(Qt::NoPen);
         painter->setBrush(selected ? mapstyle::selectedTrain : mapstyle::train);
         painter->drawEllipse(squareAround(point, selected ? selectedTrainRadius : trainRadius));
         if (viewScale > labelScale || selected) {
             painter->setPen(mapstyle::trainLabel);
-            painter->drawText(point + labelOffset, trainLabel(train));
+            painter->drawText(point + labelOffset, trainLabel(train.fields));
         }
     }
 }

@@ -29,12 +29,11 @@ void MapItem::drawSignals(QPainter *painter)
     const QVariantList mapSignals = snapshotData.value(QStringLiteral("mapSignals")).toList();
     for (const QVariant &entry : mapSignals) {
         const QVariantMap signal = entry.toMap();
-        const SdkTrackNode *node = findNode(signal.value(QStringLiteral("track")));
-        if (node == nullptr)
+        const std::optional<QPointF> visible =
+            visibleTrackPoint(signal.value(QStringLiteral("track")));
+        if (!visible)
             continue;
-        const QPointF point = toScreen(*node);
-        if (!isVisible(point))
-            continue;
+        const QPointF point = *visible;
         const bool marker = signal.value(QStringLiteral("marker")).toBool();
         painter->setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
                                       mapstyle::signalWidth));
