@@ -63,6 +63,20 @@ std::unique_ptr<MapItem> makeItem(QSizeF size)
     return item;
 }
 
+QImage textOnBackground(QSize size, QPointF baseline, const QString &text, const QColor &color,
+                        const QFont *font)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette::background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (font != nullptr)
+        painter.setFont(*font);
+    painter.setPen(color);
+    painter.drawText(baseline, text);
+    return image;
+}
+
 QImage render(MapItem &item)
 {
     QImage image(static_cast<int>(item.width()), static_cast<int>(item.height()),

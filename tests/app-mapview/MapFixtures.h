@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 
 #include <cstdint>
@@ -46,6 +47,11 @@ QVariantMap trainEntry(const QString &id, const QString &name, std::uint64_t tra
 QVariantMap spanEntry(std::uint64_t train, std::uint64_t track);
 
 std::unique_ptr<MapItem> makeItem(QSizeF size);
+
+// The map background with one text on it, drawn as the map draws its texts; without a
+// font, in the painter's default one.
+QImage textOnBackground(QSize size, QPointF baseline, const QString &text, const QColor &color,
+                        const QFont *font = nullptr);
 QImage render(MapItem &item);
 
 // The colour among the map's colours (and the test picture's) that a pixel is closest to,

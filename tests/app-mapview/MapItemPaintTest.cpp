@@ -210,19 +210,6 @@ TEST(MapItemPaint, SelectedTrainIsLargerAndYellow)
     }
 }
 
-// What a label of the given text looks like on the map's background.
-QImage referenceLabel(const QString &text, QPointF baseline)
-{
-    QImage image(oddSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette::background);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    painter.setPen(palette::label);
-    painter.drawText(baseline, text);
-    return image;
-}
-
 TEST(MapItemPaint, LabelShowsNameAndPercentWithOneDecimal)
 {
     struct Case
@@ -233,12 +220,15 @@ TEST(MapItemPaint, LabelShowsNameAndPercentWithOneDecimal)
     const Case cases[] = {{0.12345, "TER 12 · 12.3%"}, {0.375, "TER 12 · 37.5%"},
                           {1, "TER 12 · 100.0%"}, {0, "TER 12 · 0.0%"}};
     const QRect labelArea(106, 102, 95, 16);
+    const QFont labelFont(QStringLiteral("Segoe UI"), 9);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         auto item = itemShowing(trainData(QString(), c.fraction));
         const QImage shown = render(*item).copy(labelArea);
-        const QImage expected =
-            referenceLabel(QString::fromUtf8(c.expected), middle + QPointF(7, 14)).copy(labelArea);
+        const QImage expected = textOnBackground(oddSize.toSize(), middle + QPointF(7, 14),
+                                                 QString::fromUtf8(c.expected), palette::label,
+                                                 &labelFont)
+                                    .copy(labelArea);
         EXPECT_EQ(shown, expected);
     }
 }

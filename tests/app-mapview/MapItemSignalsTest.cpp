@@ -157,20 +157,6 @@ TEST_F(SignalTextures, GlyphsByKind)
     }
 }
 
-// The map background with only the given text, as the signal layer writes it.
-QImage referenceStateText(const QString &text)
-{
-    QImage image(oddSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(palette::background);
-    if (!text.isEmpty()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(palette::signal);
-        painter.drawText(middle + QPointF(6, -9), text);
-    }
-    return image;
-}
-
 TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold)
 {
     struct Case
@@ -194,7 +180,9 @@ TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold)
         SCOPED_TRACE(c.name);
         auto item = itemWithSignals({signalEntry(1, missing, c.stateAvailable, c.state, true)},
                                     oddSize, middle, c.scale);
-        EXPECT_EQ(render(*item).copy(textArea), referenceStateText(c.text).copy(textArea));
+        const QImage expected =
+            textOnBackground(oddSize.toSize(), middle + QPointF(6, -9), c.text, palette::signal);
+        EXPECT_EQ(render(*item).copy(textArea), expected.copy(textArea));
     }
 }
 

@@ -54,6 +54,8 @@ TEST(TexturePlacement, TakesTheFirstFreeCandidateInsideTheItem)
          {{400, 365, 65, 32}}, first},
         {"closer than three pixels is not", {500, 400}, {64, 32}, 64,
          {{400, 365, 65.5, 32}}, {538, 365, 64, 32}},
+        {"a full row tries the row above first", {500, 400}, {64, 32}, 64,
+         {{0, 360, 1000, 40}}, {468, 295, 64, 32}},
         {"left edge pushes right", {20, 400}, {64, 32}, 64, {}, {58, 365, 64, 32}},
         {"nothing fits: the last candidate", {500, 400}, {64, 32}, 64,
          {{-10, -10, 1020, 820}}, {468 + 2 * 70, 365 + 14 * 70, 64, 32}},
