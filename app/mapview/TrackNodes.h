@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackNodeRecord.h"
+#include "HalvorneSDK.h"
 
 #include <QtCore/QByteArray>
 
