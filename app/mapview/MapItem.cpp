@@ -48,7 +48,7 @@ void MapItem::setSnapshotData(const QVariantMap &map)
     if (bytes != geometryBytes)
         decodeGeometry(bytes);
     update();
-    emit dataChanged();
+    Q_EMIT dataChanged();
 }
 
 void MapItem::decodeGeometry(const QByteArray &bytes)
@@ -68,7 +68,7 @@ void MapItem::setShowCalculatedPath(bool show)
         return;
     showCalculatedPath = show;
     update();
-    emit dataChanged();
+    Q_EMIT dataChanged();
 }
 
 void MapItem::setSignalSize(double size)
@@ -80,7 +80,7 @@ void MapItem::setSignalSize(double size)
         return;
     signalSize = clamped;
     update();
-    emit dataChanged();
+    Q_EMIT dataChanged();
 }
 
 void MapItem::fit()

@@ -44,7 +44,7 @@ public:
 
     void paint(QPainter *painter) override;
 
-signals:
+Q_SIGNALS:
     void dataChanged();
 
 protected:
