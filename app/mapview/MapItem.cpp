@@ -108,6 +108,9 @@ void MapItem::fit()
 
 void MapItem::moveView(double x, double y)
 {
+    // A non-finite distance would leave the view unusable until the next fit.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     centerX -= x / viewScale;
     centerY -= y / viewScale;
     invalidateLayer();
@@ -115,6 +118,9 @@ void MapItem::moveView(double x, double y)
 
 void MapItem::zoomAt(double factor, double x, double y)
 {
+    // An infinite factor is clamped like any large one; NaN and non-finite points are not.
+    if (std::isnan(factor) || !std::isfinite(x) || !std::isfinite(y))
+        return;
     const double dx = x - width() / 2;
     const double dy = y - height() / 2;
     const double wanted = viewScale * factor;

@@ -75,10 +75,13 @@ QVariantMap dataMapOf(const gamemem::World &world)
                                       {QStringLiteral("textureState"), 1},
                                       {QStringLiteral("texturePath"), QString()}});
     }
+    // Only the selected train's reservations travel in a frame; every train's occupations do.
     QVariantList reservations;
     for (const gamemem::TrackReservations &held : world.reservations) {
-        for (const gamemem::HeldSpan &entry : held.entries)
-            reservations.append(span(entry.train, held.track));
+        for (const gamemem::HeldSpan &entry : held.entries) {
+            if (idText(entry.train) == selected)
+                reservations.append(span(entry.train, held.track));
+        }
     }
     QVariantList occupations;
     for (const gamemem::KeyedOccupation &held : world.occupations.keyed) {
@@ -105,12 +108,21 @@ const QVariantMap &largeWorldData()
     return data;
 }
 
-std::unique_ptr<MapItem> fittedMap()
+// The network alone, so that a paint costs only the static layer.
+const QVariantMap &largeNetworkData()
+{
+    static const QVariantMap data{
+        {QStringLiteral("live"), true},
+        {QStringLiteral("mapGeometry"), largeWorldData().value(QStringLiteral("mapGeometry"))}};
+    return data;
+}
+
+std::unique_ptr<MapItem> fittedMap(const QVariantMap &data)
 {
     auto item = std::make_unique<MapItem>();
     item->setSize(itemSize);
     item->setShowCalculatedPath(true);
-    item->setSnapshotData(largeWorldData());
+    item->setSnapshotData(data);
     return item;
 }
 
@@ -125,10 +137,11 @@ QImage frameImage()
     return QImage(itemSize.toSize(), QImage::Format_ARGB32_Premultiplied);
 }
 
-// A pan invalidates the cached layer, so each paint redraws every link and junction.
+// A pan invalidates the cached layer, so each paint redraws every link and junction; the
+// argument zooms in from the fitted view.
 void BM_StaticLayerRebuild(benchmark::State &state)
 {
-    auto item = fittedMap();
+    auto item = fittedMap(largeNetworkData());
     if (state.range(0) != 0)
         item->zoomAt(static_cast<double>(state.range(0)), itemSize.width() / 2,
                      itemSize.height() / 2);
@@ -143,7 +156,7 @@ BENCHMARK(BM_StaticLayerRebuild)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)
 // A new frame with the same network: only path, usage, signals and trains are drawn again.
 void BM_OverlayRepaint(benchmark::State &state)
 {
-    auto item = fittedMap();
+    auto item = fittedMap(largeWorldData());
     QImage target = frameImage();
     paintOnce(*item, target);
     const QVariantMap frame = largeWorldData();
@@ -157,7 +170,7 @@ BENCHMARK(BM_OverlayRepaint)->Unit(benchmark::kMillisecond);
 // A new network arriving: comparison, decoding, index and link counts.
 void BM_GeometryDecode(benchmark::State &state)
 {
-    auto item = fittedMap();
+    auto item = fittedMap(largeWorldData());
     QVariantMap frames[2] = {largeWorldData(), largeWorldData()};
     QByteArray changed = frames[1].value(QStringLiteral("mapGeometry")).toByteArray();
     changed[changed.size() - 1] = static_cast<char>(changed[changed.size() - 1] ^ 1);

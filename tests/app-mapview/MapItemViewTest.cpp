@@ -224,6 +224,36 @@ TEST(MapItemView, ZoomKeepsThePointUnderTheCursor)
     }
 }
 
+TEST(MapItemView, NonFiniteInputLeavesTheViewUsable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *name;
+        std::function<void(MapItem &)> operation;
+        double scale;
+    };
+    const Case cases[] = {
+        {"drag by NaN", [&](MapItem &m) { m.moveView(nan, 1); }, 2},
+        {"drag by infinity", [&](MapItem &m) { m.moveView(1, -infinity); }, 2},
+        {"zoom by NaN", [&](MapItem &m) { m.zoomAt(nan, 10, 10); }, 2},
+        {"zoom at a NaN point", [&](MapItem &m) { m.zoomAt(2, 10, nan); }, 2},
+        {"zoom at an infinite point", [&](MapItem &m) { m.zoomAt(2, infinity, 10); }, 2},
+        {"infinite factor is clamped", [&](MapItem &m) { m.zoomAt(infinity, 200, 150); }, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = makeItem(standardSize);
+        MapItemProbe probe(*item);
+        probe.setView(10, -5, 2);
+        c.operation(*item);
+        EXPECT_EQ(probe.centerX(), 10.0);
+        EXPECT_EQ(probe.centerY(), -5.0);
+        EXPECT_EQ(probe.viewScale(), c.scale);
+    }
+}
+
 TEST(MapItemView, DragMovesTheContentWithTheCursor)
 {
     auto item = makeItem(standardSize);
