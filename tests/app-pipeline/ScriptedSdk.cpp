@@ -94,6 +94,7 @@ template <SdkEntry Entry, auto Member>
 SdkStatus copyKind(SnapshotHandle snapshot, typename RecordsOf<decltype(Member)>::type *dst, std::uint32_t capacity,
                    std::uint32_t *count)
 {
+    const auto guard = ScriptedSdk::current().enter();
     return answerCopy(Entry, snapshot, 0, present(ScriptedSdk::current().script.*Member), dst, capacity, count);
 }
 
@@ -101,14 +102,46 @@ template <SdkEntry Entry, auto Member>
 SdkStatus copyOfTrain(SnapshotHandle snapshot, std::uint64_t train, typename RecordsOf<decltype(Member)>::type *dst,
                       std::uint32_t capacity, std::uint32_t *count)
 {
+    const auto guard = ScriptedSdk::current().enter();
     const auto &byTrain = ScriptedSdk::current().script.*Member;
     const auto entry = byTrain.find(train);
     return answerCopy(Entry, snapshot, train, entry == byTrain.end() ? nullptr : &entry->second, dst, capacity,
                       count);
 }
 
+SdkStatus getVersion(SdkVersion *version)
+{
+    const auto guard = ScriptedSdk::current().enter();
+    if (version == nullptr || version->size != sizeof(SdkVersion))
+        return SdkStatus_InvalidArgument;
+    if (const SdkStatus failure = scriptedFailure(SdkEntry::GetVersion, false, 0); failure != SdkStatus_Ok)
+        return failure;
+    *version = ScriptedSdk::current().script.version;
+    version->size = sizeof(SdkVersion);
+    return ScriptedSdk::current().script.versionStatus;
+}
+
+SdkStatus openProcess(std::uint32_t abi, std::uint32_t processId, SessionHandle *session)
+{
+    const auto guard = ScriptedSdk::current().enter();
+    if (session == nullptr)
+        return SdkStatus_InvalidArgument;
+    *session = 0;
+    if (abi != HALVORNE_SDK_ABI)
+        return SdkStatus_InvalidArgument;
+    if (const SdkStatus failure = scriptedFailure(SdkEntry::OpenProcess, false, processId); failure != SdkStatus_Ok)
+        return failure;
+    ScriptedSdk &sdk = ScriptedSdk::current();
+    if (sdk.script.openStatus != SdkStatus_Ok)
+        return sdk.script.openStatus;
+    sdk.openedProcesses.push_back(processId);
+    *session = sdk.nextSession++;
+    return SdkStatus_Ok;
+}
+
 SdkStatus captureSnapshot(SessionHandle, SnapshotHandle *snapshot)
 {
+    const auto guard = ScriptedSdk::current().enter();
     *snapshot = 0;
     if (const SdkStatus failure = scriptedFailure(SdkEntry::CaptureSnapshot, false, 0); failure != SdkStatus_Ok)
         return failure;
@@ -122,6 +155,7 @@ SdkStatus captureSnapshot(SessionHandle, SnapshotHandle *snapshot)
 
 SdkStatus getSnapshotInfo(SnapshotHandle snapshot, SdkSnapshotInfo *info)
 {
+    const auto guard = ScriptedSdk::current().enter();
     if (info == nullptr || info->size != sizeof(SdkSnapshotInfo))
         return SdkStatus_InvalidArgument;
     if (const SdkStatus failure = scriptedFailure(SdkEntry::GetSnapshotInfo, false, 0); failure != SdkStatus_Ok)
@@ -143,12 +177,14 @@ SdkStatus getSnapshotInfo(SnapshotHandle snapshot, SdkSnapshotInfo *info)
 
 SdkStatus releaseSnapshot(SnapshotHandle snapshot)
 {
+    const auto guard = ScriptedSdk::current().enter();
     ScriptedSdk::current().releasedSnapshots.push_back(snapshot);
     return knownSnapshot(snapshot) ? SdkStatus_Ok : SdkStatus_InvalidHandle;
 }
 
 SdkStatus closeSession(SessionHandle session)
 {
+    const auto guard = ScriptedSdk::current().enter();
     ScriptedSdk::current().closedSessions.push_back(session);
     return SdkStatus_Ok;
 }
@@ -162,6 +198,8 @@ void install(quarro::SdkEntryTable &table, SdkEntry entry, decltype(Export) answ
 void installAll(quarro::SdkEntryTable &table)
 {
     install<&QuarroInternal_StatusString>(table, SdkEntry::StatusString, &halvorne::statusText);
+    install<&QuarroInternal_GetVersion>(table, SdkEntry::GetVersion, &getVersion);
+    install<&QuarroInternal_OpenProcess>(table, SdkEntry::OpenProcess, &openProcess);
     install<&QuarroInternal_CaptureSnapshot>(table, SdkEntry::CaptureSnapshot, &captureSnapshot);
     install<&QuarroInternal_GetSnapshotInfo>(table, SdkEntry::GetSnapshotInfo, &getSnapshotInfo);
     install<&QuarroInternal_ReleaseSnapshot>(table, SdkEntry::ReleaseSnapshot, &releaseSnapshot);
@@ -215,6 +253,28 @@ ScriptedSdk &ScriptedSdk::current()
     if (active == nullptr)
         throw std::logic_error("no scripted SDK is installed");
     return *active;
+}
+
+void ScriptedSdk::hold()
+{
+    const std::lock_guard guard(lock);
+    held = true;
+}
+
+void ScriptedSdk::release()
+{
+    {
+        const std::lock_guard guard(lock);
+        held = false;
+    }
+    gate.notify_all();
+}
+
+std::unique_lock<std::mutex> ScriptedSdk::enter()
+{
+    std::unique_lock guard(lock);
+    gate.wait(guard, [this] { return !held; });
+    return guard;
 }
 
 int ScriptedSdk::callCount(const std::string &name) const

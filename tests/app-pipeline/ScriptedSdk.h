@@ -7,8 +7,10 @@
 
 #include "SdkEntryTable.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ struct Script {
     std::optional<std::vector<SdkTrackSpan>> reservations = std::vector<SdkTrackSpan>{};
     std::optional<std::vector<SdkTrackSpan>> occupations = std::vector<SdkTrackSpan>{};
 
+    SdkVersion version{sizeof(SdkVersion), HALVORNE_SDK_ABI, 0, 7, 0};
+    SdkStatus versionStatus = SdkStatus_Ok;
+    SdkStatus openStatus = SdkStatus_Ok;
     SdkStatus captureStatus = SdkStatus_Ok;
     SdkStatus infoStatus = SdkStatus_Ok;
     // By short call name ("CopyTracks"): the status a count query or a copy answers instead.
@@ -48,6 +53,8 @@ struct Call {
     std::uint64_t train = 0;
 };
 
+// Every answer runs under one lock, so a reader thread may call while the test edits the
+// script through edit() and looks at the records through inspect().
 class ScriptedSdk {
 public:
     explicit ScriptedSdk(Script script = {});
@@ -60,14 +67,39 @@ public:
     // Number of calls of the given short name (count queries and copies alike).
     int callCount(const std::string &name) const;
 
+    template <typename Edit>
+    void edit(Edit change)
+    {
+        const std::lock_guard guard(lock);
+        change(script);
+    }
+
+    template <typename Look>
+    auto inspect(Look look) const
+    {
+        const std::lock_guard guard(lock);
+        return look(*this);
+    }
+
+    // While held, every library call waits (a game whose capture hangs).
+    void hold();
+    void release();
+    // Entered by every answer: waits while held, then takes the lock.
+    std::unique_lock<std::mutex> enter();
+
     Script script;
     SnapshotHandle nextSnapshot = 41;
     std::vector<SnapshotHandle> capturedSnapshots;
     std::vector<SnapshotHandle> releasedSnapshots;
     std::vector<SessionHandle> closedSessions;
+    std::vector<std::uint32_t> openedProcesses;
+    SessionHandle nextSession = 1001;
     std::vector<Call> calls;
 
 private:
+    mutable std::mutex lock;
+    std::condition_variable gate;
+    bool held = false;
     quarro::SdkEntryTable previousTable;
 };
 

@@ -1,0 +1,158 @@
+#include "Backend.h"
+
+#include "DataMap.h"
+#include "DataMapEdits.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+namespace quarro {
+
+namespace {
+
+constexpr int staleAfterMs = 1500;
+constexpr int lastScope = 3;
+
+std::uint64_t parseHexId(const QString &text)
+{
+    return text.toULongLong(nullptr, 16);
+}
+
+} // namespace
+
+Backend::Backend(QObject *parent)
+    : QObject(parent)
+    , published(makeStatusData(QStringLiteral("Déconnecté")))
+{
+    staleTimer.setSingleShot(true);
+    staleTimer.setInterval(staleAfterMs);
+    connect(&staleTimer, &QTimer::timeout, this, &Backend::onStale);
+    connect(&reader, &ReaderThread::received, this, &Backend::onReceived);
+    reader.start(QThread::InheritPriority);
+}
+
+Backend::~Backend()
+{
+    // The reader closes its library session on its way out; there is no time limit.
+    reader.requestInterruption();
+    reader.wait();
+}
+
+QVariantMap Backend::data() const
+{
+    return published;
+}
+
+ReaderThread &Backend::readerThread()
+{
+    return reader;
+}
+
+void Backend::connectGame(QString pid)
+{
+    const QString trimmed = pid.trimmed();
+    std::uint64_t processId = 0;
+    if (!trimmed.isEmpty()) {
+        bool parsed = false;
+        processId = trimmed.toULongLong(&parsed, 10);
+        if (!parsed || processId == 0 || processId > std::numeric_limits<std::uint32_t>::max()) {
+            disconnectGame();
+            publish(makeStatusData(QStringLiteral("PID invalide")));
+            return;
+        }
+    }
+    ++connectGeneration;
+    reader.request.exchange((connectGeneration << 32) | processId);
+    staleTimer.stop();
+    publish(makeStatusData(QStringLiteral("Connexion…")));
+}
+
+void Backend::disconnectGame()
+{
+    reader.request.exchange(0);
+    staleTimer.stop();
+    publish(makeStatusData(QStringLiteral("Déconnecté")));
+}
+
+void Backend::setView(int scope, QString station, QString track, int page)
+{
+    const std::lock_guard lock(reader.viewLock);
+    ++reader.view.viewRevision;
+    reader.view.scope = std::clamp(scope, 0, lastScope);
+    reader.view.page = std::max(page, 0);
+    reader.view.stationId = parseHexId(station);
+    reader.view.trackId = parseHexId(track);
+}
+
+void Backend::selectTrain(QString train)
+{
+    const std::uint64_t id = parseHexId(train);
+    {
+        const std::lock_guard lock(reader.viewLock);
+        ++reader.view.viewRevision;
+        reader.view.selectedTrainId = id;
+    }
+    staleTimer.stop();
+    resetPath(published, false);
+    resetUsage(published, false);
+    markSignalsStale(published);
+
+    const QString selectedId = id != 0 ? hexId(id) : QString();
+    QString selectedTrack;
+    QString selectedName;
+    for (const QVariant &entry : published.value(QStringLiteral("trains")).toList()) {
+        const QVariantMap trainMap = entry.toMap();
+        if (trainMap.value(QStringLiteral("id")) == QVariant(selectedId)) {
+            selectedTrack = trainMap.value(QStringLiteral("track")).toString();
+            selectedName = trainMap.value(QStringLiteral("name")).toString();
+            break;
+        }
+    }
+    published[QStringLiteral("selectedTrainId")] = selectedId;
+    published[QStringLiteral("selectedTrackId")] = selectedTrack;
+    published[QStringLiteral("selectedTrain")] = selectedName;
+    Q_EMIT changed();
+}
+
+void Backend::onReceived(std::uint64_t token, const QVariantMap &frame)
+{
+    reader.frameInFlight.exchange(false);
+    const QString revisionKey = QStringLiteral("viewRevision");
+    if (frame.contains(revisionKey)) {
+        const std::lock_guard lock(reader.viewLock);
+        if (frame.value(revisionKey).toULongLong() != reader.view.viewRevision)
+            return;
+    }
+    if (token != reader.request.load())
+        return;
+
+    QVariantMap taken = frame;
+    const bool keepsPath = taken.value(QStringLiteral("live")).toBool()
+        && taken.value(QStringLiteral("pathAvailable")).toBool()
+        && !taken.value(QStringLiteral("selectedTrainId")).toString().isEmpty();
+    if (!keepsPath)
+        resetPath(taken, false);
+    staleTimer.stop();
+    if (taken.value(QStringLiteral("live")).toBool())
+        staleTimer.start();
+    publish(taken);
+}
+
+void Backend::onStale()
+{
+    if (!published.value(QStringLiteral("live")).toBool())
+        return;
+    resetPath(published, true);
+    resetUsage(published, true);
+    markSignalsStale(published);
+    Q_EMIT changed();
+}
+
+void Backend::publish(const QVariantMap &replacement)
+{
+    published = replacement;
+    Q_EMIT changed();
+}
+
+} // namespace quarro

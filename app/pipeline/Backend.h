@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ReaderThread.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <cstdint>
+
+namespace quarro {
+
+// The controller the window observes and calls: owns the reader thread, publishes its latest
+// data map, and drops frames that no longer match what the user asked for.
+class Backend : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
+
+public:
+    explicit Backend(QObject *parent = nullptr);
+    ~Backend() override;
+
+    QVariantMap data() const;
+
+    // The reader thread and the state it shares with this controller; for the self-test
+    // modes and the tests, which watch or feed its frames.
+    ReaderThread &readerThread();
+
+    // An empty or blank text asks for automatic detection of the game.
+    Q_INVOKABLE void connectGame(QString pid);
+    Q_INVOKABLE void disconnectGame();
+    // `station` and `track` are id texts as the data map writes them, or "" for none.
+    Q_INVOKABLE void setView(int scope, QString station, QString track, int page);
+    Q_INVOKABLE void selectTrain(QString train);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void onReceived(std::uint64_t token, const QVariantMap &frame);
+    void onStale();
+    void publish(const QVariantMap &replacement);
+
+    ReaderThread reader;
+    QVariantMap published;
+    std::uint64_t connectGeneration = 0;
+    QTimer staleTimer;
+};
+
+} // namespace quarro

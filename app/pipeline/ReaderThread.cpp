@@ -1,0 +1,110 @@
+#include "ReaderThread.h"
+
+#include "DataMap.h"
+#include "DataMapBuilder.h"
+#include "GameDetection.h"
+#include "SdkError.h"
+#include "SdkSession.h"
+
+#include <HalvorneSDK.h>
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace quarro {
+
+namespace {
+
+constexpr qint64 cyclePeriodMs = 250;
+constexpr qint64 shortestSleepMs = 20;
+constexpr qint64 sleepWithoutSessionMs = 1000;
+
+void checkLibraryVersion()
+{
+    SdkVersion version{};
+    version.size = sizeof version;
+    checkStatus(QuarroInternal_GetVersion(&version), "GetVersion");
+    if (version.abi != HALVORNE_SDK_ABI || version.major != HALVORNE_SDK_VERSION_MAJOR
+        || version.minor != HALVORNE_SDK_VERSION_MINOR)
+        checkStatus(SdkStatus_InvalidArgument, "HalvorneSDK 0.7.x required");
+}
+
+// A holder that fails before the library filled its handle goes without any library call.
+std::unique_ptr<SdkSession> openSession(std::uint32_t processId)
+{
+    auto session = std::make_unique<SdkSession>(processId);
+    checkLibraryVersion();
+    checkStatus(QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, processId, &session->handle), "OpenProcess");
+    return session;
+}
+
+} // namespace
+
+// What the loop keeps from one cycle to the next.
+struct ReaderLoopState {
+    std::uint64_t previousToken = 0;
+    std::unique_ptr<SdkSession> session;
+    std::uint32_t processId = 0;
+    int framesUnderToken = 0;
+};
+
+ReaderThread::ReaderThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+void ReaderThread::run()
+{
+    ReaderLoopState state;
+    while (!isInterruptionRequested()) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const std::uint64_t token = request.load();
+        if (token != state.previousToken) {
+            state.session.reset();
+            state.framesUnderToken = 0;
+            state.processId = 0;
+        }
+        if (token != 0 && !frameInFlight.load())
+            runCycle(token, state);
+        // A plain sleep: an interruption request is only noticed at the top of the next cycle.
+        QThread::msleep(static_cast<unsigned long>(
+            state.session ? std::max(shortestSleepMs, cyclePeriodMs - elapsed.elapsed()) : sleepWithoutSessionMs));
+        state.previousToken = token;
+    }
+}
+
+void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState &state)
+{
+    try {
+        if (!state.session) {
+            std::uint32_t processId = static_cast<std::uint32_t>(token);
+            if (processId == 0)
+                processId = findGameProcess();
+            state.session = openSession(processId);
+            state.processId = processId;
+        }
+        ViewRequest request;
+        {
+            const std::lock_guard lock(viewLock);
+            request = view;
+        }
+        const QVariantMap data = buildDataMap(*state.session, state.processId, request);
+        if (state.framesUnderToken == 0) {
+            qInfo() << "SDK snapshot:" << data.value(QStringLiteral("trainCount"))
+                    << data.value(QStringLiteral("trackCount")) << data.value(QStringLiteral("signalCount"));
+        }
+        ++state.framesUnderToken;
+        frameInFlight.store(true);
+        Q_EMIT received(token, data);
+    } catch (const std::exception &failure) {
+        state.session.reset();
+        frameInFlight.store(true);
+        Q_EMIT received(token, makeStatusData(QString::fromUtf8(failure.what())));
+    }
+}
+
+} // namespace quarro
