@@ -394,15 +394,16 @@ TEST_F(BackendTest, StalenessIsCancelledByWhatComesAfterTheLastLiveFrame)
     }
 }
 
-TEST(BackendLifetime, DestructionWaitsForTheReaderToEnd)
+TEST(BackendLifetime, DestructionWaitsForTheReaderToCloseItsSession)
 {
     ScriptedSdk sdk;
     auto backend = std::make_unique<Backend>();
-    bool finished = false;
-    QObject::connect(&backend->readerThread(), &QThread::finished, &backend->readerThread(),
-                     [&] { finished = true; }, Qt::DirectConnection);
+    backend->connectGame(QStringLiteral("77"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sdk.inspect([](const ScriptedSdk &s) { return !s.openedProcesses.empty(); }); }, 10000));
     backend.reset();
-    EXPECT_TRUE(finished);
+    // The reader's teardown has run by the time the destructor returns.
+    EXPECT_EQ(sdk.inspect([](const ScriptedSdk &s) { return s.closedSessions.size(); }), 1u);
 }
 
 } // namespace
