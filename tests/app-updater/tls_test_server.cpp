@@ -72,9 +72,10 @@ bool TlsTestServer::launch() {
                   {QStringLiteral(HTTPS_SERVER_SCRIPT),
                    certificates.filePath(QStringLiteral("server.pem")),
                    certificates.filePath(QStringLiteral("server.key")), served.path()});
-    if (!process.waitForStarted(10000)) return false;
+    // Generous waits: a loaded machine can take a while to start an interpreter.
+    if (!process.waitForStarted(60000)) return false;
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000)) return false;
+        if (!process.waitForReadyRead(60000)) return false;
     }
     port = process.readLine().trimmed().toInt();
     return port > 0;

@@ -120,10 +120,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(server.start()); }
 
     void init() {
         appDir = std::make_unique<QTemporaryDir>();
@@ -349,6 +346,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    // Downloads land in a data folder of this run only, so parallel runs never meet.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarro Orvel updater test"));
