@@ -2,7 +2,9 @@
 #include "crafted_executables.h"
 #include "diagnostics/hook_kit.h"
 #include "registry_fixtures.h"
-#include "stderr_capture.h"
+#include "running_program.h"
+#include "sdk_path.h"
+#include "diagnostics_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +33,13 @@ protected:
     }
 
     static SdkBinaryInfo inspectedHost() {
-        const std::u16string path = std::filesystem::read_symlink("/proc/self/exe").u16string();
+        const auto path = sdkPath(runningProgramPath());
         SdkBinaryInfo info = recordOf(0);
         EXPECT_EQ(QuarroInternal_InspectBinary(path.c_str(), &info), SdkStatus_Ok);
         return info;
     }
 
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string self = runningProgramPath().string();
     const std::string selfSupported = supportedBuildOf(self);
     ScopedEnv unknownByDefault{"HALVORNE_SUPPORTED_BUILD", nullptr};
 };
@@ -55,7 +57,7 @@ TEST_F(HostDiagnostics, TheHostLineTellsAKnownBuildFromAnUnknownOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv build("HALVORNE_SUPPORTED_BUILD", c.supported);
-        StderrCapture capture;
+        DiagnosticsCapture capture;
         ASSERT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_Ok);
         ASSERT_EQ(QuarroInternal_Shutdown(), SdkStatus_Ok);
         const SdkBinaryInfo host = inspectedHost();
@@ -64,7 +66,7 @@ TEST_F(HostDiagnostics, TheHostLineTellsAKnownBuildFromAnUnknownOne) {
 }
 
 TEST_F(HostDiagnostics, HookModeIsRefusedEveryTimeWithItsLine) {
-    StderrCapture capture;
+    DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Initialize(2, 1), SdkStatus_HooksUnavailable);
     ASSERT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_Ok);
     EXPECT_EQ(QuarroInternal_Initialize(2, 1), SdkStatus_HooksUnavailable);
@@ -77,7 +79,7 @@ TEST_F(HostDiagnostics, HookModeIsRefusedEveryTimeWithItsLine) {
 }
 
 TEST_F(HostDiagnostics, BadArgumentsAreRefusedSilently) {
-    StderrCapture capture;
+    DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Initialize(3, 0), SdkStatus_InvalidArgument);
     EXPECT_EQ(QuarroInternal_Initialize(1, 0), SdkStatus_InvalidArgument);
     EXPECT_EQ(QuarroInternal_Initialize(2, 2), SdkStatus_InvalidArgument);
@@ -89,7 +91,7 @@ TEST_F(HostDiagnostics, BadArgumentsAreRefusedSilently) {
 }
 
 TEST_F(HostDiagnostics, StartStartStopStopReportsAndLogsEachTransitionOnce) {
-    StderrCapture capture;
+    DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_Ok);
     EXPECT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_AlreadyInitialized);
     EXPECT_EQ(QuarroInternal_Shutdown(), SdkStatus_Ok);
@@ -105,7 +107,7 @@ TEST_F(HostDiagnostics, HostInfoIsTheHostsIdentificationWhileRunning) {
     EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_InvalidArgument);
     EXPECT_EQ(std::memcmp(&info, &empty, sizeof info), 0) << "zeroed, size kept, while not running";
 
-    StderrCapture quiet;
+    DiagnosticsCapture quiet;
     ASSERT_EQ(QuarroInternal_Bootstrap(nullptr), SdkStatus_Ok);
     info = recordOf(0xAB);
     ASSERT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_Ok);
@@ -130,7 +132,7 @@ TEST_F(HostDiagnostics, HostInfoIsTheHostsIdentificationWhileRunning) {
 
 TEST_F(HostDiagnostics, AKitStartedByAnotherComponentFailsTheStart) {
     ASSERT_EQ(hookkit::initialize(), hookkit::Ok);
-    StderrCapture capture;
+    DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_InternalError);
     EXPECT_EQ(capture.lines(), Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::AlreadyInitialized))});
     SdkBinaryInfo info = recordOf(0);
@@ -139,12 +141,12 @@ TEST_F(HostDiagnostics, AKitStartedByAnotherComponentFailsTheStart) {
 }
 
 TEST_F(HostDiagnostics, AKitThatCannotBeStoppedKeepsDiagnosticsRunning) {
-    StderrCapture quiet;
+    DiagnosticsCapture quiet;
     ASSERT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_Ok);
     quiet.lines();
     ASSERT_EQ(hookkit::uninitialize(), hookkit::Ok);  // stopped behind the library's back
 
-    StderrCapture capture;
+    DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Shutdown(), SdkStatus_InternalError);
     EXPECT_EQ(capture.lines(), Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::NotInitialized))});
     SdkBinaryInfo info = recordOf(0);

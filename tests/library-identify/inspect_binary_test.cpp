@@ -1,5 +1,7 @@
 #include "HalvorneSDK.h"
 #include "crafted_executables.h"
+#include "running_program.h"
+#include "sdk_path.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,7 @@ bool isZeroBesideSize(const SdkBinaryInfo& info) {
 }
 
 SdkStatus inspect(const std::filesystem::path& path, SdkBinaryInfo& info) {
-    const std::u16string utf16 = path.u16string();
-    return QuarroInternal_InspectBinary(utf16.c_str(), &info);
+    return QuarroInternal_InspectBinary(sdkPath(path).c_str(), &info);
 }
 
 class InspectBinary : public ::testing::Test {
@@ -57,6 +58,11 @@ TEST_F(InspectBinary, RejectsEveryMalformedImageWithInvalidBinary) {
         {"big-endian ELF", [] { return elfImage(2, 2, 2, 62); }},
         {"relocatable ELF", [] { return elfImage(2, 1, 1, 62); }},
         {"ELF header cut short", [] { auto b = elfImage(2, 1, 2, 62); b.resize(40); return b; }},
+#ifdef _WIN32
+        // Windows runs PE32+ images only.
+        {"ELF64 executable", [] { return elfImage(2, 1, 2, 62); }},
+        {"ELF64 position-independent executable", [] { return elfImage(2, 1, 3, 62); }},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +149,7 @@ TEST_F(InspectBinary, AnEmptyOrNullPathIsAnInvalidArgument) {
 
 TEST_F(InspectBinary, ARecordOfTheWrongSizeIsRefusedUntouched) {
     const auto file = dir.write("image", pe32PlusImage());
-    const std::u16string path = file.u16string();
+    const auto path = sdkPath(file);
     for (std::uint32_t size : {0u, 87u, 89u}) {
         SCOPED_TRACE(size);
         SdkBinaryInfo info = dirtyRecord();
@@ -155,13 +161,12 @@ TEST_F(InspectBinary, ARecordOfTheWrongSizeIsRefusedUntouched) {
     EXPECT_EQ(QuarroInternal_InspectBinary(path.c_str(), nullptr), SdkStatus_InvalidArgument);
 }
 
-#ifndef _WIN32
 TEST_F(InspectBinary, IdentifiesTheRunningTestProgram) {
+    const std::filesystem::path self = runningProgramPath();
     SdkBinaryInfo info = dirtyRecord();
-    ASSERT_EQ(inspect(std::filesystem::read_symlink("/proc/self/exe"), info), SdkStatus_Ok);
-    EXPECT_EQ(info.fileSize, std::filesystem::file_size("/proc/self/exe"));
+    ASSERT_EQ(inspect(self, info), SdkStatus_Ok);
+    EXPECT_EQ(info.fileSize, std::filesystem::file_size(self));
 }
-#endif
 
 }  // namespace
 }  // namespace halvorne::test

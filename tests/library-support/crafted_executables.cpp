@@ -1,7 +1,5 @@
 #include "crafted_executables.h"
 
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -54,16 +52,11 @@ Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type,
 }
 
 std::string referenceSha256Hex(const Bytes& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("reference digest failed");
-    }
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0x0F];
+    for (std::uint8_t byte : referenceSha256(bytes)) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
     }
     return hex;
 }
@@ -90,24 +83,29 @@ std::filesystem::path ScratchDir::write(const std::string& name, const Bytes& by
     return file;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-        hadValue_ = true;
-        oldValue_ = old;
-    }
+// Windows has no setenv; there an empty assignment removes the variable.
+void ScopedEnv::assign(const char* name, const std::string* value) {
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value->c_str() : "");
+#else
     if (value != nullptr) {
         setenv(name, value->c_str(), 1);
     } else {
         unsetenv(name);
     }
+#endif
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        hadValue_ = true;
+        oldValue_ = old;
+    }
+    assign(name, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (hadValue_) {
-        setenv(name_.c_str(), oldValue_.c_str(), 1);
-    } else {
-        unsetenv(name_.c_str());
-    }
+    assign(name_.c_str(), hadValue_ ? &oldValue_ : nullptr);
 }
 
 }  // namespace halvorne::test

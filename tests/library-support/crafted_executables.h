@@ -18,7 +18,9 @@ Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type,
 void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void putI32(Bytes& bytes, std::size_t offset, std::int32_t value);
 
-// SHA-256 of the bytes in upper-case hexadecimal, computed by a one-shot digest.
+// SHA-256 of the bytes by a one-shot digest of another provider than the library's.
+Bytes referenceSha256(const Bytes& bytes);
+// The same in upper-case hexadecimal.
 std::string referenceSha256Hex(const Bytes& bytes);
 
 // A directory of files that disappears with the object.
@@ -44,6 +46,7 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    static void assign(const char* name, const std::string* value);
     std::string name_;
     bool hadValue_ = false;
     std::string oldValue_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "registry/session_registry.h"
+#include "sdk_path.h"
 
 namespace halvorne::test {
 
@@ -19,10 +20,10 @@ SnapshotHandle registerSnapshot(CapturedSnapshot snapshot) {
 }
 
 std::string supportedBuildOf(const std::string& executablePath) {
-    const std::u16string path = std::filesystem::path(executablePath).u16string();
+    const auto path = sdkPath(executablePath);
     SdkBinaryInfo info{};
     info.size = sizeof info;
-    if (QuarroInternal_InspectBinary(reinterpret_cast<const SdkPathChar*>(path.c_str()), &info) != SdkStatus_Ok) {
+    if (QuarroInternal_InspectBinary(path.c_str(), &info) != SdkStatus_Ok) {
         throw std::runtime_error("cannot identify " + executablePath);
     }
     return std::to_string(info.fileSize) + ":" + info.sha256Hex;
