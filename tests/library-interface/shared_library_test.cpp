@@ -2,13 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The platform's loader, as the application uses it.
+#ifdef _WIN32
+void* loadLibrary(const char* file) { return LoadLibraryA(file); }
+void* entryPoint(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void unloadLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+std::string loaderError() { return "error " + std::to_string(GetLastError()); }
+#else
+void* loadLibrary(const char* file) { return dlopen(file, RTLD_NOW | RTLD_LOCAL); }
+void* entryPoint(void* library, const char* name) { return dlsym(library, name); }
+void unloadLibrary(void* library) { dlclose(library); }
+std::string loaderError() { return dlerror(); }
+#endif
 
 std::vector<std::string> expectedExports() {
     std::ifstream list(HALVORNE_SDK_EXPORTS_FILE);
@@ -26,12 +45,12 @@ std::vector<std::string> expectedExports() {
 class SharedLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
-        handle_ = dlopen(HALVORNE_SDK_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
+        handle_ = loadLibrary(HALVORNE_SDK_FILE);
+        ASSERT_NE(handle_, nullptr) << loaderError();
     }
     void TearDown() override {
         if (handle_ != nullptr) {
-            dlclose(handle_);
+            unloadLibrary(handle_);
         }
     }
     void* handle_ = nullptr;
@@ -42,12 +61,12 @@ TEST_F(SharedLibrary, EveryBuiltEntryPointResolvesByName) {
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_NE(dlsym(handle_, name.c_str()), nullptr);
+        EXPECT_NE(entryPoint(handle_, name.c_str()), nullptr);
     }
 }
 
 TEST_F(SharedLibrary, TheVersionCheckPassesThroughTheResolvedEntryPoint) {
-    auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(dlsym(handle_, "QuarroInternal_GetVersion"));
+    auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(entryPoint(handle_, "QuarroInternal_GetVersion"));
     ASSERT_NE(getVersion, nullptr);
     SdkVersion version{sizeof(SdkVersion), 0, 0, 0, 0};
     ASSERT_EQ(getVersion(&version), SdkStatus_Ok);
@@ -58,7 +77,7 @@ TEST_F(SharedLibrary, TheVersionCheckPassesThroughTheResolvedEntryPoint) {
 
 TEST_F(SharedLibrary, InternalFunctionsStayHidden) {
     // The core's status table, reachable only through QuarroInternal_StatusString.
-    EXPECT_EQ(dlsym(handle_, "_ZN8halvorne10statusTextEj"), nullptr);
+    EXPECT_EQ(entryPoint(handle_, "_ZN8halvorne10statusTextEj"), nullptr);
 }
 
 }  // namespace
