@@ -1,11 +1,28 @@
 #include "json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace gamemem {
 
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 16;
+
+}  // namespace
+
+void JsonWriter::finish() {
+  out_ << text_;
+  text_.clear();
+}
+
+void JsonWriter::flushIfLarge() {
+  if (text_.size() >= kFlushSize) finish();
+}
+
 void JsonWriter::separate() {
+  flushIfLarge();
   if (afterKey_) {
     afterKey_ = false;
     return;
@@ -52,19 +69,23 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::value(std::string_view textValue) {
   separate();
   text_ += '"';
-  for (const char c : textValue) {
+  std::size_t plain = 0;  // start of the run of characters that need no escape
+  for (std::size_t i = 0; i < textValue.size(); ++i) {
+    const char c = textValue[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      text_ += '\\';
-      text_ += c;
-    } else if (byte < 0x20) {
+    if (c != '"' && c != '\\' && byte >= 0x20) continue;
+    text_.append(textValue.data() + plain, i - plain);
+    plain = i + 1;
+    if (byte < 0x20) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       text_ += escape;
     } else {
+      text_ += '\\';
       text_ += c;
     }
   }
+  text_.append(textValue.data() + plain, textValue.size() - plain);
   text_ += '"';
   return *this;
 }
@@ -72,9 +93,10 @@ JsonWriter& JsonWriter::value(std::string_view textValue) {
 JsonWriter& JsonWriter::value(double number) {
   if (!std::isfinite(number)) return null();
   separate();
+  // The shortest text that reads back as the same double.
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", number);
-  text_ += buffer;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  text_.append(buffer, result.ptr);
   return *this;
 }
 
@@ -103,9 +125,13 @@ JsonWriter& JsonWriter::null() {
 }
 
 JsonWriter& JsonWriter::id(std::uint64_t gameId) {
-  char buffer[17];
-  std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(gameId));
-  return value(std::string_view(buffer, 16));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char buffer[18];
+  buffer[0] = buffer[17] = '"';
+  for (int i = 0; i < 16; ++i) buffer[16 - i] = kDigits[(gameId >> (4 * i)) & 0xF];
+  separate();
+  text_.append(buffer, sizeof buffer);
+  return *this;
 }
 
 }  // namespace gamemem

@@ -2,6 +2,7 @@
 // A small streaming JSON writer: enough for the world description, with proper string escaping.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,13 @@ namespace gamemem {
 
 class JsonWriter {
  public:
+  // Text goes to out in pieces; call finish() before out is used otherwise.
+  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  ~JsonWriter() { finish(); }
+  void finish();
+
   JsonWriter& beginObject();
   JsonWriter& endObject();
   JsonWriter& beginArray();
@@ -38,10 +46,11 @@ class JsonWriter {
     return id(gameId);
   }
 
-  const std::string& text() const { return text_; }
 
  private:
   void separate();
+  void flushIfLarge();
+  std::ostream& out_;
   std::string text_;
   std::vector<bool> firstInScope_;
   bool afterKey_ = false;

@@ -1,14 +1,22 @@
 #include "gamemem/process_address_space.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 namespace gamemem {
 
+void ProcessAddressSpace::FreeMemory::operator()(std::uint8_t* memory) const { std::free(memory); }
+
 std::uint64_t ProcessAddressSpace::allocate(std::uint64_t size) {
-  // operator new[] aligns to at least 16 bytes on the 64-bit targets we build for.
-  std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[size == 0 ? 1 : size]());
+  // calloc aligns to 16 bytes on the 64-bit targets we build for, and large blocks come zeroed
+  // from the system without being written twice.
+  std::unique_ptr<std::uint8_t, FreeMemory> memory(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)));
+  if (!memory) {
+    throw std::bad_alloc();
+  }
   const auto address = reinterpret_cast<std::uint64_t>(memory.get());
   if (address % 16 != 0) {
     throw std::runtime_error("gamemem: allocation is not 16-byte aligned");

@@ -68,7 +68,9 @@ std::array<BuiltSwissTable, 16> writeReservations(AddressSpace& space, const Gam
   }
   std::array<BuiltSwissTable, 16> tables{};
   for (unsigned k = 0; k < 16; ++k) {
-    if (!perTable[k].empty()) {
+    if (perTable[k].empty()) {
+      space.writeBytes(reservationHeaderAddress(root, k), tables[k].header);
+    } else {
       tables[k] = writeReservationTable(space, root, k, perTable[k]);
     }
   }

@@ -1,6 +1,7 @@
 #include "gamemem/world_description.h"
 
 #include <map>
+#include <sstream>
 
 #include "gamemem/game_folder.h"
 #include "json_writer.h"
@@ -155,7 +156,13 @@ void writeUsage(JsonWriter& json, const World& world) {
 }  // namespace
 
 std::string describeWorld(const World& world, const DescriptionContext& context) {
-  JsonWriter json;
+  std::ostringstream out;
+  describeWorld(world, context, out);
+  return out.str();
+}
+
+void describeWorld(const World& world, const DescriptionContext& context, std::ostream& out) {
+  JsonWriter json(out);
   json.beginObject();
   json.key("size").beginObject().member("seed", world.size.seed).member("tracks", world.size.tracks)
       .member("signals", world.size.signals).member("stations", world.size.stations).member("trains", world.size.trains)
@@ -177,10 +184,11 @@ std::string describeWorld(const World& world, const DescriptionContext& context)
   writeLines(json, world);
   writeUsage(json, world);
   json.key("memory").beginArray();
-  for (const MemoryRegion& region : context.memory) json.beginObject().member("address", region.address).member("size", region.size).endObject();
+  for (const MemoryRegion& region : context.memory) json.beginArray().value(region.address).value(region.size).endArray();
   json.endArray();
   json.endObject();
-  return json.text() + "\n";
+  json.finish();
+  out << "\n";
 }
 
 }  // namespace gamemem

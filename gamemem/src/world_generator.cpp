@@ -11,7 +11,7 @@ namespace gamemem {
 
 namespace {
 
-constexpr double kTrackLength = 100.0;  // map units per track, also metres
+constexpr double kTrackLength = kWorldTrackLength;
 constexpr double kRowSpacing = 120.0;
 constexpr std::uint64_t kGameClockStart = 3'600'000;
 constexpr std::uint64_t kWallClockStart = 1'767'225'600;  // 2026-01-01
@@ -190,12 +190,6 @@ void generateLines(World& world) {
   world.lines[0].name = "Ligne du Nord-Est \xC3\xA0 grande vitesse";  // heap form, UTF-8
 }
 
-std::vector<std::uint64_t> pathFrom(const World& world, std::uint32_t index) {
-  std::vector<std::uint64_t> path;
-  for (std::uint32_t k = 0; k < world.size.pathLength; ++k) path.push_back(worldTrackId((index + k) % world.size.tracks));
-  return path;
-}
-
 // The first six trains each show one kind of train; the rest are live trains with a path.
 enum class TrainRole { LiveWithLine, LiveWithPath, LiveWithoutPath, Halted, Parked, CatalogueOnly };
 
@@ -226,7 +220,7 @@ void generateTrains(World& world, Random& random) {
         train.part9 = TrainDetailRef{makeId(IdTag::DetailObject, t), 1000u + t, static_cast<std::int32_t>(t)};
         [[fallthrough]];
       case TrainRole::LiveWithPath:
-        train.path = TrainPath{pathFrom(world, index), t % 3};
+        train.path = TrainPath{pathFromTrack(world, index), t % 3};
         if (role == TrainRole::LiveWithPath) {
           train.activityCode = 3;
           train.part4 = train.part6 = true;
@@ -262,6 +256,12 @@ void addHeldSpan(std::map<std::uint64_t, std::vector<HeldSpan>>& perTrack, std::
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> pathFromTrack(const World& world, std::uint32_t index) {
+  std::vector<std::uint64_t> path;
+  for (std::uint32_t k = 0; k < world.size.pathLength; ++k) path.push_back(worldTrackId((index + k) % world.size.tracks));
+  return path;
+}
 
 namespace {
 

@@ -42,3 +42,29 @@ TEST(GameRoot, RootPointerLeadsToTheThreeObjects) {
 
 }  // namespace
 }  // namespace gamemem
+
+namespace gamemem {
+namespace {
+
+TEST(GameRoot, RelocatedRootObjectLeadsToTheSameObjects) {
+  FakeAddressSpace space;
+  mapModuleWindow(space);
+  GameRootObjects root = buildGameRoot(space, kFakeModuleBase);
+  const GameRootObjects before = root;
+  const std::uint64_t old = relocateRootObject(space, root);
+  EXPECT_EQ(old, before.rootObject);
+  EXPECT_NE(root.rootObject, before.rootObject);
+  EXPECT_EQ(readBack<std::uint64_t>(space, kFakeModuleBase + 0xB81998), root.rootObject);
+  const struct {
+    const char* name;
+    std::uint64_t offset;
+    std::uint64_t expected;
+  } fields[] = {{"networkTables", 0x540, before.networkTables}, {"sideTable", 0x5C0, before.sideTable}, {"runtimeState", 0x680, before.runtimeState}};
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.name);
+    EXPECT_EQ(readBack<std::uint64_t>(space, root.rootObject + field.offset), field.expected);
+  }
+}
+
+}  // namespace
+}  // namespace gamemem

@@ -28,4 +28,9 @@ void mapModuleWindow(FakeAddressSpace& space, std::uint64_t moduleBase = kFakeMo
 // stores the root object's address in the image. The image window must be writable.
 GameRootObjects buildGameRoot(AddressSpace& space, std::uint64_t moduleBase);
 
+// Moves the root object elsewhere, as a game that reallocates it does: a new copy is linked to
+// the same three objects and the image's pointer is switched to it. Answers the old address,
+// which the caller releases once no reader can still be following it.
+std::uint64_t relocateRootObject(AddressSpace& space, GameRootObjects& root);
+
 }  // namespace gamemem

@@ -36,8 +36,11 @@ class ProcessAddressSpace final : public AddressSpace {
  private:
   bool contains(std::uint64_t address, std::uint64_t size) const;
 
+  struct FreeMemory {
+    void operator()(std::uint8_t* memory) const;
+  };
   struct Block {
-    std::unique_ptr<std::uint8_t[]> owned;  // empty for adopted memory
+    std::unique_ptr<std::uint8_t, FreeMemory> owned;  // empty for adopted memory
     std::uint64_t size;
   };
   mutable std::mutex mutex_;

@@ -64,7 +64,7 @@ BuiltSwissTable writeReservationTable(AddressSpace& space, const GameRootObjects
                                       std::optional<std::uint64_t> capacity = std::nullopt);
 
 // Spreads the tracks over the sub-tables by slot number modulo 16; sub-tables left without
-// tracks keep an all-zero header. Answers the 16 tables (empty ones with a zero header).
+// tracks get an all-zero header. Answers the 16 tables (empty ones with a zero header).
 std::array<BuiltSwissTable, 16> writeReservations(AddressSpace& space, const GameRootObjects& root,
                                                   std::span<const TrackReservations> tracks);
 

@@ -15,6 +15,9 @@
 
 namespace gamemem {
 
+// Length of every generated track, in metres and map units.
+inline constexpr double kWorldTrackLength = 100.0;
+
 struct WorldSize {
   std::uint64_t seed = 1;
   std::uint32_t tracks = 50;
@@ -60,6 +63,9 @@ struct World {
 
 // Throws std::invalid_argument when checkWorldSize finds a fault.
 World generateWorld(const WorldSize& size);
+
+// The path a live train at track index takes: the next pathLength tracks along the chain.
+std::vector<std::uint64_t> pathFromTrack(const World& world, std::uint32_t index);
 
 // Recomputes reservations ahead of and occupations behind every live, positioned train from
 // its current position and path.

@@ -1,10 +1,12 @@
 #pragma once
 // The world as JSON, so that tests can compare what a reader delivers with what the game holds.
 // Game ids are texts of 16 upper-case hexadecimal digits; fractions and speeds are numbers;
-// every list is in ascending id order (spans in the order the game keeps them).
+// every list is in ascending id order (spans in the order the game keeps them); "memory" lists
+// the process's readable blocks as [address, size] pairs.
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct DescriptionContext {
   std::vector<MemoryRegion> memory{};
 };
 
+void describeWorld(const World& world, const DescriptionContext& context, std::ostream& out);
 std::string describeWorld(const World& world, const DescriptionContext& context);
 
 }  // namespace gamemem

@@ -1,0 +1,26 @@
+#pragma once
+// The simulator's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gamemem/world.h"
+
+namespace brannock {
+
+struct SimOptions {
+  gamemem::WorldSize world = gamemem::smallWorldSize();
+  int tickMs = 100;                 // 0 freezes the world
+  std::optional<std::string> describePath;
+  double runSeconds = 0;            // 0 runs until told to stop
+  double rebuildSeconds = 10;       // 0 never rebuilds tables elsewhere
+  bool help = false;
+};
+
+extern const char* const kUsage;
+
+// Answers nothing and sets error for a command line it cannot use.
+std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& arguments, std::string& error);
+
+}  // namespace brannock
