@@ -4,10 +4,10 @@
 #include "platform/wide_text.h"
 #include "textures/texture_file_resolution.h"
 #include "textures/workshop_app_id.h"
+#include "windows_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -42,11 +42,6 @@ protected:
     fs::path gameDir_;
 };
 
-bool isDriveAbsoluteWithBackslashes(const std::string& path) {
-    return path.size() > 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-           path[2] == '\\' && path.find('/') == std::string::npos;
-}
-
 TEST_F(WindowsTextureTree, EachSourceKindResolvesToADrivePathWithBackslashes) {
     for (const fs::path& folder : {gameDir_ / "resources" / "signals" / "main", root_ / "catalogue" / "signals",
                                    root_ / "workshop" / "content" / workshopAppId() / "12345" / "tex"}) {
@@ -75,7 +70,7 @@ TEST_F(WindowsTextureTree, EachSourceKindResolvesToADrivePathWithBackslashes) {
         const auto resolved = resolve(c.kind, c.relPathA, c.relPathB, rootText() + u"\\catalogue");
         ASSERT_TRUE(resolved.has_value());
         EXPECT_EQ(*resolved, fs::canonical(c.expected).string());
-        EXPECT_TRUE(isDriveAbsoluteWithBackslashes(*resolved)) << *resolved;
+        EXPECT_TRUE(isDrivePathWithBackslashes(*resolved)) << *resolved;
     }
 }
 
