@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gamemem/world_description.h"
+#include "gamemem/game_id.h"
 #include "gamemem/world_ids.h"
 #include "sim_process.h"
 
@@ -220,6 +221,76 @@ TEST(Simulator, TrainsMoveWhileTickingAndStandWhenFrozen) {
     EXPECT_EQ(!(*before == *after), c.moves);
     EXPECT_EQ(sim.process.stop(SIGTERM), 0);
   }
+}
+
+}  // namespace
+}  // namespace brannock::testing
+
+namespace brannock::testing {
+namespace {
+
+// Only a guard against a simulator that never changes; the changes come within seconds.
+constexpr auto kChangeGuard = std::chrono::seconds(30);
+
+// Polls until read() answers something other than first, or the guard runs out.
+template <class Read>
+auto awaitChange(Read read, decltype(read()) first) {
+  const auto deadline = std::chrono::steady_clock::now() + kChangeGuard;
+  auto current = read();
+  while (current == first && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    current = read();
+  }
+  return current;
+}
+
+// Current state of a signal, read through the state table as a reader finds it.
+std::optional<std::int32_t> signalState(const SimProcess& process, std::uint64_t base, std::uint64_t signal) {
+  const auto rootObject = process.read<std::uint64_t>(base + 0xB81998).value_or(0);
+  const auto runtimeState = process.read<std::uint64_t>(rootObject + 0x680).value_or(0);
+  const auto owner = process.read<std::uint64_t>(runtimeState + 0x2200).value_or(0);
+  const auto control = process.read<std::uint64_t>(owner + 0x378).value_or(0);
+  const auto slots = process.read<std::uint64_t>(owner + 0x378 + 8).value_or(0);
+  const auto capacity = process.read<std::uint64_t>(owner + 0x378 + 24).value_or(0);
+  std::vector<std::int8_t> controlBytes(capacity);
+  if (capacity == 0 || !process.read(control, controlBytes.data(), capacity)) return std::nullopt;
+  for (std::uint64_t i = 0; i < capacity; ++i) {
+    if (controlBytes[i] >= 0 && process.read<std::uint64_t>(slots + i * 16) == signal) {
+      return process.read<std::int32_t>(slots + i * 16 + 8);
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(Simulator, TwoAdjacentSignalsSwapStatesNineAndTen) {
+  StartedSim sim({"--tick-ms", "50"});
+  ASSERT_TRUE(sim.ready);
+  const std::uint64_t base = numberAfter(sim.description, "moduleBase");
+  const std::uint64_t first = gamemem::makeId(gamemem::IdTag::Signal, 0);
+  const std::uint64_t second = gamemem::makeId(gamemem::IdTag::Signal, 1);
+  const auto before = signalState(sim.process, base, first);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(*before == 9 || *before == 10);
+  const auto after = awaitChange([&] { return signalState(sim.process, base, first); }, before);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after, *before == 9 ? 10 : 9);
+  EXPECT_EQ(signalState(sim.process, base, second), *before) << "the neighbour shows the other state";
+  EXPECT_EQ(sim.process.stop(SIGTERM), 0);
+}
+
+TEST(Simulator, MovesItsRootObjectElsewhereWhenAskedToRebuild) {
+  StartedSim sim({"--tick-ms", "20", "--rebuild-seconds", "0.1"});
+  ASSERT_TRUE(sim.ready);
+  const std::uint64_t base = numberAfter(sim.description, "moduleBase");
+  const auto rootPointer = [&] { return sim.process.read<std::uint64_t>(base + 0xB81998); };
+  const auto before = rootPointer();
+  ASSERT_TRUE(before);
+  const auto networkTables = sim.process.read<std::uint64_t>(*before + 0x540);
+  const auto after = awaitChange(rootPointer, before);
+  ASSERT_TRUE(after);
+  EXPECT_NE(*after, *before);
+  EXPECT_EQ(sim.process.read<std::uint64_t>(*after + 0x540), networkTables) << "a moved root leads to the same tables";
+  EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 
 }  // namespace
