@@ -71,7 +71,20 @@ bool FakeAddressSpace::forEachPiece(Blocks& blocks, std::uint64_t address, std::
 }
 
 std::uint64_t FakeAddressSpace::allocate(std::uint64_t size) {
-  const std::uint64_t address = nextAllocation_;
+  std::uint64_t address = nextAllocation_;
+  // Step over blocks a test mapped by hand where allocations would go.
+  for (auto it = blocks_.upper_bound(address); it != blocks_.begin();) {
+    const auto previous = std::prev(it);
+    const std::uint64_t previousEnd = previous->first + previous->second.size();
+    if (previousEnd + kGuardGap > address) {
+      address = roundUp(previousEnd + kGuardGap, kBlockAlignment);
+    } else if (it != blocks_.end() && it->first < address + std::max<std::uint64_t>(size, 1) + kGuardGap) {
+      address = roundUp(it->first + it->second.size() + kGuardGap, kBlockAlignment);
+    } else {
+      break;
+    }
+    it = blocks_.upper_bound(address);
+  }
   blocks_.emplace(address, Bytes(size));
   nextAllocation_ = roundUp(address + std::max<std::uint64_t>(size, 1) + kGuardGap, kBlockAlignment);
   return address;

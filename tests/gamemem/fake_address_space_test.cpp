@@ -159,3 +159,24 @@ TEST(FakeAddressSpaceDump, ReportsAnUnwritableFile) {
 
 }  // namespace
 }  // namespace gamemem
+
+namespace gamemem {
+namespace {
+
+TEST(FakeAddressSpaceAllocation, StepsOverBlocksMappedWhereAllocationsGo) {
+  FakeAddressSpace space(0x100000);
+  space.map(0x100000, Bytes(0x40, 0xAA));
+  space.map(0x102000, Bytes(0x40, 0xBB));
+  const std::uint64_t address = space.allocate(0x3000);
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(space.read(0x100000, &byte, 1));
+  EXPECT_EQ(byte, 0xAA) << "allocation must not replace a mapped block";
+  EXPECT_TRUE(address >= 0x102040 || address + 0x3000 <= 0x100000);
+  ASSERT_TRUE(space.read(address, &byte, 1));
+  EXPECT_EQ(byte, 0);
+  ASSERT_TRUE(space.read(0x102000, &byte, 1));
+  EXPECT_EQ(byte, 0xBB);
+}
+
+}  // namespace
+}  // namespace gamemem
