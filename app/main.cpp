@@ -1,0 +1,74 @@
+// QuarroOrvel's entry point: binds the game-memory library before anything else exists, then
+// brings up the updater, the backend and the window in a fixed order, and turns the outcome
+// into the exit code: 0 normal end, 1 window not created, 3 library binding failed.
+
+#include "Backend.h"
+#include "MapItem.h"
+#include "SdkBinding.h"
+#include "error_box.h"
+#include "updater.h"
+
+#include <QGuiApplication>
+#include <QDebug>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Options are whole arguments compared exactly, wherever they stand.
+bool hasOption(const QString &option)
+{
+    return QCoreApplication::arguments().contains(option);
+}
+
+// How long "--smoke" lets the application run before it quits.
+constexpr int smokeRunMs = 3500;
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quarro Orvel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.5.0"));
+
+    QString error;
+    const bool checkOnly = hasOption(QStringLiteral("--check-sdk"));
+    if (!quarro::loadSdk(error)) {
+        qCritical().noquote() << error;
+        if (!checkOnly)
+            quarro::showErrorBox(QStringLiteral("Quarro Orvel — SDK incompatible"), error);
+        return 3;
+    }
+    if (checkOnly)
+        return 0;
+
+    quarro::Updater updater;
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
+    quarro::Backend backend;
+
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("backend"), QVariant::fromValue(&backend)},
+                                 {QStringLiteral("updater"), QVariant::fromValue(&updater)}});
+    // Queued: a failure found while loading ends the event loop only once it runs.
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    // Qt 6.4 cannot load a type from a module by name; Main is loaded from the module's resources.
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
+
+    // The self-test modes set themselves up here, in two steps: their state and blink timer,
+    // then, once the window exists, its root properties, the live-frame handler and the verdict.
+
+    if (hasOption(QStringLiteral("--smoke")))
+        QTimer::singleShot(smokeRunMs, &app, &QCoreApplication::quit);
+
+    // An empty process id asks for automatic detection of the game.
+    backend.connectGame(QString());
+    return app.exec();
+}
