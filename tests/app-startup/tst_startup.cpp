@@ -20,8 +20,11 @@ struct Run
 
 Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &extra = {})
 {
+    // A runtime folder of its own keeps Qt from warning about a missing one on standard error.
+    const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
     for (const QString &key : extra.keys())
         environment.insert(key, extra.value(key));
 
@@ -31,7 +34,8 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
     clock.start();
     process.start(program, arguments);
     Run result;
-    if (!process.waitForFinished(60000)) {
+    // Far beyond any run here; a run that shows the error window would otherwise never end.
+    if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -123,10 +127,7 @@ void StartupTest::smokeRunsTheWindowThenQuits_data()
 void StartupTest::smokeRunsTheWindowThenQuits()
 {
     QFETCH(QStringList, arguments);
-    QTemporaryDir runtime;
-    QProcessEnvironment extra;
-    extra.insert("XDG_RUNTIME_DIR", runtime.path());
-    const Run result = run(QUARRO_EXECUTABLE, arguments, extra);
+    const Run result = run(QUARRO_EXECUTABLE, arguments);
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.elapsedMs >= smokeLowerBoundMs, qPrintable(QString::number(result.elapsedMs)));
 }
@@ -142,20 +143,27 @@ void StartupTest::windowThatCannotBeCreatedEndsWithOne_data()
 void StartupTest::windowThatCannotBeCreatedEndsWithOne()
 {
     QFETCH(QStringList, arguments);
-    // A Qt Quick Controls module that cannot load, found first on the import path, breaks the
-    // window's imports.
+    // A layouts module first on the import path, whose only type does not even parse, shadows
+    // the real one: the window's layouts cannot be created.
     QTemporaryDir imports;
-    QVERIFY(QDir(imports.path()).mkpath("QtQuick/Controls"));
-    QFile qmldir(imports.filePath("QtQuick/Controls/qmldir"));
-    QVERIFY(qmldir.open(QIODevice::WriteOnly));
-    qmldir.write("module QtQuick.Controls\nplugin quarro_missing_plugin\n");
-    qmldir.close();
+    QVERIFY(QDir(imports.path()).mkpath("QtQuick/Layouts"));
+    const struct
+    {
+        const char *name;
+        const char *content;
+    } files[] = {{"QtQuick/Layouts/qmldir", "module QtQuick.Layouts\nColumnLayout 1.0 ColumnLayout.qml\n"},
+                 {"QtQuick/Layouts/ColumnLayout.qml", "not QML {\n"}};
+    for (const auto &file : files) {
+        QFile out(imports.filePath(file.name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.content);
+    }
 
     QProcessEnvironment extra;
     extra.insert("QML_IMPORT_PATH", imports.path());
     const Run result = run(QUARRO_EXECUTABLE, arguments, extra);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains("quarro_missing_plugin"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("failed to load component"), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
