@@ -26,10 +26,13 @@ constexpr double kCaptureGoalMs = 60.0;
 const char* const kCaptureName = "BM_CaptureAndCopyOut";
 const char* const kFloorName = "BM_ReadEveryBlockOnce";
 
-SimulatedGame& largeGame() {
+// The measured world: "large" unless --world=NAME says otherwise (the smoke run's "small").
+std::string measuredWorld = "large";
+
+SimulatedGame& frozenGame() {
     static const std::unique_ptr<SimulatedGame> game = [] {
         supportSimulatorBuild();
-        return std::make_unique<SimulatedGame>(GameOptions{.world = "large", .tickMs = 0});
+        return std::make_unique<SimulatedGame>(GameOptions{.world = measuredWorld, .tickMs = 0});
     }();
     return *game;
 }
@@ -57,7 +60,7 @@ bool captureAndCopy(SessionHandle session) {
 }
 
 void BM_CaptureAndCopyOut(benchmark::State& state) {
-    GameSession session(largeGame().processId());
+    GameSession session(frozenGame().processId());
     if (session.openStatus() != SdkStatus_Ok) {
         state.SkipWithError("no session on the simulator");
         return;
@@ -76,7 +79,7 @@ BENCHMARK(BM_CaptureAndCopyOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every block of the world with its own destination, in batches of as many as one call takes.
 void BM_ReadEveryBlockOnce(benchmark::State& state) {
-    const SimulatedGame& game = largeGame();
+    const SimulatedGame& game = frozenGame();
     std::vector<iovec> local;
     std::vector<iovec> remote;
     std::vector<std::vector<std::uint8_t>> buffers;
@@ -128,9 +131,9 @@ public:
         }
         const double capture = medianMs_.at(kCaptureName);
         const double floor = medianMs_.at(kFloorName);
-        std::cout << "large world, median capture + copy-out: " << capture << " ms (goal < "
+        std::cout << measuredWorld << " world, median capture + copy-out: " << capture << " ms (goal < "
                   << kCaptureGoalMs << " ms)\n"
-                  << "large world, median floor (every block read once): " << floor << " ms\n"
+                  << measuredWorld << " world, median floor (every block read once): " << floor << " ms\n"
                   << "ratio capture/floor: " << capture / floor << " (goal <= " << kRatioGoal << ")\n"
                   << "library peak extra memory: " << peakMiB_ << " MiB\n";
     }
@@ -145,6 +148,10 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const std::string worldOption = "--world=";
+    if (argc > 1 && std::string(argv[argc - 1]).rfind(worldOption, 0) == 0) {
+        brannock::testing::measuredWorld = std::string(argv[--argc]).substr(worldOption.size());
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     brannock::testing::MedianReporter reporter;
     const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
