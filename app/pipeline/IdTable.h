@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quarro {
@@ -37,13 +38,11 @@ template <typename Record>
 IdTable<Record> indexRecords(std::vector<Record> &&records)
 {
     IdTable<Record> table;
+    table.records = std::move(records);
     table.byId.max_load_factor(1.0f);
-    table.byId.reserve(records.size());
-    table.records.reserve(records.size());
-    for (Record &record : records) {
-        table.byId.try_emplace(recordId(record), table.records.size());
-        table.records.push_back(record);
-    }
+    table.byId.reserve(table.records.size());
+    for (std::size_t position = 0; position < table.records.size(); ++position)
+        table.byId.try_emplace(recordId(table.records[position]), position);
     return table;
 }
 
