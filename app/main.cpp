@@ -6,6 +6,7 @@
 #include "MapItem.h"
 #include "SdkBinding.h"
 #include "error_box.h"
+#include "self_test_modes.h"
 #include "updater.h"
 
 #include <QGuiApplication>
@@ -64,6 +65,9 @@ int main(int argc, char *argv[])
 
     // The self-test modes set themselves up here, in two steps: their state and blink timer,
     // then, once the window exists, its root properties, the live-frame handler and the verdict.
+    // Declared last, they are destroyed first.
+    quarro::SelfTestModes selfTests(backend, engine);
+    selfTests.armVerification();
 
     if (hasOption(QStringLiteral("--smoke")))
         QTimer::singleShot(smokeRunMs, &app, &QCoreApplication::quit);

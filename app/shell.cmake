@@ -9,6 +9,7 @@ target_link_libraries(QuarroOrvel PRIVATE
   quarro_pipeline
   quarro_mapview
   quarro_updater
+  quarro_selftest
   quarro_app_platform
   Qt6::Gui
   Qt6::Qml

@@ -1,0 +1,98 @@
+#include "self_test_modes.h"
+
+#include "Backend.h"
+#include "blink_tick.h"
+#include "live_frame.h"
+#include "verdict.h"
+#include "window_grab.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+
+namespace quarro {
+
+namespace {
+
+constexpr int blinkTickMs = 100;
+// Long enough for the reader to deliver several frames after it found the game.
+constexpr int verdictAfterMs = 8000;
+// The track view that lists the tracks carrying a signal.
+constexpr int scopeTracksWithSignals = 1;
+
+} // namespace
+
+SelfTestModes::SelfTestModes(Backend &backend, QQmlApplicationEngine &engine)
+    : backend_(backend)
+    , engine_(engine)
+    , options_(SelfTestOptions::fromArguments(QCoreApplication::arguments()))
+{
+    state_.verifyTextures = options_.verifyTextures;
+    state_.verifyBlink = options_.verifyBlink;
+    if (!options_.verifyBlink)
+        return;
+    blinkConnection_ = QObject::connect(&blinkTimer_, &QTimer::timeout, QCoreApplication::instance(), [this] {
+        verifyBlinkTick(state_, backend_.data(), !engine_.rootObjects().isEmpty(),
+                        [this](qint32 phase) { return savePhaseGrab(phase); });
+    });
+    blinkTimer_.start(blinkTickMs);
+}
+
+SelfTestModes::~SelfTestModes()
+{
+    QObject::disconnect(blinkConnection_);
+    QObject::disconnect(frameConnection_);
+    QObject::disconnect(verdictConnection_);
+}
+
+void SelfTestModes::armVerification()
+{
+    if (!options_.verifiesLiveData())
+        return;
+    configureWindow();
+    frameConnection_ = QObject::connect(&backend_, &Backend::changed, QCoreApplication::instance(),
+                                        [this] { verifyLiveFrame(state_, backend_.data()); },
+                                        Qt::DirectConnection);
+    verdictTimer_.setSingleShot(true);
+    verdictConnection_ =
+        QObject::connect(&verdictTimer_, &QTimer::timeout, QCoreApplication::instance(), [this] { finish(); });
+    verdictTimer_.start(verdictAfterMs);
+}
+
+// Without a root object (a window that failed to load) there is nothing to configure.
+void SelfTestModes::configureWindow()
+{
+    const QList<QObject *> roots = engine_.rootObjects();
+    if (roots.isEmpty())
+        return;
+    QObject *root = roots.first();
+    root->setProperty("visible", options_.verifyTextures);
+    if (!options_.verifyTextures)
+        return;
+    root->setProperty("panelMode", options_.verifyMap);
+    backend_.setView(scopeTracksWithSignals, QString(), QString(), 0);
+}
+
+bool SelfTestModes::saveFinalScreenshot() const
+{
+    if (!options_.screenshot)
+        return true;
+    if (options_.screenshotLast || !options_.screenshotPath)
+        return false;
+    return saveWindowGrab(engine_, *options_.screenshotPath);
+}
+
+bool SelfTestModes::savePhaseGrab(qint32 phase) const
+{
+    if (!options_.screenshotPath)
+        return false;
+    return saveWindowGrab(engine_, *options_.screenshotPath + QStringLiteral(".phase") + QString::number(phase)
+                                       + QStringLiteral(".png"));
+}
+
+void SelfTestModes::finish()
+{
+    const bool screenshotSaved = saveFinalScreenshot();
+    QCoreApplication::exit(verdictExitCode(finishVerification(state_, screenshotSaved)));
+}
+
+} // namespace quarro
