@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     const double usageRefreshSeconds =
         std::max(0.5, (options->world.reservationSpans + options->world.occupationSpans) / kSpansRebuiltPerSecond);
     brannock::WorldAnimation animation(space, world, placed,
-                                       {.usageRefreshSeconds = usageRefreshSeconds, .rebuildSeconds = options->rebuildSeconds});
+                                       {.usageRefreshSeconds = usageRefreshSeconds,
+                                        .signalPeriodSeconds = options->swapSeconds,
+                                        .rebuildSeconds = options->rebuildSeconds});
     runUntilStopped(*options, animation);
   } catch (const std::exception& failure) {
     std::cerr << "Brannock.exe: " << failure.what() << "\n";

@@ -7,13 +7,14 @@ namespace brannock {
 
 const char* const kUsage =
     "usage: Brannock.exe [--world small|large|<key=value,...>] [--tick-ms N] [--describe FILE]\n"
-    "                    [--run-seconds N] [--rebuild-seconds N]\n"
+    "                    [--run-seconds N] [--rebuild-seconds N] [--swap-seconds N]\n"
     "  --world            world to hold: small (default), large, or pairs of seed, tracks, signals,\n"
     "                     stations, trains, path, reservations, occupations (e.g. seed=3,tracks=2000)\n"
     "  --tick-ms N        animate every N milliseconds (default 100; 0 freezes the world)\n"
     "  --describe FILE    write the world as JSON once it is laid out\n"
     "  --run-seconds N    end after N seconds (default: run until SIGTERM or SIGINT)\n"
-    "  --rebuild-seconds N  move a table or the root object elsewhere every N seconds (default 10; 0 never)\n";
+    "  --rebuild-seconds N  move a table or the root object elsewhere every N seconds (default 10; 0 never)\n"
+    "  --swap-seconds N   swap the states 9 and 10 of the two alternating signals every N seconds (default 3)\n";
 
 namespace {
 
@@ -52,6 +53,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& argume
       ok = parseNumber(value, options.runSeconds) && std::isfinite(options.runSeconds) && options.runSeconds >= 0;
     } else if (option == "--rebuild-seconds") {
       ok = parseNumber(value, options.rebuildSeconds) && std::isfinite(options.rebuildSeconds) && options.rebuildSeconds >= 0;
+    } else if (option == "--swap-seconds") {
+      ok = parseNumber(value, options.swapSeconds) && std::isfinite(options.swapSeconds) && options.swapSeconds > 0;
     } else {
       error = "unknown option: " + option;
       return std::nullopt;

@@ -15,6 +15,7 @@ struct SimOptions {
   std::optional<std::string> describePath;
   double runSeconds = 0;            // 0 runs until told to stop
   double rebuildSeconds = 10;       // 0 never rebuilds tables elsewhere
+  double swapSeconds = 3;           // the two alternating signals swap states this often
   bool help = false;
 };
 

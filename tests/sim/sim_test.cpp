@@ -180,7 +180,8 @@ TEST(Simulator, EndsByItselfAfterItsRunTime) {
 
 TEST(Simulator, RefusesAnUnusableCommandLine) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--world", "medium"}, {"--tick-ms", "-1"}, {"--tick-ms"}, {"--run-seconds", "x"}, {"--colour", "red"}};
+      {"--world", "medium"}, {"--tick-ms", "-1"}, {"--tick-ms"}, {"--run-seconds", "x"}, {"--colour", "red"},
+      {"--swap-seconds", "0"}, {"--swap-seconds", "nan"}};
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments.front());
     SimProcess process(arguments);
@@ -275,6 +276,20 @@ TEST(Simulator, TwoAdjacentSignalsSwapStatesNineAndTen) {
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, *before == 9 ? 10 : 9);
   EXPECT_EQ(signalState(sim.process, base, second), *before) << "the neighbour shows the other state";
+  EXPECT_EQ(sim.process.stop(SIGTERM), 0);
+}
+
+TEST(Simulator, SwapsTheSignalsBackAndForthAtTheAskedPeriod) {
+  StartedSim sim({"--tick-ms", "20", "--swap-seconds", "0.2"});
+  ASSERT_TRUE(sim.ready);
+  const std::uint64_t base = numberAfter(sim.description, "moduleBase");
+  const auto state = [&] { return signalState(sim.process, base, gamemem::makeId(gamemem::IdTag::Signal, 0)); };
+  const auto first = state();
+  ASSERT_TRUE(first);
+  const auto second = awaitChange(state, first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*second, *first);
+  EXPECT_EQ(awaitChange(state, second), first) << "the state swaps back";
   EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 
