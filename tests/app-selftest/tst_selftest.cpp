@@ -27,7 +27,7 @@ public:
     Simulator()
     {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(BRANNOCK_EXE, {"--world", "small", "--tick-ms", "20"});
+        process_.start(BRANNOCK_EXE, {"--world", "small", "--tick-ms", "20", "--swap-seconds", "1"});
         while (process_.waitForReadyRead(readyGuardMs)) {
             if (process_.canReadLine()) {
                 ready_ = process_.readLine().startsWith("READY ");
