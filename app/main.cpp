@@ -2,9 +2,9 @@
 // brings up the updater, the backend and the window in a fixed order, and turns the outcome
 // into the exit code: 0 normal end, 1 window not created, 3 library binding failed.
 
-#include "Backend.h"
-#include "MapItem.h"
-#include "SdkBinding.h"
+#include "backend.h"
+#include "map_item.h"
+#include "sdk_binding.h"
 #include "error_box.h"
 #include "self_test_modes.h"
 #include "updater.h"

@@ -1,4 +1,4 @@
-#include "MapItem.h"
+#include "map_item.h"
 
 #include <QtCore/QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackNodes.h"
+#include "track_nodes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

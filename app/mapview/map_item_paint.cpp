@@ -1,5 +1,5 @@
-#include "MapItem.h"
-#include "MapStyle.h"
+#include "map_item.h"
+#include "map_style.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QPainter>

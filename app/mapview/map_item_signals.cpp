@@ -1,6 +1,6 @@
-#include "MapItem.h"
-#include "MapStyle.h"
-#include "TexturePlacement.h"
+#include "map_item.h"
+#include "map_style.h"
+#include "texture_placement.h"
 
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>

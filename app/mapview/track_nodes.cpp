@@ -1,4 +1,4 @@
-#include "TrackNodes.h"
+#include "track_nodes.h"
 
 #include <bit>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "Backend.h"
+#include "backend.h"
 
-#include "DataMap.h"
-#include "DataMapEdits.h"
+#include "data_map.h"
+#include "data_map_edits.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReaderThread.h"
+#include "reader_thread.h"
 
 #include <QObject>
 #include <QString>

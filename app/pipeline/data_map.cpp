@@ -1,4 +1,4 @@
-#include "DataMap.h"
+#include "data_map.h"
 
 #include <QVariantList>
 

@@ -1,7 +1,7 @@
-#include "DataMapBuilder.h"
+#include "data_map_builder.h"
 
-#include "DataMap.h"
-#include "SnapshotCapture.h"
+#include "data_map.h"
+#include "snapshot_capture.h"
 
 #include <QByteArray>
 #include <QDateTime>

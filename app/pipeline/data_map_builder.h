@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SdkSession.h"
-#include "ViewRequest.h"
+#include "sdk_session.h"
+#include "view_request.h"
 
 #include <HalvorneSDK.h>
 

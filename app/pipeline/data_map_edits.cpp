@@ -1,4 +1,4 @@
-#include "DataMapEdits.h"
+#include "data_map_edits.h"
 
 #include <QVariantList>
 

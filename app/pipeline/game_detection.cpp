@@ -1,4 +1,4 @@
-#include "GameDetection.h"
+#include "game_detection.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
-#include "ReaderThread.h"
+#include "reader_thread.h"
 
-#include "DataMap.h"
-#include "DataMapBuilder.h"
-#include "GameDetection.h"
-#include "SdkError.h"
-#include "SdkSession.h"
+#include "data_map.h"
+#include "data_map_builder.h"
+#include "game_detection.h"
+#include "sdk_error.h"
+#include "sdk_session.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewRequest.h"
+#include "view_request.h"
 
 #include <QThread>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IdTable.h"
-#include "SdkError.h"
+#include "id_table.h"
+#include "sdk_error.h"
 
 #include <HalvorneSDK.h>
 

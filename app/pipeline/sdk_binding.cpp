@@ -1,4 +1,4 @@
-#include "SdkBinding.h"
+#include "sdk_binding.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SdkEntryTable.h"
+#include "sdk_entry_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SdkEntryTable.h"
+#include "sdk_entry_table.h"
 
 namespace quarro {
 

@@ -1,4 +1,4 @@
-#include "SdkError.h"
+#include "sdk_error.h"
 
 #include <HalvorneSDK.h>
 

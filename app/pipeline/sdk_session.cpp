@@ -1,4 +1,4 @@
-#include "SdkSession.h"
+#include "sdk_session.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SdkError.h"
-#include "Snapshot.h"
+#include "sdk_error.h"
+#include "snapshot.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IdTable.h"
+#include "id_table.h"
 
 #include <HalvorneSDK.h>
 

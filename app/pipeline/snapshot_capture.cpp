@@ -1,6 +1,6 @@
-#include "SnapshotCapture.h"
+#include "snapshot_capture.h"
 
-#include "RecordFetch.h"
+#include "record_fetch.h"
 
 namespace quarro {
 

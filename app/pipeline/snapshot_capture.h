@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Snapshot.h"
+#include "snapshot.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,6 +1,6 @@
 #include "self_test_modes.h"
 
-#include "Backend.h"
+#include "backend.h"
 #include "blink_tick.h"
 #include "live_frame.h"
 #include "verdict.h"

@@ -1,7 +1,7 @@
 // Cost of drawing the map of the largest world the capture is built for: the cached layer of
 // links and junctions, and the overlays that every new frame repaints over it.
 
-#include "MapItem.h"
+#include "map_item.h"
 
 #include "gamemem/world.h"
 

@@ -2,11 +2,11 @@
 // out of the library (here a scripted stand-in that answers from memory) and converting the
 // snapshot into the data map.
 
-#include "Records.h"
-#include "ScriptedSdk.h"
+#include "records.h"
+#include "scripted_sdk.h"
 
-#include "DataMapBuilder.h"
-#include "SdkSession.h"
+#include "data_map_builder.h"
+#include "sdk_session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <map>
 
-#include "capture/network_capture.h"
-#include "capture/occupation_capture.h"
-#include "capture/reservation_capture.h"
-#include "capture/signal_state_capture.h"
-#include "capture/texture_catalogue_capture.h"
-#include "capture/train_capture.h"
+#include "capture/network/network_capture.h"
+#include "capture/usage/occupation_capture.h"
+#include "capture/usage/reservation_capture.h"
+#include "capture/signals/signal_state_capture.h"
+#include "capture/textures/texture_catalogue_capture.h"
+#include "capture/trains/train_capture.h"
 #include "reading/game_root.h"
 #include "snapshot/capture_work_sets.h"
 #include "snapshot/network_records.h"

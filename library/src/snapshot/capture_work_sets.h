@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "capture/network_capture.h"
-#include "capture/train_raw.h"
+#include "capture/network/network_capture.h"
+#include "capture/trains/train_raw.h"
 
 namespace halvorne {
 

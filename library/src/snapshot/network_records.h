@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "HalvorneSDK.h"
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 
 namespace halvorne {
 

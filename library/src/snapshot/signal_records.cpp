@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "capture/texture_catalogue_capture.h"
+#include "capture/textures/texture_catalogue_capture.h"
 #include "snapshot/record_text.h"
 #include "textures/texture_file_resolution.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HalvorneSDK.h"
-#include "capture/network_capture.h"
-#include "capture/texture_catalogue_types.h"
+#include "capture/network/network_capture.h"
+#include "capture/textures/texture_catalogue_types.h"
 #include "registry/captured_snapshot.h"
 
 namespace halvorne {

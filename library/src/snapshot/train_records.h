@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HalvorneSDK.h"
-#include "capture/train_raw.h"
+#include "capture/trains/train_raw.h"
 #include "registry/captured_snapshot.h"
 #include "snapshot/capture_work_sets.h"
 

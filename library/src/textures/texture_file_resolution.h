@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HalvorneSDK.h"
-#include "capture/texture_catalogue_types.h"
+#include "capture/textures/texture_catalogue_types.h"
 
 namespace halvorne {
 

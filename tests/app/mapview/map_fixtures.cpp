@@ -1,4 +1,4 @@
-#include "MapFixtures.h"
+#include "map_fixtures.h"
 
 #include <QtGui/QPainter>
 

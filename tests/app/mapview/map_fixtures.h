@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapItem.h"
+#include "map_item.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>

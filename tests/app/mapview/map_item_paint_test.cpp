@@ -1,5 +1,5 @@
-#include "MapFixtures.h"
-#include "MapItemProbe.h"
+#include "map_fixtures.h"
+#include "map_item_probe.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapItem.h"
+#include "map_item.h"
 
 // Reads and sets the view state of a map item that has no public accessor for it.
 class MapItemProbe

@@ -1,4 +1,4 @@
-#include "TexturePlacement.h"
+#include "texture_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MapFixtures.h"
-#include "TrackNodes.h"
+#include "map_fixtures.h"
+#include "track_nodes.h"
 
 #include <gtest/gtest.h>
 

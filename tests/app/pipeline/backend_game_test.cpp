@@ -1,9 +1,9 @@
 // The controller and its reader against the real library and the simulator running as the game.
 
-#include "QtPrinters.h"
+#include "qt_printers.h"
 
-#include "Backend.h"
-#include "SdkBinding.h"
+#include "backend.h"
+#include "sdk_binding.h"
 #include "process_list.h"
 
 #include "simulated_game.h"

@@ -1,9 +1,9 @@
-#include "QtPrinters.h"
-#include "Records.h"
-#include "ScriptedSdk.h"
+#include "qt_printers.h"
+#include "records.h"
+#include "scripted_sdk.h"
 
-#include "Backend.h"
-#include "DataMap.h"
+#include "backend.h"
+#include "data_map.h"
 
 #include <gtest/gtest.h>
 

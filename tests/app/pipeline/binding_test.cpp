@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
-#include "SdkBinding.h"
-#include "SdkEntryTable.h"
+#include "qt_printers.h"
+#include "sdk_binding.h"
+#include "sdk_entry_table.h"
 
 #include <HalvorneSDK.h>
 

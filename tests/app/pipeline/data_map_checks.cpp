@@ -1,4 +1,4 @@
-#include "DataMapChecks.h"
+#include "data_map_checks.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,12 +1,12 @@
-#include "DataMapChecks.h"
-#include "QtPrinters.h"
-#include "Records.h"
-#include "ScriptedSdk.h"
+#include "data_map_checks.h"
+#include "qt_printers.h"
+#include "records.h"
+#include "scripted_sdk.h"
 #include "interface/status_text.h"
 
-#include "DataMap.h"
-#include "DataMapBuilder.h"
-#include "SdkSession.h"
+#include "data_map.h"
+#include "data_map_builder.h"
+#include "sdk_session.h"
 
 #include <gtest/gtest.h>
 

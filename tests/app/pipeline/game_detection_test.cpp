@@ -1,4 +1,4 @@
-#include "GameDetection.h"
+#include "game_detection.h"
 #include "process_list.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // A live data map made through the real library from the simulator's frozen small world,
 // compared with what the simulator says its game holds and with the library's own records.
 
-#include "QtPrinters.h"
+#include "qt_printers.h"
 
-#include "DataMap.h"
-#include "DataMapBuilder.h"
-#include "DataMapChecks.h"
-#include "SdkBinding.h"
-#include "SdkSession.h"
+#include "data_map.h"
+#include "data_map_builder.h"
+#include "data_map_checks.h"
+#include "sdk_binding.h"
+#include "sdk_session.h"
 
 #include "simulated_game.h"
 #include "snapshot_copies.h"

@@ -1,9 +1,9 @@
 // The reader against the real library, bound the way the application binds it at start-up.
 
-#include "QtPrinters.h"
+#include "qt_printers.h"
 
-#include "ReaderThread.h"
-#include "SdkBinding.h"
+#include "reader_thread.h"
+#include "sdk_binding.h"
 #include "interface/status_text.h"
 
 #include <HalvorneSDK.h>

@@ -1,8 +1,8 @@
-#include "QtPrinters.h"
-#include "Records.h"
-#include "ScriptedSdk.h"
+#include "qt_printers.h"
+#include "records.h"
+#include "scripted_sdk.h"
 
-#include "ReaderThread.h"
+#include "reader_thread.h"
 #include "interface/status_text.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ScriptedSdk.h"
+#include "scripted_sdk.h"
 
 #include "interface/status_text.h"
 

@@ -1,9 +1,9 @@
-#include "Records.h"
-#include "ScriptedSdk.h"
+#include "records.h"
+#include "scripted_sdk.h"
 #include "interface/status_text.h"
 
-#include "SdkError.h"
-#include "SnapshotCapture.h"
+#include "sdk_error.h"
+#include "snapshot_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -104,4 +104,4 @@ void ErrorBoxTest::showsTheTextAndWaitsForTheUser()
 }
 
 QTEST_MAIN(ErrorBoxTest)
-#include "tst_error_box.moc"
+#include "error_box_test.moc"

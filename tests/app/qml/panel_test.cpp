@@ -305,4 +305,4 @@ int runPanelTest(int argc, char **argv)
     PanelTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_panel.moc"
+#include "panel_test.moc"

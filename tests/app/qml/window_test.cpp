@@ -489,4 +489,4 @@ int runWindowTest(int argc, char **argv)
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_window.moc"
+#include "window_test.moc"

@@ -305,4 +305,4 @@ void SelfTestObservationsTest::verdict()
 }
 
 QTEST_GUILESS_MAIN(SelfTestObservationsTest)
-#include "tst_selftest_observations.moc"
+#include "selftest_observations_test.moc"

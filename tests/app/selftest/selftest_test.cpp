@@ -277,4 +277,4 @@ void SelfTestRunTest::smokeEndsBeforeTheVerdict()
 }
 
 QTEST_GUILESS_MAIN(SelfTestRunTest)
-#include "tst_selftest.moc"
+#include "selftest_test.moc"

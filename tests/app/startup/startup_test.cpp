@@ -167,4 +167,4 @@ void StartupTest::windowThatCannotBeCreatedEndsWithOne()
 }
 
 QTEST_GUILESS_MAIN(StartupTest)
-#include "tst_startup.moc"
+#include "startup_test.moc"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/occupation_capture.h"
-#include "capture/reservation_capture.h"
-#include "capture/signal_state_capture.h"
-#include "capture/texture_catalogue_capture.h"
+#include "capture/usage/occupation_capture.h"
+#include "capture/usage/reservation_capture.h"
+#include "capture/signals/signal_state_capture.h"
+#include "capture/textures/texture_catalogue_capture.h"
 #include "gamemem/layout/root.h"
 #include "gamemem/signal_objects.h"
 #include "gamemem/usage_objects.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/texture_catalogue_capture.h"
+#include "capture/textures/texture_catalogue_capture.h"
 #include "snapshot/capture_work_sets.h"
 #include "snapshot/network_records.h"
 #include "snapshot/signal_records.h"

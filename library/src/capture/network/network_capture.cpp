@@ -1,12 +1,12 @@
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 
 #include <unordered_set>
 
-#include "capture/network_layout.h"
-#include "capture/network_platform_naming.h"
-#include "capture/network_signals.h"
-#include "capture/network_stations.h"
-#include "capture/network_track_table.h"
+#include "capture/network/network_layout.h"
+#include "capture/network/network_platform_naming.h"
+#include "capture/network/network_signals.h"
+#include "capture/network/network_stations.h"
+#include "capture/network/network_track_table.h"
 
 namespace halvorne {
 namespace {

@@ -1,10 +1,10 @@
-#include "capture/network_platform_naming.h"
+#include "capture/network/network_platform_naming.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "capture/network_names.h"
+#include "capture/network/network_names.h"
 
 namespace halvorne {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HalvorneSDK.h"
-#include "capture/network_track_table.h"
+#include "capture/network/network_track_table.h"
 
 namespace halvorne {
 

@@ -1,4 +1,4 @@
-#include "capture/network_polyline.h"
+#include "capture/network/network_polyline.h"
 
 #include <cmath>
 

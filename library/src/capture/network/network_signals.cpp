@@ -1,9 +1,9 @@
-#include "capture/network_signals.h"
+#include "capture/network/network_signals.h"
 
 #include <cmath>
 #include <span>
 
-#include "capture/network_layout.h"
+#include "capture/network/network_layout.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 #include "reading/slot_table.h"

@@ -1,11 +1,11 @@
-#include "capture/network_stations.h"
+#include "capture/network/network_stations.h"
 
 #include <map>
 #include <span>
 #include <string>
 
-#include "capture/network_layout.h"
-#include "capture/network_names.h"
+#include "capture/network/network_layout.h"
+#include "capture/network/network_names.h"
 #include "reading/game_bytes.h"
 #include "reading/reread.h"
 #include "reading/slot_table.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {

@@ -1,4 +1,4 @@
-#include "capture/network_track_table.h"
+#include "capture/network/network_track_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "capture/network_layout.h"
-#include "capture/network_names.h"
-#include "capture/network_polyline.h"
+#include "capture/network/network_layout.h"
+#include "capture/network/network_names.h"
+#include "capture/network/network_polyline.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 #include "reading/slot_table.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HalvorneSDK.h"
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {

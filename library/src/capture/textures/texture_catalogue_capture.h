@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "capture/texture_catalogue_types.h"
+#include "capture/textures/texture_catalogue_types.h"
 #include "reading/game_root.h"
 #include "reading/read_callback.h"
 

@@ -1,10 +1,10 @@
-#include "capture/train_capture.h"
+#include "capture/trains/train_capture.h"
 
-#include "capture/train_catalogue.h"
-#include "capture/train_lines.h"
-#include "capture/train_runtime.h"
-#include "capture/train_values.h"
-#include "capture/train_work.h"
+#include "capture/trains/train_catalogue.h"
+#include "capture/trains/train_lines.h"
+#include "capture/trains/train_runtime.h"
+#include "capture/trains/train_values.h"
+#include "capture/trains/train_work.h"
 #include "reading/slot_table.h"
 
 namespace halvorne {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "capture/train_raw.h"
+#include "capture/trains/train_raw.h"
 #include "reading/game_root.h"
 #include "reading/read_callback.h"
 

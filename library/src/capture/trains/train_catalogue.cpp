@@ -1,4 +1,4 @@
-#include "capture/train_catalogue.h"
+#include "capture/trains/train_catalogue.h"
 
 #include "reading/game_string.h"
 #include "reading/game_bytes.h"

@@ -1,4 +1,4 @@
-#include "capture/train_clock.h"
+#include "capture/trains/train_clock.h"
 
 #include <algorithm>
 

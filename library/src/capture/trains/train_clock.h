@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "capture/train_work.h"
+#include "capture/trains/train_work.h"
 
 namespace halvorne {
 

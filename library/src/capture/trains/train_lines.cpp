@@ -1,4 +1,4 @@
-#include "capture/train_lines.h"
+#include "capture/trains/train_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reading/game_string.h"
-#include "capture/train_stops.h"
+#include "capture/trains/train_stops.h"
 #include "reading/game_bytes.h"
 #include "reading/slot_table.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/train_work.h"
+#include "capture/trains/train_work.h"
 
 namespace halvorne {
 

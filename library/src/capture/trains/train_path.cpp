@@ -1,11 +1,11 @@
-#include "capture/train_path.h"
+#include "capture/trains/train_path.h"
 
 #include <algorithm>
 #include <optional>
 #include <cstring>
 #include <vector>
 
-#include "capture/train_state.h"
+#include "capture/trains/train_state.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 #include "reading/game_pointer.h"

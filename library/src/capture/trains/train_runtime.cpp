@@ -1,12 +1,12 @@
-#include "capture/train_runtime.h"
+#include "capture/trains/train_runtime.h"
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "capture/train_path.h"
-#include "capture/train_service.h"
-#include "capture/train_state.h"
+#include "capture/trains/train_path.h"
+#include "capture/trains/train_service.h"
+#include "capture/trains/train_state.h"
 #include "reading/game_bytes.h"
 
 namespace halvorne {

@@ -1,11 +1,11 @@
-#include "capture/train_service.h"
+#include "capture/trains/train_service.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "capture/train_clock.h"
-#include "capture/train_state.h"
+#include "capture/trains/train_clock.h"
+#include "capture/trains/train_state.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "capture/train_work.h"
+#include "capture/trains/train_work.h"
 
 namespace halvorne {
 

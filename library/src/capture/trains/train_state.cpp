@@ -1,8 +1,8 @@
-#include "capture/train_state.h"
+#include "capture/trains/train_state.h"
 
 #include <cmath>
 
-#include "capture/train_layout.h"
+#include "capture/trains/train_layout.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 

@@ -1,4 +1,4 @@
-#include "capture/train_stops.h"
+#include "capture/trains/train_stops.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "capture/train_work.h"
+#include "capture/trains/train_work.h"
 
 namespace halvorne {
 

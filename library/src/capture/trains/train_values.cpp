@@ -1,4 +1,4 @@
-#include "capture/train_values.h"
+#include "capture/trains/train_values.h"
 
 #include <unordered_map>
 

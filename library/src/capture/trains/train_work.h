@@ -5,8 +5,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "capture/train_layout.h"
-#include "capture/train_raw.h"
+#include "capture/trains/train_layout.h"
+#include "capture/trains/train_raw.h"
 #include "reading/game_root.h"
 #include "reading/read_callback.h"
 

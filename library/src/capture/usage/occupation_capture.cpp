@@ -1,10 +1,10 @@
-#include "capture/occupation_capture.h"
+#include "capture/usage/occupation_capture.h"
 
 #include <array>
 #include <unordered_set>
 
 #include "capture/optional_step.h"
-#include "capture/track_span.h"
+#include "capture/usage/track_span.h"
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_pointer.h"

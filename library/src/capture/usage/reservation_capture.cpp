@@ -1,7 +1,7 @@
-#include "capture/reservation_capture.h"
+#include "capture/usage/reservation_capture.h"
 
 #include "capture/optional_step.h"
-#include "capture/track_span.h"
+#include "capture/usage/track_span.h"
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"

@@ -1,4 +1,4 @@
-#include "capture/track_span.h"
+#include "capture/usage/track_span.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
 #include "gamemem/game_root.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "capture/network_capture.h"
+#include "capture/network/network_capture.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_root.h"
 #include "gamemem/world.h"

@@ -1,4 +1,4 @@
-#include "capture/signal_state_capture.h"
+#include "capture/signals/signal_state_capture.h"
 
 #include <gtest/gtest.h>
 

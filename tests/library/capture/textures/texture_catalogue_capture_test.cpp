@@ -1,4 +1,4 @@
-#include "capture/texture_catalogue_capture.h"
+#include "capture/textures/texture_catalogue_capture.h"
 
 #include <gtest/gtest.h>
 

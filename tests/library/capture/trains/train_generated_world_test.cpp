@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "capture/train_capture.h"
-#include "capture/train_state.h"
+#include "capture/trains/train_capture.h"
+#include "capture/trains/train_state.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_root.h"
 #include "gamemem/world.h"

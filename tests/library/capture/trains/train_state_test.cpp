@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/train_state.h"
+#include "capture/trains/train_state.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/layout/trains.h"
 #include "gamemem/train_objects.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "capture/train_capture.h"
+#include "capture/trains/train_capture.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
 #include "gamemem/game_root.h"

@@ -1,4 +1,4 @@
-#include "capture/occupation_capture.h"
+#include "capture/usage/occupation_capture.h"
 
 #include <gtest/gtest.h>
 

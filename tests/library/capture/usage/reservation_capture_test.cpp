@@ -1,4 +1,4 @@
-#include "capture/reservation_capture.h"
+#include "capture/usage/reservation_capture.h"
 
 #include <gtest/gtest.h>
 
