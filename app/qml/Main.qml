@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QuarroOrvel
 import "TrainFilter.js" as TrainFilter
 
 // The application's only window: a live, read-only control panel of the game.
@@ -340,7 +341,11 @@ ApplicationWindow {
                 clip: true
                 spacing: 8
                 ScrollBar.vertical: ScrollBar {}
-                model: window.filteredTrains
+                // Updated in place, so that moving trains leave the list where the user scrolled it.
+                model: KeyedListModel {
+                    keyField: "id"
+                    items: window.filteredTrains
+                }
                 delegate: TrainCard {}
 
                 Label {
@@ -631,12 +636,16 @@ ApplicationWindow {
     // The track-segment board: one card per listed track of the current page.
     component TrackBoard: ListView {
         id: board
+        objectName: "board"
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
         spacing: 10
         ScrollBar.vertical: ScrollBar {}
-        model: window.visibleTracks
+        model: KeyedListModel {
+            keyField: "id"
+            items: window.visibleTracks
+        }
         delegate: SegmentCard {}
 
         Label {

@@ -1,5 +1,5 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel or trainfilter. The rest goes to the suite.
+// argument names the suite: window, panel, listmodel or trainfilter. The rest goes to the suite.
 
 #include <QGuiApplication>
 #include <QtQuickTest>
@@ -8,6 +8,7 @@
 
 int runWindowTest(int argc, char **argv);
 int runPanelTest(int argc, char **argv);
+int runKeyedListModelTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -25,5 +26,7 @@ int main(int argc, char **argv)
         return runWindowTest(argc, argv);
     if (std::strcmp(suite, "panel") == 0)
         return runPanelTest(argc, argv);
+    if (std::strcmp(suite, "listmodel") == 0)
+        return runKeyedListModelTest(argc, argv);
     return 2;
 }
