@@ -73,12 +73,31 @@ ApplicationWindow {
     title: "Quarro Orvel v" + Qt.application.version + " — observation du réseau"
     color: theme.windowBackground
     font.family: "Segoe UI"
-    palette.windowText: theme.controlText
-    palette.text: theme.controlText
-    palette.buttonText: theme.controlText
-    palette.button: theme.controlButton
+    // The text roles are set group by group: a role set for all groups at once would draw
+    // disabled controls exactly like enabled ones. Pop-ups, list entries and tool tips take
+    // the window's dark colours too.
+    palette.active.windowText: theme.controlText
+    palette.inactive.windowText: theme.controlText
+    palette.disabled.windowText: theme.disabledText
+    palette.active.text: theme.controlText
+    palette.inactive.text: theme.controlText
+    palette.disabled.text: theme.disabledText
+    palette.active.buttonText: theme.controlText
+    palette.inactive.buttonText: theme.controlText
+    palette.disabled.buttonText: theme.disabledText
+    palette.active.button: theme.controlButton
+    palette.inactive.button: theme.controlButton
+    palette.disabled.button: theme.disabledButton
     palette.base: theme.controlBase
     palette.highlight: theme.controlHighlight
+    palette.highlightedText: theme.windowBackground
+    palette.window: theme.popup
+    palette.light: theme.controlHighlight
+    palette.midlight: theme.controlHighlight
+    palette.mid: theme.popupBorder
+    palette.dark: theme.popupEdge
+    palette.toolTipBase: theme.popup
+    palette.toolTipText: theme.controlText
 
     Connections {
         target: window.backend
@@ -98,6 +117,11 @@ ApplicationWindow {
         readonly property color controlButton: "#243443"
         readonly property color controlBase: "#14202b"
         readonly property color controlHighlight: "#58c4c7"
+        readonly property color disabledText: "#5d6b78"
+        readonly property color disabledButton: "#18222c"
+        readonly property color popup: "#1a2733"
+        readonly property color popupBorder: "#35495b"
+        readonly property color popupEdge: "#8fa2b3"
 
         readonly property color logo: "#143d41"
         readonly property color logoText: "#75e3df"
@@ -300,14 +324,14 @@ ApplicationWindow {
                 selectByMouse: true
                 onTextChanged: showFirstTrain()
             }
-            ComboBox {
+            Choice {
                 id: locationFilter
                 objectName: "locationFilter"
                 Layout.fillWidth: true
                 model: ["Toutes les localisations", "Trains localisés", "Trains non localisés"]
                 onActivated: showFirstTrain()
             }
-            ComboBox {
+            Choice {
                 id: motionFilter
                 objectName: "motionFilter"
                 Layout.fillWidth: true
@@ -408,24 +432,30 @@ ApplicationWindow {
                 Item {
                     Layout.fillWidth: true
                 }
-                ComboBox {
+                Choice {
                     id: scope
-                    Layout.preferredWidth: 158
+                    Layout.preferredWidth: Math.max(158, implicitWidth)
                     visible: !window.panelMode
                     model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
                     onCurrentIndexChanged: window.updateView(0)
                 }
-                ComboBox {
+                Choice {
                     id: station
+                    objectName: "station"
                     Layout.preferredWidth: 200
                     visible: !window.panelMode
-                    model: window.stations
+                    // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
+                    model: KeyedListModel {
+                        keyField: "id"
+                        items: window.stations
+                    }
                     textRole: "name"
+                    displayText: (window.stations[currentIndex] || {}).name || ""
                     onActivated: index => window.stationFilter = window.stations[index].id
                 }
-                ComboBox {
+                Choice {
                     id: symbols
-                    Layout.preferredWidth: 142
+                    Layout.preferredWidth: Math.max(142, implicitWidth)
                     visible: !window.panelMode
                     model: ["Symboles Orvel", "Contraste élevé"]
                 }
@@ -525,6 +555,7 @@ ApplicationWindow {
                 elide: Text.ElideRight
                 text: window.selectedSignalText
                       || "Voies et positions observées · états natifs des signaux dans la liste"
+                textFormat: Text.PlainText
             }
         }
     }
@@ -539,11 +570,13 @@ ApplicationWindow {
             font.pixelSize: 12
             color: window.live.live ? theme.liveText : theme.waitingText
             text: window.live.status || "Déconnecté"
+            textFormat: Text.PlainText
         }
         Label {
             font.pixelSize: 11
             color: theme.info
             text: window.updater.status
+            textFormat: Text.PlainText
         }
         Button {
             text: window.updater.ready ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
@@ -606,6 +639,7 @@ ApplicationWindow {
             Label {
                 width: parent.width
                 text: trainCard.modelData.name || trainCard.modelData.id
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 14
                 font.bold: true
@@ -674,12 +708,14 @@ ApplicationWindow {
             spacing: 16
             Label {
                 text: "VOIE " + segment.modelData.id
+                textFormat: Text.PlainText
                 font.family: "Consolas"
                 font.pixelSize: 11
                 color: theme.trackId
             }
             Label {
                 text: segment.modelData.station
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: theme.stationName
             }
@@ -791,6 +827,7 @@ ApplicationWindow {
                 x: -18
                 y: -46
                 text: symbol.modelData.aspect
+                textFormat: Text.PlainText
                 font.pixelSize: 9
                 color: theme.rail
             }
@@ -803,9 +840,11 @@ ApplicationWindow {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: window.selectedSignal = symbol.modelData.id
-            ToolTip.visible: containsMouse
-            ToolTip.text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
-                          + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
+            PlainToolTip {
+                visible: parent.containsMouse
+                text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
+                      + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
+            }
         }
     }
 
@@ -833,6 +872,8 @@ ApplicationWindow {
             width: 96
             horizontalAlignment: Text.AlignHCenter
             text: marker.modelData.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: 11
             font.bold: true
             color: theme.trainLabel
@@ -852,5 +893,61 @@ ApplicationWindow {
 
     component LegendLabel: Label {
         font.pixelSize: 11
+    }
+
+    // A combo box whose entries, from a list of texts or of maps (shown by `textRole`), are plain
+    // text cut with an ellipsis, in the window's dark pop-up.
+    component Choice: ComboBox {
+        id: choice
+
+        // A box of fixed choices (a list of texts) is as wide as its widest one needs, in whatever
+        // font the machine substitutes; a box of other entries is as wide as its current one.
+        readonly property real widestChoiceWidth: Array.isArray(model)
+            ? Math.max(...model.map(text => metrics.advanceWidth(text))) : implicitContentWidth
+
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
+        leftPadding: 12
+
+        FontMetrics {
+            id: metrics
+            font: choice.font
+        }
+
+        delegate: ItemDelegate {
+            id: entry
+            required property var modelData
+            required property int index
+
+            width: ListView.view.width
+            highlighted: choice.highlightedIndex === index
+            hoverEnabled: choice.hoverEnabled
+            contentItem: Label {
+                text: choice.textRole ? entry.modelData[choice.textRole] : entry.modelData
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+                color: entry.highlighted ? choice.palette.highlightedText : choice.palette.text
+            }
+        }
+        contentItem: Label {
+            text: choice.displayText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: choice.palette.buttonText
+        }
+    }
+
+    // A tool tip for texts from the game: plain text, never markup.
+    component PlainToolTip: ToolTip {
+        id: tip
+        contentItem: Label {
+            text: tip.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: tip.palette.toolTipText
+        }
     }
 }

@@ -248,8 +248,10 @@ void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
     switchToList(ui);
     ui.backend.log.take();
 
-    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    QQuickItem *stationBox = ui.named("station");
     QVERIFY(stationBox);
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Toutes les gares"));
+    QVERIFY(ui.withText("Toutes les gares"));
     stationBox->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();
@@ -264,7 +266,7 @@ void WindowTest::trainCardClickSendsSelectionThenViewRequests()
 {
     WindowFixture ui(maps::network());
     switchToList(ui);
-    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    QQuickItem *stationBox = ui.named("station");
     stationBox->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();

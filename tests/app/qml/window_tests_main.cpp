@@ -1,5 +1,6 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel, listmodel or trainfilter. The rest goes to the suite.
+// argument names the suite: window, panel, listmodel,
+// gametext, look or trainfilter. The rest goes to the suite.
 
 #include <QGuiApplication>
 #include <QtQuickTest>
@@ -9,6 +10,8 @@
 int runWindowTest(int argc, char **argv);
 int runPanelTest(int argc, char **argv);
 int runKeyedListModelTest(int argc, char **argv);
+int runGameTextTest(int argc, char **argv);
+int runWindowLookTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -28,5 +31,9 @@ int main(int argc, char **argv)
         return runPanelTest(argc, argv);
     if (std::strcmp(suite, "listmodel") == 0)
         return runKeyedListModelTest(argc, argv);
+    if (std::strcmp(suite, "gametext") == 0)
+        return runGameTextTest(argc, argv);
+    if (std::strcmp(suite, "look") == 0)
+        return runWindowLookTest(argc, argv);
     return 2;
 }
