@@ -98,6 +98,7 @@ ApplicationWindow {
     palette.dark: theme.popupEdge
     palette.toolTipBase: theme.popup
     palette.toolTipText: theme.controlText
+    palette.placeholderText: theme.hint
 
     Connections {
         target: window.backend

@@ -99,6 +99,7 @@ class WindowLookTest : public QObject
 private slots:
     void popupsAreDarkAndReadable_data();
     void popupsAreDarkAndReadable();
+    void placeholdersAreReadable();
     void disabledButtonsLookDisabled_data();
     void disabledButtonsLookDisabled();
     void textsFitTheirBoxesOrEndInAnEllipsis_data();
@@ -145,6 +146,20 @@ void WindowLookTest::popupsAreDarkAndReadable()
                                               .arg(text->property("text").toString(), colourOf(text).name(),
                                                    backgroundBehind(text).name())
                                               .arg(ratio, 0, 'f', 1)));
+    }
+}
+
+void WindowLookTest::placeholdersAreReadable()
+{
+    WindowFixture ui(maps::network());
+    for (const char *placeholder : {"PID · auto si vide", "Nom, identifiant ou ligne…"}) {
+        QQuickItem *field = ui.withProperty("placeholderText", QString::fromUtf8(placeholder));
+        QVERIFY2(field, placeholder);
+        const QColor text = field->property("placeholderTextColor").value<QColor>();
+        const QColor background = colourOf(field->property("background").value<QQuickItem *>());
+        QVERIFY2(contrast(text, background) >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3")
+                                                                  .arg(QString::fromUtf8(placeholder), text.name(QColor::HexArgb),
+                                                                       background.name())));
     }
 }
 
