@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quarro.View
 import "TrainFilter.js" as TrainFilter
 
 // The application's only window: a live, read-only control panel of the game.
@@ -49,7 +50,7 @@ ApplicationWindow {
         stationFilter = ""
         station.currentIndex = 0
         if (train.positioned)
-            scope.currentIndex = 3
+            scope.currentIndex = ViewScope.OneTrack
     }
 
     function showFirstTrain() {
