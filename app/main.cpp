@@ -8,6 +8,7 @@
 #include "error_box.h"
 #include "self_test_modes.h"
 #include "updater.h"
+#include "view_scope.h"
 
 #include <QGuiApplication>
 #include <QDebug>
@@ -51,6 +52,8 @@ int main(int argc, char *argv[])
     quarro::Updater updater;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
+    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
+                                     "ViewScope", QStringLiteral("ViewScope holds names only"));
     quarro::Backend backend;
 
     QQmlApplicationEngine engine;

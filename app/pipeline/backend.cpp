@@ -12,7 +12,6 @@ namespace quarro {
 namespace {
 
 constexpr int staleAfterMs = 1500;
-constexpr int lastScope = 3;
 
 std::uint64_t parseHexId(const QString &text)
 {
@@ -79,7 +78,7 @@ void Backend::setView(int scope, QString station, QString track, int page)
 {
     const std::lock_guard lock(reader.viewLock);
     ++reader.view.viewRevision;
-    reader.view.scope = std::clamp(scope, 0, lastScope);
+    reader.view.scope = std::clamp<int>(scope, view_scope::first, view_scope::last);
     reader.view.page = std::max(page, 0);
     reader.view.stationId = parseHexId(station);
     reader.view.trackId = parseHexId(track);

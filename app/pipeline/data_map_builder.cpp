@@ -244,11 +244,11 @@ private:
         if (view.stationId != 0 && track.stationId != view.stationId)
             return false;
         switch (view.scope) {
-        case 0:
+        case ViewScope::TracksWithTrains:
             return trainsByTrack.contains(track.id);
-        case 1:
+        case ViewScope::TracksWithSignals:
             return signalsByTrack.contains(track.id);
-        case 3:
+        case ViewScope::OneTrack:
             return track.id == view.trackId;
         default:
             return true;

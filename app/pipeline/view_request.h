@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view_scope.h"
+
 #include <cstdint>
 
 namespace quarro {
@@ -7,7 +9,7 @@ namespace quarro {
 // What the user asked the next frame to show. Written by the controller and copied by the
 // reader thread, both under the reader's view lock.
 struct ViewRequest {
-    std::int32_t scope = 0;  // 0 tracks with trains, 1 with signals, 2 all, 3 the one track
+    std::int32_t scope = ViewScope::TracksWithTrains; // a ViewScope
     std::int32_t page = 0;   // page of the track list, from 0
     std::uint64_t stationId = 0; // 0: every station
     std::uint64_t trackId = 0;   // the track of scope 3; 0: none

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QuarroOrvel
+import Quarro.View
 import "TrainFilter.js" as TrainFilter
 
 // The application's only window: a live, read-only control panel of the game.
@@ -59,7 +60,7 @@ ApplicationWindow {
         stationFilter = ""
         synoptic.station.currentIndex = 0
         if (train.positioned)
-            synoptic.scope.currentIndex = 3
+            synoptic.scope.currentIndex = ViewScope.OneTrack
     }
 
     onStationFilterChanged: updateView(0)

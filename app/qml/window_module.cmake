@@ -11,8 +11,11 @@ function(quarro_add_window_module target)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
   endforeach()
-  # The module's type registration is generated through moc's metatype output.
+  # The module's type registration is generated through moc's metatype output. The view scope's
+  # names are compiled with the window, which registers them under Quarro.View.
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline/view_scope.h)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline)
   qt_add_qml_module(${target}
     URI QuarroOrvel
     VERSION 254.0

@@ -17,7 +17,6 @@ constexpr int blinkTickMs = 100;
 // Long enough for the reader to deliver several frames after it found the game.
 constexpr int verdictAfterMs = 8000;
 // The track view that lists the tracks carrying a signal.
-constexpr int scopeTracksWithSignals = 1;
 
 } // namespace
 
@@ -69,7 +68,7 @@ void SelfTestModes::configureWindow()
     if (!options_.verifyTextures)
         return;
     root->setProperty("panelMode", options_.verifyMap);
-    backend_.setView(scopeTracksWithSignals, QString(), QString(), 0);
+    backend_.setView(ViewScope::TracksWithSignals, QString(), QString(), 0);
 }
 
 bool SelfTestModes::saveFinalScreenshot() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/trains/train_codes.h"
 #include "snapshot/record_text.h"
 
 namespace halvorne {
@@ -45,10 +46,13 @@ void completeServiceStop(SdkTrainService& service, const CaptureWorkSets& sets) 
 
 // "At a stop" and "leaving a stop" hold only when the train stands at the station of its stop.
 void demoteStopState(SdkTrainService& service) {
-    if (service.state != 2 && service.state != 4) return;
+    if (service.state != train_state::kTimedWithPositionAndPart5 &&
+        service.state != train_state::kAtStopOnLine) {
+        return;
+    }
     const bool atItsStop = (service.flags & kServiceStop) != 0 && service.station != 0 &&
                            service.station == service.stopPlace;
-    if (!atItsStop) service.state = 3;
+    if (!atItsStop) service.state = train_state::kTimed;
 }
 
 bool pathIsDelivered(const RawTrain& train, const CaptureWorkSets& sets) {

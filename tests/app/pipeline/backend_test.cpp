@@ -196,11 +196,12 @@ TEST_F(BackendTest, SetViewClampsAndParsesIdsWithoutPublishing)
         int page;
         quarro::ViewRequest stored;
     } cases[] = {
-        {"out of range", 7, QString(), QString(), -3, {3, 0, 0, 0, 0, 0}},
+        {"out of range", 7, QString(), QString(), -3, {quarro::ViewScope::OneTrack, 0, 0, 0, 0, 0}},
         {"negative scope, unparsable track", -2, hexId(records::stationId(4)), QStringLiteral("zz"), 5,
-         {0, 5, records::stationId(4), 0, 0, 0}},
-        {"station and track", 2, hexId(records::stationId(1)), hexId(records::trackId(9)), 1,
-         {2, 1, records::stationId(1), records::trackId(9), 0, 0}},
+         {quarro::ViewScope::TracksWithTrains, 5, records::stationId(4), 0, 0, 0}},
+        {"station and track", quarro::ViewScope::AllTracks, hexId(records::stationId(1)),
+         hexId(records::trackId(9)), 1,
+         {quarro::ViewScope::AllTracks, 1, records::stationId(1), records::trackId(9), 0, 0}},
     };
     const QVariantMap before = backend->data();
     for (const auto &c : cases) {

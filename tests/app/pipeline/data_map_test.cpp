@@ -27,6 +27,7 @@ namespace {
 using namespace records;
 using quarro::hexId;
 using quarro::ViewRequest;
+using quarro::ViewScope;
 using scripted::Script;
 using scripted::ScriptedSdk;
 
@@ -55,7 +56,7 @@ ViewRequest viewOf(std::int32_t scope, std::uint64_t station = 0, std::uint64_t 
 
 ViewRequest selecting(std::uint64_t train)
 {
-    ViewRequest view = viewOf(2);
+    ViewRequest view = viewOf(ViewScope::AllTracks);
     view.selectedTrainId = train;
     return view;
 }
@@ -156,7 +157,7 @@ Script smallWorld()
 TEST(BuildDataMap, WritesTheTopLevelValuesOfTheLiveForm)
 {
     const Script script = smallWorld();
-    ViewRequest view = viewOf(2);
+    ViewRequest view = viewOf(ViewScope::AllTracks);
     view.viewRevision = (std::uint64_t{1} << 40) + 3;
     const std::uint32_t bigProcessId = 4000000000u;
     const QVariantMap map = liveFrame(script, view, bigProcessId);
@@ -184,7 +185,7 @@ TEST(BuildDataMap, NamesStationsAndTheStationsOfTracks)
                        station(stationId(3), "Nouveau")};
     script.tracks = {track(trackId(1), stationId(1), 10.0), track(trackId(2), stationId(2)),
                      track(trackId(3), stationId(3)), track(trackId(4)), track(trackId(5), stationId(9))};
-    const QVariantMap map = liveFrame(script, viewOf(2));
+    const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
 
     const QString unnamed = QStringLiteral("Gare ") + hexId(stationId(2));
     const QVariantList stations = map.value("stations").toList();
@@ -258,7 +259,7 @@ TEST(BuildDataMap, ConvertsTrainsWithSpeedLineAndPosition)
         if (c.service)
             script.services.push_back(*c.service);
     }
-    const QVariantMap map = liveFrame(script, viewOf(2));
+    const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
     const QVariantList trains = map.value("trains").toList();
     ASSERT_EQ(trains.size(), static_cast<int>(cases.size()));
 
@@ -286,7 +287,7 @@ TEST(BuildDataMap, ReadsANameThatFillsItsWholeFieldWithoutOverrunning)
     SdkTrain unterminated = train(trainId(1));
     std::memset(unterminated.name, 'x', sizeof unterminated.name);
     script.trains = {unterminated};
-    const QVariantMap map = liveFrame(script, viewOf(2));
+    const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
     EXPECT_EQ(map.value("trains").toList().value(0).toMap().value("name").toString(),
               QString(static_cast<qsizetype>(sizeof unterminated.name), QLatin1Char('x')));
 }
@@ -355,7 +356,7 @@ TEST(BuildDataMap, WithoutTrainsNothingIsSelectedAndScopeZeroIsEmpty)
 {
     Script script = smallWorld();
     script.trains.clear();
-    const QVariantMap map = liveFrame(script, viewOf(0));
+    const QVariantMap map = liveFrame(script, viewOf(ViewScope::TracksWithTrains));
     EXPECT_TRUE(map.value("trains").toList().isEmpty());
     EXPECT_EQ(map.value("positionedCount").toInt(), 0);
     EXPECT_TRUE(map.value("selectedTrainId").toString().isEmpty());
@@ -425,7 +426,7 @@ TEST(BuildDataMap, PagesTracksByFiveHundred)
         Script script;
         for (int slot = 0; slot < c.tracks; ++slot)
             script.tracks.push_back(track(trackId(static_cast<std::uint64_t>(slot))));
-        const QVariantMap map = liveFrame(script, viewOf(2, 0, 0, c.requestedPage));
+        const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks, 0, 0, c.requestedPage));
         EXPECT_EQ(map.value("filteredCount").toInt(), c.tracks);
         EXPECT_EQ(map.value("pages").toInt(), c.pages);
         EXPECT_EQ(map.value("page").toInt(), c.page);
@@ -462,19 +463,19 @@ TEST(BuildDataMap, FiltersTracksByScopeAndStation)
         std::vector<std::uint64_t> slots;
     };
     const Case cases[] = {
-        {"scope 0: tracks with trains", viewOf(0), {1, 4}},
-        {"scope 1: tracks with signals", viewOf(1), {2, 4, 5}},
-        {"scope 2: every track", viewOf(2), {1, 2, 3, 4, 5}},
+        {"tracks with trains", viewOf(ViewScope::TracksWithTrains), {1, 4}},
+        {"tracks with signals", viewOf(ViewScope::TracksWithSignals), {2, 4, 5}},
+        {"every track", viewOf(ViewScope::AllTracks), {1, 2, 3, 4, 5}},
         {"unknown scope: every track", viewOf(7), {1, 2, 3, 4, 5}},
         {"negative scope: every track", viewOf(-1), {1, 2, 3, 4, 5}},
-        {"scope 0 in station 1", viewOf(0, stationId(1)), {1}},
-        {"scope 1 in station 2", viewOf(1, stationId(2)), {4}},
-        {"every track of station 1", viewOf(2, stationId(1)), {1, 2, 3}},
-        {"station without tracks", viewOf(2, stationId(3)), {}},
-        {"scope 3: the one track", viewOf(3, 0, trackId(3)), {3}},
-        {"scope 3 without a track", viewOf(3), {}},
-        {"scope 3 in its station", viewOf(3, stationId(1), trackId(3)), {3}},
-        {"scope 3 in another station", viewOf(3, stationId(2), trackId(3)), {}},
+        {"tracks with trains in station 1", viewOf(ViewScope::TracksWithTrains, stationId(1)), {1}},
+        {"tracks with signals in station 2", viewOf(ViewScope::TracksWithSignals, stationId(2)), {4}},
+        {"every track of station 1", viewOf(ViewScope::AllTracks, stationId(1)), {1, 2, 3}},
+        {"station without tracks", viewOf(ViewScope::AllTracks, stationId(3)), {}},
+        {"the one track", viewOf(ViewScope::OneTrack, 0, trackId(3)), {3}},
+        {"one track, none chosen", viewOf(ViewScope::OneTrack), {}},
+        {"one track in its station", viewOf(ViewScope::OneTrack, stationId(1), trackId(3)), {3}},
+        {"one track in another station", viewOf(ViewScope::OneTrack, stationId(2), trackId(3)), {}},
     };
     const Script script = filterWorld();
     for (const Case &c : cases) {
@@ -543,7 +544,7 @@ TEST(BuildDataMap, ConvertsSignalsWithKindStateAndTexture)
         states += c.aspect.startsWith(QStringLiteral("État natif")) ? 1 : 0;
         textures += c.texturePath.isEmpty() ? 0 : 1;
     }
-    const QVariantMap map = liveFrame(script, viewOf(1));
+    const QVariantMap map = liveFrame(script, viewOf(ViewScope::TracksWithSignals));
     EXPECT_EQ(map.value("baliseCount").toInt(), balises);
     EXPECT_EQ(map.value("signalStateCount").toInt(), states);
     EXPECT_EQ(map.value("signalTextureCount").toInt(), textures);

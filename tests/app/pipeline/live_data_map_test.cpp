@@ -39,7 +39,7 @@ protected:
         quarro::SdkSession session(processId);
         ASSERT_EQ(QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, processId, &session.handle), SdkStatus_Ok);
         quarro::ViewRequest everyTrack;
-        everyTrack.scope = 2;
+        everyTrack.scope = quarro::ViewScope::AllTracks;
         map = std::make_unique<QVariantMap>(quarro::buildDataMap(session, processId, everyTrack));
 
         // The world is frozen, so a second capture holds the same records.

@@ -242,7 +242,7 @@ TEST_F(ReaderThreadTest, CapturesTheViewAsItWasAtTheStartOfTheCycle)
 {
     {
         const std::lock_guard lock(reader.viewLock);
-        reader.view.scope = 3;
+        reader.view.scope = quarro::ViewScope::OneTrack;
         reader.view.trackId = trackId(2);
         reader.view.viewRevision = 41;
     }

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "view_scope.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTest>
@@ -47,6 +49,8 @@ WindowFixture::WindowFixture(const QVariantMap &first)
         // Any version will do; the window must show the application's own.
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
         qmlRegisterType<RailMapDouble>("Quarro.Map", 1, 0, "RailMap");
+        qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
+                                         "ViewScope", QStringLiteral("ViewScope holds names only"));
         return true;
     }();
     Q_UNUSED(registered);

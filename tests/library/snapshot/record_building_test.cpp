@@ -3,6 +3,7 @@
 #include <string>
 
 #include "capture/textures/texture_catalogue_capture.h"
+#include "capture/trains/train_codes.h"
 #include "snapshot/capture_work_sets.h"
 #include "snapshot/network_records.h"
 #include "snapshot/signal_records.h"
@@ -10,6 +11,8 @@
 
 namespace halvorne {
 namespace {
+
+namespace state = train_state;
 
 constexpr std::uint64_t track(std::uint64_t slot) { return (1ull << 48) | (slot << 16); }
 constexpr std::uint64_t station(std::uint64_t slot) { return (2ull << 48) | (slot << 16); }
@@ -99,19 +102,19 @@ TEST(TrainServiceTest, CompletionAndStateDemotion) {
         std::uint32_t stateOut;
     };
     const Case cases[] = {
-        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0, 2,
-         kTrack | kStop, track(1), station(1), track(2), station(1), 2},
-        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0, 2,
-         kTrack | kStop, track(1), station(1), track(3), station(2), 3},
-        {"no stop", kTrack, track(1), 0, 0, 0, 4, kTrack, track(1), station(1), 0, 0, 3},
-        {"unknown service track keeps station", kTrack, track(9), station(2), 0, 0, 1,
-         0, 0, station(2), 0, 0, 1},
+        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0, state::kTimedWithPositionAndPart5,
+         kTrack | kStop, track(1), station(1), track(2), station(1), state::kTimedWithPositionAndPart5},
+        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0, state::kTimedWithPositionAndPart5,
+         kTrack | kStop, track(1), station(1), track(3), station(2), state::kTimed},
+        {"no stop", kTrack, track(1), 0, 0, 0, state::kAtStopOnLine, kTrack, track(1), station(1), 0, 0, state::kTimed},
+        {"unknown service track keeps station", kTrack, track(9), station(2), 0, 0, state::kMoving,
+         0, 0, station(2), 0, 0, state::kMoving},
         {"track flag clear zeroes track", 0, track(1), station(2), 0, 0, 0,
          0, 0, station(2), 0, 0, 0},
         {"stop place contradicts its track", kTrack | kStop, track(1), 0, track(1), station(2),
-         4, kTrack, track(1), station(1), 0, 0, 3},
-        {"stop on unknown track", kStop, 0, 0, track(9), 0, 1, 0, 0, 0, 0, 0, 1},
-        {"stop on a track without station", kStop, 0, 0, track(4), 0, 1, 0, 0, 0, 0, 0, 1},
+         state::kAtStopOnLine, kTrack, track(1), station(1), 0, 0, state::kTimed},
+        {"stop on unknown track", kStop, 0, 0, track(9), 0, state::kMoving, 0, 0, 0, 0, 0, state::kMoving},
+        {"stop on a track without station", kStop, 0, 0, track(4), 0, state::kMoving, 0, 0, 0, 0, 0, state::kMoving},
     };
     const NetworkCapture network = smallNetwork();
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reading/game_string.h"
+#include "capture/trains/train_codes.h"
 #include "capture/trains/train_stops.h"
 #include "reading/game_bytes.h"
 #include "reading/slot_table.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::uint32_t kLargestLineKind = 2;
 constexpr std::uint32_t kStoppingLineKind = 1;
-constexpr std::uint32_t kStateOfStopOnLine = 4;
-constexpr std::uint32_t kStateFixedByCatalogue = 7;
 constexpr std::uint32_t kPartsBeforeStop = (1u << 1) | (1u << 5);
 constexpr std::uint32_t kMotionPartBit = 1u << 2;
 
@@ -51,8 +50,8 @@ void dropLineData(SdkTrainService& service) {
 // state 4, unless its catalogue entry already fixed its state.
 void applyStopState(SdkTrainService& service, std::uint32_t kind) {
     if (kind == kStoppingLineKind && (service.presenceBits & kPartsBeforeStop) == kPartsBeforeStop &&
-        !(service.presenceBits & kMotionPartBit) && service.state != kStateFixedByCatalogue) {
-        service.state = kStateOfStopOnLine;
+        !(service.presenceBits & kMotionPartBit) && service.state != train_state::kFixedByCatalogue) {
+        service.state = train_state::kAtStopOnLine;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "capture/trains/train_codes.h"
 #include "capture/trains/train_layout.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
@@ -9,14 +10,17 @@
 namespace halvorne {
 
 namespace layout = train_layout::runtime;
+namespace activity = train_activity;
+namespace state = train_state;
 
 namespace {
 
 constexpr std::uint64_t kLatestGameTime = 99'999'999'999'999'999ull;
 
 // The code at the activity-code field only counts when its own presence byte is 1.
-constexpr std::uint32_t kActivityFromCode[] = {/*code 0*/ 3, /*code 1*/ 4, /*code 2*/ 0,
-                                               /*code 3*/ 1, /*code 4*/ 7};
+constexpr std::uint32_t kActivityFromCode[] = {activity::kFromCode0, activity::kFromCode1,
+                                               activity::kNone, activity::kFromCode3,
+                                               activity::kFromCode4};
 
 std::uint8_t loadByte(std::span<const std::uint8_t> object, std::size_t offset) {
     return object[offset];
@@ -45,11 +49,11 @@ std::uint32_t presenceBitsOf(std::span<const std::uint8_t> object) {
 
 std::uint32_t activityFromCode(std::span<const std::uint8_t> object) {
     if (loadByte(object, layout::kActivityCodePresent) != 1) {
-        return 0;
+        return activity::kNone;
     }
     auto code = loadField<std::uint32_t>(object, layout::kActivityCode);
     if (code >= std::size(kActivityFromCode)) {
-        return 0;
+        return activity::kNone;
     }
     return kActivityFromCode[code];
 }
@@ -59,30 +63,30 @@ std::uint32_t activityFromPart7(std::span<const std::uint8_t> object) {
         return loadField<std::uint32_t>(object, layout::kPart7Inputs + 4 * index);
     };
     if (input(3) != 0) {
-        return 8;
+        return activity::kPart7Input3;
     }
     if (input(2) != 0) {
-        return 10;
+        return activity::kPart7Input2;
     }
-    return input(1) == 0 ? 9 : 0;
+    return input(1) == 0 ? activity::kPart7Input1Clear : activity::kNone;
 }
 
 std::uint32_t decodeActivity(std::span<const std::uint8_t> object) {
     bool motion = hasTrainPart(object, 2);
     if (motion && loadByte(object, layout::kSelectsActivity5) != 0) {
-        return 5;
+        return activity::kMotionByte;
     }
-    if (std::uint32_t fromCode = activityFromCode(object); fromCode != 0) {
+    if (std::uint32_t fromCode = activityFromCode(object); fromCode != activity::kNone) {
         return fromCode;
     }
     if (motion && loadField<std::uint64_t>(object, layout::kSelectsActivity6) != 0) {
-        return 6;
+        return activity::kMotionWord;
     }
     if (!hasTrainPart(object, 0) && hasTrainPart(object, 7) &&
         loadField<std::uint32_t>(object, layout::kPart7Inputs) != 0) {
         return activityFromPart7(object);
     }
-    return 0;
+    return activity::kNone;
 }
 
 void decodeServiceTrack(std::span<const std::uint8_t> object, SdkTrainService& service) {
@@ -141,26 +145,28 @@ void decodeTimes(std::span<const std::uint8_t> object, SdkTrainService& service)
 }
 
 std::uint32_t decodeState(std::span<const std::uint8_t> object, std::uint32_t catalogueMode,
-                          std::uint32_t activity) {
+                          std::uint32_t decodedActivity) {
     if (catalogueMode == 2) {
-        return 7;
+        return state::kFixedByCatalogue;
     }
-    if (activity == 6) {
-        return 6;
+    if (decodedActivity == activity::kMotionWord) {
+        return state::kActivity6;
     }
     if (hasTrainPart(object, 2)) {
-        return 1;
+        return state::kMoving;
     }
     if (hasTrainPart(object, 3)) {
-        return hasTrainPart(object, 0) && hasTrainPart(object, 5) ? 2 : 3;
+        return hasTrainPart(object, 0) && hasTrainPart(object, 5)
+                   ? state::kTimedWithPositionAndPart5
+                   : state::kTimed;
     }
     if (hasTrainPart(object, 7)) {
-        return 5;
+        return state::kPart7;
     }
     if (hasTrainPart(object, 0) || hasTrainPart(object, 1)) {
-        return 9;
+        return state::kPositionedOnly;
     }
-    return 8;
+    return state::kNoPart;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/trains/train_codes.h"
 #include "gamemem/layout/containers.h"
 #include "gamemem/layout/root.h"
 #include "gamemem/layout/trains.h"
@@ -15,6 +16,7 @@ namespace {
 
 namespace line_slot = gamemem::layout::line_slot;
 namespace stop_entry = gamemem::layout::stop_entry;
+namespace state = halvorne::train_state;
 
 constexpr std::size_t kLargestStopList = 16'384;
 // A byte of the line slot that none of the line fields covers.
@@ -83,7 +85,7 @@ TEST(CaptureTrains, ResolvesTheLineTheCurrentStopAndTheStopList) {
     EXPECT_TRUE(service.flags & SdkTrainServiceFlag_StopTrackAndPlace);
     EXPECT_EQ(service.stopTrack, trackId(21));
     EXPECT_EQ(service.stopPlace, 0u);
-    EXPECT_EQ(service.state, 4u);
+    EXPECT_EQ(service.state, state::kAtStopOnLine);
 
     ASSERT_TRUE(raw.stopsValid);
     const std::vector<gamemem::StopEntry> entries = threeStops();
@@ -134,9 +136,9 @@ struct LineOutcome {
     std::uint32_t state;
 };
 
-constexpr LineOutcome kEverything{true, true, true, true, 4};
-constexpr LineOutcome kLineOnly{true, true, false, false, 9};
-constexpr LineOutcome kNothing{false, false, false, false, 9};
+constexpr LineOutcome kEverything{true, true, true, true, state::kAtStopOnLine};
+constexpr LineOutcome kLineOnly{true, true, false, false, state::kPositionedOnly};
+constexpr LineOutcome kNothing{false, false, false, false, state::kPositionedOnly};
 
 struct LineCase {
     std::string name;
@@ -262,18 +264,18 @@ struct StateRuleCase {
 
 TEST(CaptureTrains, AStopOnALineOfKind1GivesState4) {
     const std::vector<StateRuleCase> cases = {
-        {"parts 1 and 5 on kind 1", [](auto&) {}, 1, 0, 4},
-        {"parts 1 and 5 on kind 0", [](auto&) {}, 0, 0, 9},
-        {"part 3 as well", [](auto& t) { t.part3TimeB = 9; }, 1, 0, 4},
-        {"without part 5", [](auto& t) { t.part5 = false; }, 1, 0, 9},
+        {"parts 1 and 5 on kind 1", [](auto&) {}, 1, 0, state::kAtStopOnLine},
+        {"parts 1 and 5 on kind 0", [](auto&) {}, 0, 0, state::kPositionedOnly},
+        {"part 3 as well", [](auto& t) { t.part3TimeB = 9; }, 1, 0, state::kAtStopOnLine},
+        {"without part 5", [](auto& t) { t.part5 = false; }, 1, 0, state::kPositionedOnly},
         {"without part 1",
          [](auto& t) {
              t.part1.reset();
              t.part0 = gamemem::TrainPosition{.track = trackId(21), .fraction = 0.5, .direction = 1};
          },
-         1, 0, 9},
-        {"with live motion", [](auto& t) { t.part2 = gamemem::TrainMotion{}; }, 1, 0, 1},
-        {"catalogue mode 2", [](auto&) {}, 1, 2, 7},
+         1, 0, state::kPositionedOnly},
+        {"with live motion", [](auto& t) { t.part2 = gamemem::TrainMotion{}; }, 1, 0, state::kMoving},
+        {"catalogue mode 2", [](auto&) {}, 1, 2, state::kFixedByCatalogue},
     };
     for (const StateRuleCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -193,7 +193,7 @@ TEST(CaptureTrains, ServiceIsKeptOnlyWhenConfirmedByASecondCopyAndTheCatalogue) 
         const halvorne::RawTrain& raw = trainOf(trains, trainId(1));
         EXPECT_EQ((raw.service.flags & SdkTrainServiceFlag_Decoded) != 0, c.serviceKept);
         EXPECT_EQ(raw.service.timeA, c.serviceKept ? 77u : 0u);
-        EXPECT_EQ(raw.service.state, c.serviceKept ? 1u : 0u);
+        EXPECT_EQ(raw.service.state, c.serviceKept ? halvorne::train_state::kMoving : 0u);
         EXPECT_EQ((raw.detail.flags & SdkTrainDetailFlag_RefValid) != 0, c.detailKept);
         EXPECT_TRUE(raw.live);
         EXPECT_TRUE(raw.positioned);

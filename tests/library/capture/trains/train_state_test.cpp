@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/trains/train_codes.h"
 #include "capture/trains/train_state.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/layout/trains.h"
@@ -16,6 +17,8 @@ namespace train_test {
 namespace {
 
 namespace obj = gamemem::layout::train_object;
+namespace state = halvorne::train_state;
+namespace activity = halvorne::train_activity;
 
 using Mutation = std::function<void(gamemem::TrainObject&)>;
 
@@ -47,98 +50,98 @@ struct StateCase {
 
 TEST(DecodeTrainState, StateAndActivityFollowTheFirstRuleThatApplies) {
     const std::vector<StateCase> cases = {
-        {"no part", [](auto&) {}, 0, 8, 0},
-        {"part 0 only", [](auto& t) { t.part0 = kValidPosition; }, 0, 9, 0},
-        {"part 1 only", [](auto& t) { t.part1 = kValidPosition; }, 0, 9, 0},
-        {"part 7 only", [](auto& t) { t.part7 = gamemem::TrainPart7{}; }, 0, 5, 0},
-        {"part 3 only", [](auto& t) { t.part3TimeB = 0; }, 0, 3, 0},
+        {"no part", [](auto&) {}, 0, state::kNoPart, activity::kNone},
+        {"part 0 only", [](auto& t) { t.part0 = kValidPosition; }, 0, state::kPositionedOnly, activity::kNone},
+        {"part 1 only", [](auto& t) { t.part1 = kValidPosition; }, 0, state::kPositionedOnly, activity::kNone},
+        {"part 7 only", [](auto& t) { t.part7 = gamemem::TrainPart7{}; }, 0, state::kPart7, activity::kNone},
+        {"part 3 only", [](auto& t) { t.part3TimeB = 0; }, 0, state::kTimed, activity::kNone},
         {"parts 3, 0 and 5",
          [](auto& t) {
              t.part3TimeB = 0;
              t.part0 = kValidPosition;
              t.part5 = true;
          },
-         0, 2, 0},
+         0, state::kTimedWithPositionAndPart5, activity::kNone},
         {"parts 3 and 0 without 5",
          [](auto& t) {
              t.part3TimeB = 0;
              t.part0 = kValidPosition;
          },
-         0, 3, 0},
-        {"motion", withMotion, 0, 1, 0},
+         0, state::kTimed, activity::kNone},
+        {"motion", withMotion, 0, state::kMoving, activity::kNone},
         {"motion wins over part 3",
          [](auto& t) {
              withMotion(t);
              t.part3TimeB = 0;
          },
-         0, 1, 0},
+         0, state::kMoving, activity::kNone},
         {"motion selecting activity 6",
          [](auto& t) {
              withMotion(t);
              t.part2->activity6 = 1;
          },
-         0, 6, 6},
+         0, state::kActivity6, activity::kMotionWord},
         {"motion selecting activity 5",
          [](auto& t) {
              withMotion(t);
              t.part2->activity5 = 1;
          },
-         0, 1, 5},
+         0, state::kMoving, activity::kMotionByte},
         {"activity 5 before 6",
          [](auto& t) {
              withMotion(t);
              t.part2->activity5 = 1;
              t.part2->activity6 = 1;
          },
-         0, 1, 5},
+         0, state::kMoving, activity::kMotionByte},
         {"activity 5 before the code",
          [](auto& t) {
              withMotion(t);
              t.part2->activity5 = 1;
              t.activityCode = 3;
          },
-         0, 1, 5},
-        {"code 3", [](auto& t) { t.activityCode = 3; }, 0, 8, 1},
-        {"code 0", [](auto& t) { t.activityCode = 0; }, 0, 8, 3},
-        {"code 1", [](auto& t) { t.activityCode = 1; }, 0, 8, 4},
-        {"code 4", [](auto& t) { t.activityCode = 4; }, 0, 8, 7},
+         0, state::kMoving, activity::kMotionByte},
+        {"code 3", [](auto& t) { t.activityCode = 3; }, 0, state::kNoPart, activity::kFromCode3},
+        {"code 0", [](auto& t) { t.activityCode = 0; }, 0, state::kNoPart, activity::kFromCode0},
+        {"code 1", [](auto& t) { t.activityCode = 1; }, 0, state::kNoPart, activity::kFromCode1},
+        {"code 4", [](auto& t) { t.activityCode = 4; }, 0, state::kNoPart, activity::kFromCode4},
         {"code 2 falls through to motion",
          [](auto& t) {
              t.activityCode = 2;
              withMotion(t);
              t.part2->activity6 = 7;
          },
-         0, 6, 6},
+         0, state::kActivity6, activity::kMotionWord},
         {"code before activity 6",
          [](auto& t) {
              t.activityCode = 0;
              withMotion(t);
              t.part2->activity6 = 7;
          },
-         0, 1, 3},
+         0, state::kMoving, activity::kFromCode0},
         {"part 7 with input 3",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}}; }, 0, 5, 8},
+         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}}; }, 0, state::kPart7, activity::kPart7Input3},
         {"part 7 with input 2",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 1, 0}}; }, 0, 5, 10},
+         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 1, 0}}; }, 0, state::kPart7, activity::kPart7Input2},
         {"part 7 with input 1 zero",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 0}}; }, 0, 5, 9},
+         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 0}}; }, 0, state::kPart7, activity::kPart7Input1Clear},
         {"part 7 with input 1 set",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 1, 0, 0}}; }, 0, 5, 0},
+         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 1, 0, 0}}; }, 0, state::kPart7, activity::kNone},
         {"part 7 inputs ignored while input 0 is zero",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {0, 0, 0, 1}}; }, 0, 5, 0},
+         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {0, 0, 0, 1}}; }, 0, state::kPart7, activity::kNone},
         {"part 7 inputs ignored with part 0",
          [](auto& t) {
              t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}};
              t.part0 = kValidPosition;
          },
-         0, 5, 0},
+         0, state::kPart7, activity::kNone},
         {"catalogue mode 2 whatever the parts",
          [](auto& t) {
              withMotion(t);
              t.part2->activity6 = 1;
          },
-         2, 7, 6},
-        {"catalogue mode 1 decodes as 0", withMotion, 1, 1, 0},
+         2, state::kFixedByCatalogue, activity::kMotionWord},
+        {"catalogue mode 1 decodes as 0", withMotion, 1, state::kMoving, activity::kNone},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);

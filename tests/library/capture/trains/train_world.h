@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/trains/train_capture.h"
+#include "capture/trains/train_codes.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
 #include "gamemem/game_root.h"
