@@ -13,7 +13,8 @@ import "TrainFilter.js" as TrainFilter
 //   the page            HeaderRow, CounterRow, TrainColumn beside SynopticColumn, StatusRow
 //   components          the rows and columns above, then the pieces they are made of:
 //                       CounterCard, TrainCard, TrackBoard with SegmentCard, SignalSymbol
-//                       and TrainMarker, LegendLabel
+//                       and TrainMarker, LegendLabel, Choice (the combo boxes), PlainToolTip
+// Texts that come from the game, its mods or the network are always shown as plain text.
 ApplicationWindow {
     id: window
 

@@ -521,15 +521,15 @@ void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt()
     const qreal watchedTop = topIn(list, cardOf(ui.withText(watched), cardHeight));
     QVERIFY(watchedTop >= 0 && watchedTop < list->height());
 
-    // The trains move, and the first two of them leave, above what the user looks at.
-    for (const auto &[frame, gone] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}}) {
+    // The trains move, and the first two of them leave and come back, above what the user looks at.
+    for (const auto &[frame, gone] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 0}}) {
         ui.publish(movingNetwork(frame, gone));
         QCOMPARE(topIn(list, cardOf(ui.withText(watched), cardHeight)), watchedTop);
     }
     if (board) {
-        QVERIFY(ui.withText("→ 13.0 km/h"));
+        QVERIFY(ui.withText("→ 14.0 km/h"));
     } else {
-        QCOMPARE(ui.textAfter(watched), QStringLiteral("13.0 km/h"));
+        QCOMPARE(ui.textAfter(watched), QStringLiteral("14.0 km/h"));
         QCOMPARE(colourOf(cardOf(ui.withText("Train 22"), cardHeight)), QColor("#233a43"));
     }
 }
