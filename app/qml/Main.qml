@@ -125,6 +125,7 @@ ApplicationWindow {
         readonly property color popup: "#1a2733"
         readonly property color popupBorder: "#35495b"
         readonly property color popupEdge: "#8fa2b3"
+        readonly property color sliderGroove: "#35495b"
 
         readonly property color logo: "#143d41"
         readonly property color logoText: "#75e3df"
@@ -535,6 +536,11 @@ ApplicationWindow {
                     snapMode: Slider.SnapAlways
                     value: window.signalSize
                     onMoved: window.signalSize = value
+                    // The window's pop-up colours would draw the empty part of the groove in the
+                    // accent colour and the filled part in grey.
+                    palette.midlight: theme.sliderGroove
+                    palette.dark: theme.controlHighlight
+                    palette.mid: theme.controlHighlight
                 }
             }
 
