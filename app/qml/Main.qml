@@ -937,7 +937,7 @@ ApplicationWindow {
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
                 font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
-                color: entry.highlighted ? choice.palette.highlightedText : choice.palette.text
+                color: entry.highlighted || entry.down ? choice.palette.highlightedText : choice.palette.text
             }
         }
         contentItem: Label {

@@ -184,6 +184,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
+                        color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
                     }
                     onClicked: {
                         panel.trainSelected(modelData.id)

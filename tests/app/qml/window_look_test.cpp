@@ -140,13 +140,22 @@ void WindowLookTest::popupsAreDarkAndReadable()
     QVERIFY2(texts.size() >= entries, qPrintable(QString::number(texts.size())));
     const QColor popupColour = colourOf(popupItemOf(texts.first())->property("background").value<QQuickItem *>());
     QVERIFY2(luminance(popupColour) < 0.05, qPrintable(popupColour.name()));
-    for (QQuickItem *text : texts) {
+    const auto checkContrast = [](QQuickItem *text) {
         const double ratio = contrast(colourOf(text), backgroundBehind(text));
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                                               .arg(text->property("text").toString(), colourOf(text).name(),
                                                    backgroundBehind(text).name())
                                               .arg(ratio, 0, 'f', 1)));
-    }
+    };
+    for (QQuickItem *text : texts)
+        checkContrast(text);
+
+    // An entry held down under the mouse.
+    QQuickItem *last = texts.last();
+    QTest::mousePress(ui.window(), Qt::LeftButton, {}, last->mapToScene({4, last->height() / 2}).toPoint());
+    ui.settle();
+    checkContrast(last);
+    QTest::mouseRelease(ui.window(), Qt::LeftButton, {}, last->mapToScene({4, last->height() / 2}).toPoint());
 }
 
 void WindowLookTest::placeholdersAreReadable()
