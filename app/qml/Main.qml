@@ -451,10 +451,10 @@ ApplicationWindow {
                     // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
                     model: KeyedListModel {
                         keyField: "id"
+                        fields: ["name"]
                         items: window.stations
                     }
                     textRole: "name"
-                    displayText: (window.stations[currentIndex] || {}).name || ""
                     onActivated: index => window.stationFilter = window.stations[index].id
                 }
                 Choice {

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int modelDataRole = Qt::UserRole + 1;
+constexpr int firstFieldRole = modelDataRole + 1;
 
 } // namespace
 
@@ -54,6 +55,17 @@ void KeyedListModel::setKeyField(const QString &name)
     emit keyFieldChanged();
 }
 
+// The roles change with the fields, so views built on the old ones start again.
+void KeyedListModel::setFields(const QStringList &names)
+{
+    if (names == fieldRoles)
+        return;
+    beginResetModel();
+    fieldRoles = names;
+    endResetModel();
+    emit fieldsChanged();
+}
+
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows.size());
@@ -61,14 +73,21 @@ int KeyedListModel::rowCount(const QModelIndex &parent) const
 
 QVariant KeyedListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != modelDataRole || index.parent().isValid() || index.row() < 0 || index.row() >= rows.size())
+    const int fieldIndex = role - firstFieldRole;
+    const bool fieldRole = fieldIndex >= 0 && fieldIndex < fieldRoles.size();
+    if ((role != modelDataRole && !fieldRole) || index.parent().isValid() || index.row() < 0
+        || index.row() >= rows.size())
         return {};
-    return rows[index.row()].value;
+    const QVariant &entry = rows[index.row()].value;
+    return fieldRole ? entry.toMap().value(fieldRoles[fieldIndex]) : entry;
 }
 
 QHash<int, QByteArray> KeyedListModel::roleNames() const
 {
-    return {{modelDataRole, QByteArrayLiteral("modelData")}};
+    QHash<int, QByteArray> names{{modelDataRole, QByteArrayLiteral("modelData")}};
+    for (qsizetype i = 0; i < fieldRoles.size(); ++i)
+        names.insert(firstFieldRole + int(i), fieldRoles[i].toUtf8());
+    return names;
 }
 
 QString KeyedListModel::keyOf(const QVariant &entry) const
@@ -100,7 +119,7 @@ void KeyedListModel::placeAt(int row, const QVariant &entry, const QSet<QString>
     if (row < rows.size() && rows[row].key == key) {
         if (rows[row].value != entry) {
             rows[row].value = entry;
-            emit dataChanged(index(row), index(row), {modelDataRole});
+            emit dataChanged(index(row), index(row));
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,6 +21,9 @@ class KeyedListModel : public QAbstractListModel
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
     // The entry field that identifies an entry from one list to the next.
     Q_PROPERTY(QString keyField READ keyField WRITE setKeyField NOTIFY keyFieldChanged)
+    // Entry fields that are also roles of their own, for users that look entries up by role
+    // name, such as a combo box's text role and its type-ahead search.
+    Q_PROPERTY(QStringList fields READ fields WRITE setFields NOTIFY fieldsChanged)
 
 public:
     explicit KeyedListModel(QObject *parent = nullptr);
@@ -28,6 +32,8 @@ public:
     void setItems(const QVariantList &next);
     QString keyField() const { return field; }
     void setKeyField(const QString &name);
+    QStringList fields() const { return fieldRoles; }
+    void setFields(const QStringList &names);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -36,6 +42,7 @@ public:
 signals:
     void itemsChanged();
     void keyFieldChanged();
+    void fieldsChanged();
 
 private:
     struct Row
@@ -51,5 +58,6 @@ private:
     void truncateTo(int size);
 
     QString field;
+    QStringList fieldRoles;
     QList<Row> rows;
 };

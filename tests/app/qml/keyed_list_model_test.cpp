@@ -40,6 +40,7 @@ private slots:
     void duplicateAndMissingKeysStayConsistent_data();
     void duplicateAndMissingKeysStayConsistent();
     void delegatesReadEachEntryAsModelData();
+    void fieldsAreRolesOfTheirOwn();
 };
 
 void KeyedListModelTest::newListsBecomeRowChanges_data()
@@ -139,6 +140,35 @@ void KeyedListModelTest::delegatesReadEachEntryAsModelData()
     QCOMPARE(model.data(model.index(1), Qt::UserRole + 1), entries({"b2"}).first());
     QVERIFY(!model.data(model.index(1), Qt::DisplayRole).isValid());
     QVERIFY(!model.data(model.index(2), Qt::UserRole + 1).isValid());
+}
+
+void KeyedListModelTest::fieldsAreRolesOfTheirOwn()
+{
+    KeyedListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setKeyField("id");
+    model.setItems({QVariantMap{{"id", "a"}, {"name", "Vell"}}, QVariantMap{{"id", "b"}}, QString("text")});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setFields({"name", "id"});
+    QCOMPARE(resets.size(), 1);
+
+    const QHash<int, QByteArray> roles = model.roleNames();
+    QCOMPARE(roles.size(), 3);
+    const int name = roles.key("name");
+    const int id = roles.key("id");
+    QVERIFY(name != id && name > Qt::UserRole + 1 && id > Qt::UserRole + 1);
+    QCOMPARE(model.data(model.index(0), name).toString(), QStringLiteral("Vell"));
+    QCOMPARE(model.data(model.index(0), id).toString(), QStringLiteral("a"));
+    QVERIFY(!model.data(model.index(1), name).isValid());
+    QVERIFY(!model.data(model.index(2), id).isValid());
+    QVERIFY(!model.data(model.index(0), id + 1).isValid());
+
+    // A changed field is announced for every role, the field roles included.
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setItems({QVariantMap{{"id", "a"}, {"name", "Port Ardel"}}, QVariantMap{{"id", "b"}}, QString("text")});
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(changes.first().at(2).value<QList<int>>().isEmpty());
+    QCOMPARE(model.data(model.index(0), name).toString(), QStringLiteral("Port Ardel"));
 }
 
 int runKeyedListModelTest(int argc, char **argv)

@@ -260,6 +260,12 @@ void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
     ui.publish(maps::network());
     QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Port Ardel"));
     QVERIFY(ui.backend.log.take().isEmpty());
+
+    // Typing a station's first letter chooses it.
+    QTest::keyClick(ui.window(), Qt::Key_V);
+    ui.settle();
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Vell"));
+    QCOMPARE(ui.backend.log.take(), QStringList{"setView(0,0002000000020000,,0)"});
 }
 
 void WindowTest::trainCardClickSendsSelectionThenViewRequests()
