@@ -1,10 +1,20 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QuarroOrvel
 import Quarro.View
 import "TrainFilter.js" as TrainFilter
 
 // The application's only window: a live, read-only control panel of the game.
+//
+// Contents, top to bottom:
+//   window state and the calls into the backend
+//   theme               every colour of the window, by what it paints
+//   the page            HeaderRow, CounterRow, TrainColumn beside SynopticColumn, StatusRow
+//   components          the rows and columns above, then the pieces they are made of:
+//                       CounterCard, TrainCard, TrackBoard with SegmentCard, SignalSymbol
+//                       and TrainMarker, LegendLabel, Choice (the combo boxes), PlainToolTip
+// Texts that come from the game, its mods or the network are always shown as plain text.
 ApplicationWindow {
     id: window
 
@@ -20,15 +30,16 @@ ApplicationWindow {
     readonly property var tracks: live.tracks || []
     readonly property var trains: live.trains || []
     readonly property var filteredTrains: trains.filter(
-        train => TrainFilter.matches(train, trainSearch.text, locationFilter.currentIndex, motionFilter.currentIndex))
+        train => TrainFilter.matches(train, trainColumn.search.text, trainColumn.location.currentIndex,
+                                     trainColumn.motion.currentIndex))
     readonly property var stations: [{ id: "", name: "Toutes les gares" }].concat(live.stations || [])
     property string stationFilter: ""
     readonly property var visibleTracks: tracks
 
-    readonly property bool highContrast: symbols.currentIndex === 1
+    readonly property bool highContrast: synoptic.symbols.currentIndex === 1
 
     function updateView(page) {
-        backend.setView(scope.currentIndex, stationFilter, selectedTrack, page)
+        backend.setView(synoptic.scope.currentIndex, stationFilter, selectedTrack, page)
     }
 
     function describeSelectedSignal() {
@@ -48,13 +59,9 @@ ApplicationWindow {
         backend.selectTrain(train.id)
         selectedTrack = train.track || ""
         stationFilter = ""
-        station.currentIndex = 0
+        synoptic.station.currentIndex = 0
         if (train.positioned)
-            scope.currentIndex = ViewScope.OneTrack
-    }
-
-    function showFirstTrain() {
-        trainList.positionViewAtBeginning()
+            synoptic.scope.currentIndex = ViewScope.OneTrack
     }
 
     onStationFilterChanged: updateView(0)
@@ -66,14 +73,34 @@ ApplicationWindow {
     minimumHeight: 650
     visible: true
     title: "Quarro Orvel v" + Qt.application.version + " — observation du réseau"
-    color: "#0b1117"
+    color: theme.windowBackground
     font.family: "Segoe UI"
-    palette.windowText: "#d6e1eb"
-    palette.text: "#d6e1eb"
-    palette.buttonText: "#d6e1eb"
-    palette.button: "#243443"
-    palette.base: "#14202b"
-    palette.highlight: "#58c4c7"
+    // The text roles are set group by group: a role set for all groups at once would draw
+    // disabled controls exactly like enabled ones. Pop-ups, list entries and tool tips take
+    // the window's dark colours too.
+    palette.active.windowText: theme.controlText
+    palette.inactive.windowText: theme.controlText
+    palette.disabled.windowText: theme.disabledText
+    palette.active.text: theme.controlText
+    palette.inactive.text: theme.controlText
+    palette.disabled.text: theme.disabledText
+    palette.active.buttonText: theme.controlText
+    palette.inactive.buttonText: theme.controlText
+    palette.disabled.buttonText: theme.disabledText
+    palette.active.button: theme.controlButton
+    palette.inactive.button: theme.controlButton
+    palette.disabled.button: theme.disabledButton
+    palette.base: theme.controlBase
+    palette.highlight: theme.controlHighlight
+    palette.highlightedText: theme.windowBackground
+    palette.window: theme.popup
+    palette.light: theme.controlHighlight
+    palette.midlight: theme.controlHighlight
+    palette.mid: theme.popupBorder
+    palette.dark: theme.popupEdge
+    palette.toolTipBase: theme.popup
+    palette.toolTipText: theme.controlText
+    palette.placeholderText: theme.hint
 
     Connections {
         target: window.backend
@@ -82,6 +109,492 @@ ApplicationWindow {
                 return
             window.selectedSignal = ""
             window.selectedTrack = ""
+        }
+    }
+
+    QtObject {
+        id: theme
+
+        readonly property color windowBackground: "#0b1117"
+        readonly property color controlText: "#d6e1eb"
+        readonly property color controlButton: "#243443"
+        readonly property color controlBase: "#14202b"
+        readonly property color controlHighlight: "#58c4c7"
+        readonly property color disabledText: "#5d6b78"
+        readonly property color disabledButton: "#18222c"
+        readonly property color popup: "#1a2733"
+        readonly property color popupBorder: "#35495b"
+        readonly property color popupEdge: "#8fa2b3"
+        readonly property color sliderGroove: "#35495b"
+
+        readonly property color logo: "#143d41"
+        readonly property color logoText: "#75e3df"
+        readonly property color title: "#edf5fa"
+        readonly property color liveText: "#7bdbae"
+        readonly property color liveBadge: "#173c33"
+        readonly property color waitingText: "#efbe72"
+        readonly property color waitingBadge: "#3e3121"
+
+        readonly property color card: "#141e28"
+        readonly property color cardBorder: "#26333f"
+        readonly property color caption: "#8fa2b3"
+        readonly property color trainAccent: "#f1bf70"
+        readonly property color trackAccent: "#68d2d0"
+        readonly property color stationAccent: "#a6b3d6"
+
+        readonly property color trainColumn: "#111b24"
+        readonly property color columnHeading: "#a6b7c7"
+        readonly property color hint: "#8095a8"
+        readonly property color trainCard: "#1a2733"
+        readonly property color trainCardBorder: "#263c4c"
+        readonly property color chosenTrainCard: "#233a43"
+        readonly property color chosenTrainCardBorder: "#68d2d0"
+        readonly property color trainName: "#e7edf3"
+        readonly property color trainPosition: "#8c9fac"
+        readonly property color note: "#182a32"
+        readonly property color noteText: "#9fb9c7"
+
+        readonly property color synopticColumn: "#0f1922"
+        readonly property color synopticHeading: "#dce5ec"
+        readonly property color info: "#91a6b9"
+        readonly property color boardEmpty: "#8fa4b7"
+        readonly property color signalLine: "#869dad"
+        readonly property color footer: "#758b9c"
+
+        readonly property color legendTrack: "#b8c7d2"
+        readonly property color speed: "#efbe72"
+        readonly property color signalSymbol: "#74c4e8"
+        readonly property color baliseSymbol: "#c5b8ef"
+        readonly property color markerSymbol: "#e6c789"
+
+        readonly property color segmentCard: "#14212c"
+        readonly property color segmentBorder: "#263746"
+        readonly property color selectedSegmentBorder: "#4c9296"
+        readonly property color trackId: "#93abbc"
+        readonly property color stationName: "#c3d2dd"
+        readonly property color rail: "#b9c8d3"
+        readonly property color railEnd: "#dce7ec"
+        readonly property color mast: "#758ea1"
+        readonly property color trainBody: "#efbe72"
+        readonly property color trainBodyBorder: "#ffe4ae"
+        readonly property color trainLabel: "#f4cc8b"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 18
+
+        HeaderRow {}
+        CounterRow {}
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 18
+
+            TrainColumn {
+                id: trainColumn
+            }
+            SynopticColumn {
+                id: synoptic
+            }
+        }
+        StatusRow {}
+    }
+
+    // Logo, title, live badge and the connection controls.
+    component HeaderRow: RowLayout {
+        Layout.fillWidth: true
+        spacing: 14
+
+        Rectangle {
+            Layout.preferredWidth: 42
+            Layout.preferredHeight: 42
+            radius: 7
+            color: theme.logo
+            Label {
+                anchors.centerIn: parent
+                text: "QX"
+                color: theme.logoText
+                font.bold: true
+                font.pixelSize: 20
+            }
+        }
+        Label {
+            text: "QUARRO / Orvel v" + Qt.application.version
+            font.pixelSize: 24
+            font.weight: Font.DemiBold
+            color: theme.title
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            Layout.preferredWidth: 116
+            Layout.preferredHeight: 30
+            radius: 15
+            color: window.live.live ? theme.liveBadge : theme.waitingBadge
+            Label {
+                anchors.centerIn: parent
+                text: window.live.live ? "●  EN DIRECT" : "●  EN ATTENTE"
+                color: window.live.live ? theme.liveText : theme.waitingText
+                font.pixelSize: 11
+                font.bold: true
+            }
+        }
+        TextField {
+            id: pid
+            Layout.preferredWidth: 142
+            placeholderText: "PID · auto si vide"
+            selectByMouse: true
+            onAccepted: window.backend.connectGame(text)
+        }
+        Button {
+            text: "Connecter"
+            onClicked: window.backend.connectGame(pid.text)
+        }
+        Button {
+            text: "Déconnecter"
+            onClicked: window.backend.disconnectGame()
+        }
+    }
+
+    component CounterRow: RowLayout {
+        Layout.fillWidth: true
+        spacing: 14
+
+        CounterCard {
+            caption: "CIRCULATIONS"
+            value: window.live.trainCount || 0
+            accent: theme.trainAccent
+        }
+        CounterCard {
+            caption: "SEGMENTS DE VOIE"
+            value: window.live.trackCount || 0
+            accent: theme.trackAccent
+        }
+        CounterCard {
+            caption: "GARES"
+            value: window.live.stationCount || 0
+            accent: theme.stationAccent
+        }
+        CounterCard {
+            caption: "SIGNAUX / BALISES"
+            value: (window.live.signalCount || 0) + " / " + (window.live.baliseCount || 0)
+            accent: theme.trackAccent
+        }
+    }
+
+    // The search field and filters over the train list, and the read-only note below it.
+    component TrainColumn: Rectangle {
+        property alias search: trainSearch
+        property alias location: locationFilter
+        property alias motion: motionFilter
+
+        function showFirstTrain() {
+            trainList.positionViewAtBeginning()
+        }
+
+        Layout.preferredWidth: 290
+        Layout.fillHeight: true
+        color: theme.trainColumn
+        radius: 8
+        border.color: theme.cardBorder
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 16
+
+            Label {
+                text: "CIRCULATIONS"
+                font.pixelSize: 12
+                font.bold: true
+                font.letterSpacing: 1
+                color: theme.columnHeading
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Choisir un train pour afficher ses réservations."
+                font.pixelSize: 11
+                color: theme.hint
+                wrapMode: Text.WordWrap
+            }
+            TextField {
+                id: trainSearch
+                objectName: "trainSearch"
+                Layout.fillWidth: true
+                placeholderText: "Nom, identifiant ou ligne…"
+                selectByMouse: true
+                onTextChanged: showFirstTrain()
+            }
+            Choice {
+                id: locationFilter
+                objectName: "locationFilter"
+                Layout.fillWidth: true
+                model: ["Toutes les localisations", "Trains localisés", "Trains non localisés"]
+                onActivated: showFirstTrain()
+            }
+            Choice {
+                id: motionFilter
+                objectName: "motionFilter"
+                Layout.fillWidth: true
+                model: ["Toutes les vitesses", "En mouvement", "À l’arrêt (mesuré)", "Vitesse non mesurée"]
+                onActivated: showFirstTrain()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    color: theme.caption
+                    text: window.filteredTrains.length + " / " + window.trains.length + " trains"
+                }
+                Button {
+                    text: "Effacer"
+                    enabled: trainSearch.text !== "" || locationFilter.currentIndex !== 0
+                             || motionFilter.currentIndex !== 0
+                    onClicked: {
+                        trainSearch.text = ""
+                        locationFilter.currentIndex = 0
+                        motionFilter.currentIndex = 0
+                        showFirstTrain()
+                    }
+                }
+            }
+            ListView {
+                id: trainList
+                objectName: "trainList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 8
+                ScrollBar.vertical: ScrollBar {}
+                // Updated in place, so that moving trains leave the list where the user scrolled it.
+                model: KeyedListModel {
+                    keyField: "id"
+                    items: window.filteredTrains
+                }
+                delegate: TrainCard {}
+
+                Label {
+                    anchors.centerIn: parent
+                    width: parent.width
+                    visible: trainList.count === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: theme.caption
+                    text: window.live.live ? "Aucun train pour ces filtres" : "En attente des trains"
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 104
+                color: theme.note
+                radius: 6
+                Label {
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    font.pixelSize: 11
+                    color: theme.noteText
+                    wrapMode: Text.WordWrap
+                    text: "LECTURE SEULE\n\nLe panneau associe les symboles à leur voie. L’occupation des cantons reste inconnue."
+                }
+            }
+        }
+    }
+
+    // The synoptic: title row with the view choices, pager, legend, then the map panel or the board.
+    component SynopticColumn: Rectangle {
+        property alias scope: scope
+        property alias station: station
+        property alias symbols: symbols
+
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        color: theme.synopticColumn
+        radius: 8
+        border.color: theme.cardBorder
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 18
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    text: "SYNOPTIQUE"
+                    font.pixelSize: 15
+                    font.bold: true
+                    font.letterSpacing: 1
+                    color: theme.synopticHeading
+                }
+                Button {
+                    text: window.panelMode ? "Liste" : "Panneau Orvel"
+                    onClicked: window.panelMode = !window.panelMode
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Choice {
+                    id: scope
+                    Layout.preferredWidth: Math.max(158, implicitWidth)
+                    visible: !window.panelMode
+                    model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
+                    onCurrentIndexChanged: window.updateView(0)
+                }
+                Choice {
+                    id: station
+                    objectName: "station"
+                    Layout.preferredWidth: 200
+                    visible: !window.panelMode
+                    // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
+                    model: KeyedListModel {
+                        keyField: "id"
+                        fields: ["name"]
+                        items: window.stations
+                    }
+                    textRole: "name"
+                    onActivated: index => window.stationFilter = window.stations[index].id
+                }
+                Choice {
+                    id: symbols
+                    Layout.preferredWidth: Math.max(142, implicitWidth)
+                    visible: !window.panelMode
+                    model: ["Symboles Orvel", "Contraste élevé"]
+                }
+            }
+
+            RowLayout {
+                id: pager
+                Layout.fillWidth: true
+                readonly property int page: window.live.page || 0
+                readonly property int pages: window.live.pages || 1
+
+                Label {
+                    Layout.fillWidth: true
+                    font.pixelSize: 12
+                    color: theme.info
+                    text: window.panelMode
+                          ? "Carte entière · caméra libre · capture " + (window.live.captureMs || 0) + " ms"
+                          : "Segments indépendants · positions en fraction de voie"
+                }
+                Button {
+                    text: "‹"
+                    visible: !window.panelMode
+                    enabled: pager.page > 0
+                    onClicked: window.updateView(pager.page - 1)
+                }
+                Label {
+                    visible: !window.panelMode
+                    color: theme.info
+                    text: (pager.page + 1) + " / " + pager.pages + " · " + (window.live.filteredCount || 0) + " voies"
+                }
+                Button {
+                    text: "›"
+                    visible: !window.panelMode
+                    enabled: pager.page + 1 < pager.pages
+                    onClicked: window.updateView(pager.page + 1)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                LegendLabel {
+                    text: "━  Voie observée"
+                    color: theme.legendTrack
+                }
+                LegendLabel {
+                    text: "▰  Train"
+                    color: theme.speed
+                }
+                LegendLabel {
+                    text: "Signaux : textures natives"
+                    color: theme.signalSymbol
+                }
+                LegendLabel {
+                    text: "◇  Balise"
+                    color: theme.baliseSymbol
+                }
+                LegendLabel {
+                    text: "M  Repère"
+                    color: theme.markerSymbol
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                LegendLabel {
+                    text: "Taille : " + Math.round(window.signalSize)
+                    color: theme.legendTrack
+                }
+                Slider {
+                    Layout.preferredWidth: 110
+                    from: 24
+                    to: 96
+                    stepSize: 4
+                    snapMode: Slider.SnapAlways
+                    value: window.signalSize
+                    onMoved: window.signalSize = value
+                    // The window's pop-up colours would draw the empty part of the groove in the
+                    // accent colour and the filled part in grey.
+                    palette.midlight: theme.sliderGroove
+                    palette.dark: theme.controlHighlight
+                    palette.mid: theme.controlHighlight
+                }
+            }
+
+            Panel {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: window.panelMode
+                liveData: window.live
+                signalSize: window.signalSize
+                onTrainSelected: trainId => window.backend.selectTrain(trainId)
+            }
+
+            TrackBoard {
+                visible: !window.panelMode
+            }
+
+            Label {
+                Layout.fillWidth: true
+                font.pixelSize: 11
+                color: theme.signalLine
+                elide: Text.ElideRight
+                text: window.selectedSignalText
+                      || "Voies et positions observées · états natifs des signaux dans la liste"
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
+    // Connection status, updater status and button, library line with the capture clock.
+    component StatusRow: RowLayout {
+        Layout.fillWidth: true
+
+        Label {
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: window.live.live ? theme.liveText : theme.waitingText
+            text: window.live.status || "Déconnecté"
+            textFormat: Text.PlainText
+        }
+        Label {
+            font.pixelSize: 11
+            color: theme.info
+            text: window.updater.status
+            textFormat: Text.PlainText
+        }
+        Button {
+            text: window.updater.ready ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
+            onClicked: window.updater.ready ? window.updater.restart() : window.updater.check()
+        }
+        Label {
+            font.pixelSize: 11
+            color: theme.footer
+            text: "HalvorneSDK 0.7 · observation expérimentale · " + (window.live.updated || "--:--:--")
         }
     }
 
@@ -94,8 +607,8 @@ ApplicationWindow {
         Layout.preferredWidth: 1
         Layout.preferredHeight: 80
         radius: 8
-        color: "#141e28"
-        border.color: "#26333f"
+        color: theme.card
+        border.color: theme.cardBorder
 
         Column {
             x: 18
@@ -105,7 +618,7 @@ ApplicationWindow {
                 text: caption
                 font.pixelSize: 10
                 font.letterSpacing: 1
-                color: "#8fa2b3"
+                color: theme.caption
             }
             Label {
                 text: value
@@ -116,440 +629,74 @@ ApplicationWindow {
         }
     }
 
-    component LegendLabel: Label {
-        font.pixelSize: 11
+    // One train of the list: name, speed and position; a click selects it.
+    component TrainCard: Rectangle {
+        id: trainCard
+        required property var modelData
+        readonly property bool chosen: modelData.id === window.live.selectedTrainId
+
+        width: ListView.view.width
+        height: 92
+        radius: 6
+        color: chosen ? theme.chosenTrainCard : theme.trainCard
+        border.color: chosen ? theme.chosenTrainCardBorder : theme.trainCardBorder
+
+        Column {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 6
+            Label {
+                width: parent.width
+                text: trainCard.modelData.name || trainCard.modelData.id
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 14
+                font.bold: true
+                color: theme.trainName
+            }
+            Label {
+                text: trainCard.modelData.speedAvailable && !trainCard.modelData.speedDefaulted
+                      ? trainCard.modelData.speed.toFixed(1) + " km/h"
+                      : "Vitesse non mesurée"
+                font.pixelSize: 16
+                color: theme.speed
+            }
+            Label {
+                text: trainCard.modelData.positioned
+                      ? "Voie …" + trainCard.modelData.track.slice(-8)
+                      : "Non localisé dans les états validés"
+                font.pixelSize: 10
+                color: theme.trainPosition
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: window.chooseTrain(trainCard.modelData)
+        }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 24
-        spacing: 18
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 14
-
-            Rectangle {
-                Layout.preferredWidth: 42
-                Layout.preferredHeight: 42
-                radius: 7
-                color: "#143d41"
-                Label {
-                    anchors.centerIn: parent
-                    text: "QX"
-                    color: "#75e3df"
-                    font.bold: true
-                    font.pixelSize: 20
-                }
-            }
-            Label {
-                text: "QUARRO / Orvel v" + Qt.application.version
-                font.pixelSize: 24
-                font.weight: Font.DemiBold
-                color: "#edf5fa"
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-            Rectangle {
-                Layout.preferredWidth: 116
-                Layout.preferredHeight: 30
-                radius: 15
-                color: window.live.live ? "#173c33" : "#3e3121"
-                Label {
-                    anchors.centerIn: parent
-                    text: window.live.live ? "●  EN DIRECT" : "●  EN ATTENTE"
-                    color: window.live.live ? "#7bdbae" : "#efbe72"
-                    font.pixelSize: 11
-                    font.bold: true
-                }
-            }
-            TextField {
-                id: pid
-                Layout.preferredWidth: 142
-                placeholderText: "PID · auto si vide"
-                selectByMouse: true
-                onAccepted: window.backend.connectGame(text)
-            }
-            Button {
-                text: "Connecter"
-                onClicked: window.backend.connectGame(pid.text)
-            }
-            Button {
-                text: "Déconnecter"
-                onClicked: window.backend.disconnectGame()
-            }
+    // The track-segment board: one card per listed track of the current page.
+    component TrackBoard: ListView {
+        id: board
+        objectName: "board"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 10
+        ScrollBar.vertical: ScrollBar {}
+        model: KeyedListModel {
+            keyField: "id"
+            items: window.visibleTracks
         }
+        delegate: SegmentCard {}
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 14
-
-            CounterCard {
-                caption: "CIRCULATIONS"
-                value: window.live.trainCount || 0
-                accent: "#f1bf70"
-            }
-            CounterCard {
-                caption: "SEGMENTS DE VOIE"
-                value: window.live.trackCount || 0
-                accent: "#68d2d0"
-            }
-            CounterCard {
-                caption: "GARES"
-                value: window.live.stationCount || 0
-                accent: "#a6b3d6"
-            }
-            CounterCard {
-                caption: "SIGNAUX / BALISES"
-                value: (window.live.signalCount || 0) + " / " + (window.live.baliseCount || 0)
-                accent: "#68d2d0"
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 18
-
-            Rectangle {
-                Layout.preferredWidth: 290
-                Layout.fillHeight: true
-                color: "#111b24"
-                radius: 8
-                border.color: "#26333f"
-
-                ColumnLayout {
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 16
-
-                    Label {
-                        text: "CIRCULATIONS"
-                        font.pixelSize: 12
-                        font.bold: true
-                        font.letterSpacing: 1
-                        color: "#a6b7c7"
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: "Choisir un train pour afficher ses réservations."
-                        font.pixelSize: 11
-                        color: "#8095a8"
-                        wrapMode: Text.WordWrap
-                    }
-                    TextField {
-                        id: trainSearch
-                        objectName: "trainSearch"
-                        Layout.fillWidth: true
-                        placeholderText: "Nom, identifiant ou ligne…"
-                        selectByMouse: true
-                        onTextChanged: window.showFirstTrain()
-                    }
-                    ComboBox {
-                        id: locationFilter
-                        objectName: "locationFilter"
-                        Layout.fillWidth: true
-                        model: ["Toutes les localisations", "Trains localisés", "Trains non localisés"]
-                        onActivated: window.showFirstTrain()
-                    }
-                    ComboBox {
-                        id: motionFilter
-                        objectName: "motionFilter"
-                        Layout.fillWidth: true
-                        model: ["Toutes les vitesses", "En mouvement", "À l’arrêt (mesuré)", "Vitesse non mesurée"]
-                        onActivated: window.showFirstTrain()
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Label {
-                            Layout.fillWidth: true
-                            color: "#8fa2b3"
-                            text: window.filteredTrains.length + " / " + window.trains.length + " trains"
-                        }
-                        Button {
-                            text: "Effacer"
-                            enabled: trainSearch.text !== "" || locationFilter.currentIndex !== 0
-                                     || motionFilter.currentIndex !== 0
-                            onClicked: {
-                                trainSearch.text = ""
-                                locationFilter.currentIndex = 0
-                                motionFilter.currentIndex = 0
-                                window.showFirstTrain()
-                            }
-                        }
-                    }
-                    ListView {
-                        id: trainList
-                        objectName: "trainList"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        clip: true
-                        spacing: 8
-                        ScrollBar.vertical: ScrollBar {}
-                        model: window.filteredTrains
-                        delegate: Rectangle {
-                            id: trainCard
-                            required property var modelData
-                            readonly property bool chosen: modelData.id === window.live.selectedTrainId
-
-                            width: ListView.view.width
-                            height: 92
-                            radius: 6
-                            color: chosen ? "#233a43" : "#1a2733"
-                            border.color: chosen ? "#68d2d0" : "#263c4c"
-
-                            Column {
-                                anchors.fill: parent
-                                anchors.margins: 12
-                                spacing: 6
-                                Label {
-                                    width: parent.width
-                                    text: trainCard.modelData.name || trainCard.modelData.id
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 14
-                                    font.bold: true
-                                    color: "#e7edf3"
-                                }
-                                Label {
-                                    text: trainCard.modelData.speedAvailable && !trainCard.modelData.speedDefaulted
-                                          ? trainCard.modelData.speed.toFixed(1) + " km/h"
-                                          : "Vitesse non mesurée"
-                                    font.pixelSize: 16
-                                    color: "#efbe72"
-                                }
-                                Label {
-                                    text: trainCard.modelData.positioned
-                                          ? "Voie …" + trainCard.modelData.track.slice(-8)
-                                          : "Non localisé dans les états validés"
-                                    font.pixelSize: 10
-                                    color: "#8c9fac"
-                                }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: window.chooseTrain(trainCard.modelData)
-                            }
-                        }
-
-                        Label {
-                            anchors.centerIn: parent
-                            width: parent.width
-                            visible: trainList.count === 0
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WordWrap
-                            color: "#8fa2b3"
-                            text: window.live.live ? "Aucun train pour ces filtres" : "En attente des trains"
-                        }
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 104
-                        color: "#182a32"
-                        radius: 6
-                        Label {
-                            anchors.fill: parent
-                            anchors.margins: 12
-                            font.pixelSize: 11
-                            color: "#9fb9c7"
-                            wrapMode: Text.WordWrap
-                            text: "LECTURE SEULE\n\nLe panneau associe les symboles à leur voie. L’occupation des cantons reste inconnue."
-                        }
-                    }
-                }
-            }
-
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                color: "#0f1922"
-                radius: 8
-                border.color: "#26333f"
-
-                ColumnLayout {
-                    anchors.fill: parent
-                    anchors.margins: 18
-                    spacing: 12
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Label {
-                            text: "SYNOPTIQUE"
-                            font.pixelSize: 15
-                            font.bold: true
-                            font.letterSpacing: 1
-                            color: "#dce5ec"
-                        }
-                        Button {
-                            text: window.panelMode ? "Liste" : "Panneau Orvel"
-                            onClicked: window.panelMode = !window.panelMode
-                        }
-                        Item {
-                            Layout.fillWidth: true
-                        }
-                        ComboBox {
-                            id: scope
-                            Layout.preferredWidth: 158
-                            visible: !window.panelMode
-                            model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
-                            onCurrentIndexChanged: window.updateView(0)
-                        }
-                        ComboBox {
-                            id: station
-                            Layout.preferredWidth: 200
-                            visible: !window.panelMode
-                            model: window.stations
-                            textRole: "name"
-                            onActivated: index => window.stationFilter = window.stations[index].id
-                        }
-                        ComboBox {
-                            id: symbols
-                            Layout.preferredWidth: 142
-                            visible: !window.panelMode
-                            model: ["Symboles Orvel", "Contraste élevé"]
-                        }
-                    }
-
-                    RowLayout {
-                        id: pager
-                        Layout.fillWidth: true
-                        readonly property int page: window.live.page || 0
-                        readonly property int pages: window.live.pages || 1
-
-                        Label {
-                            Layout.fillWidth: true
-                            font.pixelSize: 12
-                            color: "#91a6b9"
-                            text: window.panelMode
-                                  ? "Carte entière · caméra libre · capture " + (window.live.captureMs || 0) + " ms"
-                                  : "Segments indépendants · positions en fraction de voie"
-                        }
-                        Button {
-                            text: "‹"
-                            visible: !window.panelMode
-                            enabled: pager.page > 0
-                            onClicked: window.updateView(pager.page - 1)
-                        }
-                        Label {
-                            visible: !window.panelMode
-                            color: "#91a6b9"
-                            text: (pager.page + 1) + " / " + pager.pages + " · " + (window.live.filteredCount || 0) + " voies"
-                        }
-                        Button {
-                            text: "›"
-                            visible: !window.panelMode
-                            enabled: pager.page + 1 < pager.pages
-                            onClicked: window.updateView(pager.page + 1)
-                        }
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 12
-                        LegendLabel {
-                            text: "━  Voie observée"
-                            color: "#b8c7d2"
-                        }
-                        LegendLabel {
-                            text: "▰  Train"
-                            color: "#efbe72"
-                        }
-                        LegendLabel {
-                            text: "Signaux : textures natives"
-                            color: "#74c4e8"
-                        }
-                        LegendLabel {
-                            text: "◇  Balise"
-                            color: "#c5b8ef"
-                        }
-                        LegendLabel {
-                            text: "M  Repère"
-                            color: "#e6c789"
-                        }
-                        Item {
-                            Layout.fillWidth: true
-                        }
-                        LegendLabel {
-                            text: "Taille : " + Math.round(window.signalSize)
-                            color: "#b8c7d2"
-                        }
-                        Slider {
-                            Layout.preferredWidth: 110
-                            from: 24
-                            to: 96
-                            stepSize: 4
-                            snapMode: Slider.SnapAlways
-                            value: window.signalSize
-                            onMoved: window.signalSize = value
-                        }
-                    }
-
-                    Panel {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        visible: window.panelMode
-                        liveData: window.live
-                        signalSize: window.signalSize
-                        onTrainSelected: trainId => window.backend.selectTrain(trainId)
-                    }
-
-                    ListView {
-                        id: board
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        visible: !window.panelMode
-                        clip: true
-                        spacing: 10
-                        ScrollBar.vertical: ScrollBar {}
-                        model: window.visibleTracks
-                        delegate: SegmentCard {}
-
-                        Label {
-                            anchors.centerIn: parent
-                            visible: board.count === 0
-                            font.pixelSize: 17
-                            color: "#8fa4b7"
-                            text: window.live.live ? "Aucune voie pour ce filtre" : "En attente de données du jeu"
-                        }
-                    }
-
-                    Label {
-                        Layout.fillWidth: true
-                        font.pixelSize: 11
-                        color: "#869dad"
-                        elide: Text.ElideRight
-                        text: window.selectedSignalText
-                              || "Voies et positions observées · états natifs des signaux dans la liste"
-                    }
-                }
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-
-            Label {
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                color: window.live.live ? "#7bdbae" : "#efbe72"
-                text: window.live.status || "Déconnecté"
-            }
-            Label {
-                font.pixelSize: 11
-                color: "#91a6b9"
-                text: window.updater.status
-            }
-            Button {
-                text: window.updater.ready ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
-                onClicked: window.updater.ready ? window.updater.restart() : window.updater.check()
-            }
-            Label {
-                font.pixelSize: 11
-                color: "#758b9c"
-                text: "HalvorneSDK 0.7 · observation expérimentale · " + (window.live.updated || "--:--:--")
-            }
+        Label {
+            anchors.centerIn: parent
+            visible: board.count === 0
+            font.pixelSize: 17
+            color: theme.boardEmpty
+            text: window.live.live ? "Aucune voie pour ce filtre" : "En attente de données du jeu"
         }
     }
 
@@ -561,8 +708,8 @@ ApplicationWindow {
         width: ListView.view.width - 12
         height: 188
         radius: 5
-        color: "#14212c"
-        border.color: modelData.id === window.selectedTrack ? "#4c9296" : "#263746"
+        color: theme.segmentCard
+        border.color: modelData.id === window.selectedTrack ? theme.selectedSegmentBorder : theme.segmentBorder
 
         Row {
             x: 12
@@ -570,19 +717,21 @@ ApplicationWindow {
             spacing: 16
             Label {
                 text: "VOIE " + segment.modelData.id
+                textFormat: Text.PlainText
                 font.family: "Consolas"
                 font.pixelSize: 11
-                color: "#93abbc"
+                color: theme.trackId
             }
             Label {
                 text: segment.modelData.station
+                textFormat: Text.PlainText
                 font.pixelSize: 11
-                color: "#c3d2dd"
+                color: theme.stationName
             }
             Label {
                 text: segment.modelData.limit.toFixed(0) + " km/h"
                 font.pixelSize: 11
-                color: "#8095a8"
+                color: theme.hint
             }
         }
 
@@ -597,21 +746,21 @@ ApplicationWindow {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 height: window.highContrast ? 6 : 3
-                color: "#b9c8d3"
+                color: theme.rail
             }
             Rectangle {
                 x: 0
                 y: -5
                 width: 2
                 height: 18
-                color: "#dce7ec"
+                color: theme.railEnd
             }
             Rectangle {
                 x: rail.width - 2
                 y: -5
                 width: 2
                 height: 18
-                color: "#dce7ec"
+                color: theme.railEnd
             }
             Repeater {
                 model: segment.modelData.signals
@@ -660,16 +809,16 @@ ApplicationWindow {
                 y: -13
                 width: 2
                 height: 17
-                color: "#758ea1"
+                color: theme.mast
             }
             Rectangle {
                 x: -7
                 y: -28
                 width: 16
                 height: 16
-                color: "#14212c"
+                color: theme.segmentCard
                 border.width: symbol.symbolBorder
-                border.color: symbol.modelData.balise ? "#c5b8ef" : "#74c4e8"
+                border.color: symbol.modelData.balise ? theme.baliseSymbol : theme.signalSymbol
                 radius: symbol.modelData.balise || symbol.modelData.marker ? 0 : 8
                 rotation: symbol.modelData.balise ? 45 : 0
             }
@@ -681,14 +830,15 @@ ApplicationWindow {
                 visible: symbol.modelData.marker
                 text: "M"
                 font.pixelSize: 12
-                color: "#e6c789"
+                color: theme.markerSymbol
             }
             Label {
                 x: -18
                 y: -46
                 text: symbol.modelData.aspect
+                textFormat: Text.PlainText
                 font.pixelSize: 9
-                color: "#b9c8d3"
+                color: theme.rail
             }
         }
         MouseArea {
@@ -699,9 +849,11 @@ ApplicationWindow {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: window.selectedSignal = symbol.modelData.id
-            ToolTip.visible: containsMouse
-            ToolTip.text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
-                          + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
+            PlainToolTip {
+                visible: parent.containsMouse
+                text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
+                      + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
+            }
         }
     }
 
@@ -720,8 +872,8 @@ ApplicationWindow {
             width: 26
             height: 13
             radius: 2
-            color: "#efbe72"
-            border.color: "#ffe4ae"
+            color: theme.trainBody
+            border.color: theme.trainBodyBorder
         }
         Label {
             x: -48
@@ -729,9 +881,11 @@ ApplicationWindow {
             width: 96
             horizontalAlignment: Text.AlignHCenter
             text: marker.modelData.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: 11
             font.bold: true
-            color: "#f4cc8b"
+            color: theme.trainLabel
         }
         Label {
             x: -45
@@ -739,10 +893,70 @@ ApplicationWindow {
             width: 90
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 11
-            color: "#efbe72"
+            color: theme.speed
             text: !marker.modelData.speedAvailable || marker.modelData.speedDefaulted
                   ? "Vitesse inconnue"
                   : (marker.modelData.direction > 0 ? "→ " : "← ") + marker.modelData.speed.toFixed(1) + " km/h"
+        }
+    }
+
+    component LegendLabel: Label {
+        font.pixelSize: 11
+    }
+
+    // A combo box whose entries, from a list of texts or of maps (shown by `textRole`), are plain
+    // text cut with an ellipsis, in the window's dark pop-up.
+    component Choice: ComboBox {
+        id: choice
+
+        // A box of fixed choices (a list of texts) is as wide as its widest one needs, in whatever
+        // font the machine substitutes; a box of other entries is as wide as its current one.
+        readonly property real widestChoiceWidth: Array.isArray(model)
+            ? Math.max(...model.map(text => metrics.advanceWidth(text))) : implicitContentWidth
+
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
+        leftPadding: 12
+
+        FontMetrics {
+            id: metrics
+            font: choice.font
+        }
+
+        delegate: ItemDelegate {
+            id: entry
+            required property var modelData
+            required property int index
+
+            width: ListView.view.width
+            highlighted: choice.highlightedIndex === index
+            hoverEnabled: choice.hoverEnabled
+            contentItem: Label {
+                text: choice.textRole ? entry.modelData[choice.textRole] : entry.modelData
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+                color: entry.highlighted || entry.down ? choice.palette.highlightedText : choice.palette.text
+            }
+        }
+        contentItem: Label {
+            text: choice.displayText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: choice.palette.buttonText
+        }
+    }
+
+    // A tool tip for texts from the game: plain text, never markup.
+    component PlainToolTip: ToolTip {
+        id: tip
+        contentItem: Label {
+            text: tip.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: tip.palette.toolTipText
         }
     }
 }

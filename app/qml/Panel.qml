@@ -94,6 +94,7 @@ Rectangle {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
                 color: "#65db87"
+                textFormat: Text.PlainText
                 text: (panel.liveData.selectedTrain || "Aucun train") + " · Réservations : "
                       + (panel.liveData.usageStale ? "périmées"
                          : panel.liveData.reservationsAvailable ? (panel.liveData.mapReservations || []).length
@@ -172,10 +173,19 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar {}
                 model: trainPicker.candidates
                 delegate: ItemDelegate {
+                    id: candidate
                     required property var modelData
                     width: ListView.view.width
                     height: 40
                     text: modelData.name + " · " + modelData.id
+                    // Train names come from saves and mods: plain text, never markup.
+                    contentItem: Label {
+                        text: candidate.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
+                    }
                     onClicked: {
                         panel.trainSelected(modelData.id)
                         trainPicker.close()

@@ -1,6 +1,7 @@
 # Builds the window's QML module QuarroOrvel into a target, compiled ahead of time, with its
 # files under "/qt/qml/QuarroOrvel/" in the target's resources. The application and the window
-# tests both call this, so the tests run the very files the application ships.
+# tests both call this, so the tests run the very files the application ships. Its one C++
+# type, KeyedListModel, lets the window's lists update in place.
 function(quarro_add_window_module target)
   set(files
     ${PROJECT_SOURCE_DIR}/app/qml/Main.qml
@@ -21,5 +22,9 @@ function(quarro_add_window_module target)
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml/QuarroOrvel
     DEPENDENCIES QtQuick
-    QML_FILES ${files})
+    QML_FILES ${files}
+    SOURCES
+      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
 endfunction()

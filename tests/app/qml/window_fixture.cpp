@@ -126,6 +126,15 @@ QStringList WindowFixture::visibleTexts() const
     return texts;
 }
 
+QList<QQuickItem *> WindowFixture::textsContaining(const QString &part) const
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : visibleItems(root))
+        if (hasText(item) && textOf(item).contains(part))
+            found << item;
+    return found;
+}
+
 void WindowFixture::click(QQuickItem *item, QPointF at)
 {
     if (at.x() < 0)

@@ -26,6 +26,7 @@ public:
     // The text of the first visible text item that follows `caption` in tree order.
     QString textAfter(const QString &caption) const;
     QStringList visibleTexts() const;
+    QList<QQuickItem *> textsContaining(const QString &part) const;
 
     void click(QQuickItem *item, QPointF at = {-1, -1});
     void publish(const QVariantMap &map);

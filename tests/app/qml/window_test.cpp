@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 QVariantMap withoutKeys(QVariantMap map, const QStringList &keys)
@@ -46,6 +49,31 @@ void switchToList(WindowFixture &ui)
     ui.click(ui.withText("Liste"));
 }
 
+// Thirty trains, each on a track of its own, at a speed and a fraction that change from frame to
+// frame as the simulator moves them; the first `gone` trains have left.
+QVariantMap movingNetwork(int frame, int gone = 0)
+{
+    QVariantList trainList;
+    QVariantList trackList;
+    for (int i = 1 + gone; i <= 30; ++i) {
+        const QString track = QStringLiteral("000100000%1").arg(i, 7, 10, QChar('0'));
+        QVariantMap train = maps::train(QStringLiteral("000500000%1").arg(i, 7, 10, QChar('0')),
+                                        QStringLiteral("Train %1").arg(i), track, 10 + frame);
+        train["fraction"] = 0.1 * frame;
+        trainList << train;
+        trackList << maps::track(track, QStringLiteral("Gare %1").arg(i), {}, {train});
+    }
+    QVariantMap map = maps::live(trainList, trackList);
+    map["selectedTrainId"] = QStringLiteral("000500000%1").arg(22, 7, 10, QChar('0'));
+    return map;
+}
+
+// Where an item stands in a list's visible area.
+qreal topIn(QQuickItem *list, QQuickItem *item)
+{
+    return item ? item->mapToItem(list, QPointF()).y() : -1;
+}
+
 } // namespace
 
 class WindowTest : public QObject
@@ -70,7 +98,9 @@ private slots:
     void connectionControlsCallTheBackend();
     void updateButtonFollowsTheUpdater();
     void modeButtonAndSliderStayInTheWindow();
-    void newMapKeepsTheTrainListWhereTheUserScrolledIt();
+    void newMapsKeepEachListWhereTheUserScrolledIt_data();
+    void newMapsKeepEachListWhereTheUserScrolledIt();
+    void filterChangesTakeTheTrainListBackToItsFirstTrain();
 };
 
 void WindowTest::headerCountersAndStatus_data()
@@ -218,8 +248,10 @@ void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
     switchToList(ui);
     ui.backend.log.take();
 
-    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    QQuickItem *stationBox = ui.named("station");
     QVERIFY(stationBox);
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Toutes les gares"));
+    QVERIFY(ui.withText("Toutes les gares"));
     stationBox->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();
@@ -228,13 +260,19 @@ void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
     ui.publish(maps::network());
     QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Port Ardel"));
     QVERIFY(ui.backend.log.take().isEmpty());
+
+    // Typing a station's first letter chooses it.
+    QTest::keyClick(ui.window(), Qt::Key_V);
+    ui.settle();
+    QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Vell"));
+    QCOMPARE(ui.backend.log.take(), QStringList{"setView(0,0002000000020000,,0)"});
 }
 
 void WindowTest::trainCardClickSendsSelectionThenViewRequests()
 {
     WindowFixture ui(maps::network());
     switchToList(ui);
-    QQuickItem *stationBox = ui.withText("Toutes les gares");
+    QQuickItem *stationBox = ui.named("station");
     stationBox->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();
@@ -462,26 +500,70 @@ void WindowTest::modeButtonAndSliderStayInTheWindow()
     QVERIFY(ui.backend.log.take().isEmpty());
 }
 
-void WindowTest::newMapKeepsTheTrainListWhereTheUserScrolledIt()
+void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt_data()
 {
-    QVariantList many;
-    for (int i = 1; i <= 30; ++i)
-        many << maps::train(QStringLiteral("00050000000%1").arg(i, 5, 10, QChar('0')), QStringLiteral("Train %1").arg(i),
-                            QString(), 10);
-    WindowFixture ui(maps::live(many, {}));
-    QQuickItem *list = ui.named("trainList");
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<QString>("watched");
+    QTest::addColumn<double>("cardHeight");
+
+    QTest::newRow("train list") << false << "Train 21" << 92.0;
+    QTest::newRow("track board") << true << "VOIE 0001000000000021" << 188.0;
+}
+
+void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt()
+{
+    QFETCH(bool, board);
+    QFETCH(QString, watched);
+    QFETCH(double, cardHeight);
+
+    WindowFixture ui(movingNetwork(0));
+    if (board)
+        switchToList(ui);
+    QQuickItem *list = ui.named(board ? "board" : "trainList");
+    QVERIFY(list);
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 1));
     ui.settle();
-    const qreal scrolled = list->property("contentY").toReal();
-    QVERIFY(scrolled > 0);
+    QVERIFY(list->property("contentY").toReal() > list->property("originY").toReal());
+    const qreal watchedTop = topIn(list, cardOf(ui.withText(watched), cardHeight));
+    QVERIFY(watchedTop >= 0 && watchedTop < list->height());
 
-    ui.publish(maps::live(many, {}));
-    QCOMPARE(list->property("contentY").toReal(), scrolled);
+    // The trains move, and the first two of them leave and come back, above what the user looks at.
+    for (const auto &[frame, gone] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 0}}) {
+        ui.publish(movingNetwork(frame, gone));
+        QCOMPARE(topIn(list, cardOf(ui.withText(watched), cardHeight)), watchedTop);
+    }
+    if (board) {
+        QVERIFY(ui.withText("→ 14.0 km/h"));
+    } else {
+        QCOMPARE(ui.textAfter(watched), QStringLiteral("14.0 km/h"));
+        QCOMPARE(colourOf(cardOf(ui.withText("Train 22"), cardHeight)), QColor("#233a43"));
+    }
+}
 
-    // Typing in the search field goes back to the first train.
-    ui.named("trainSearch")->setProperty("text", "Train");
-    ui.settle();
-    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+void WindowTest::filterChangesTakeTheTrainListBackToItsFirstTrain()
+{
+    WindowFixture ui(movingNetwork(0));
+    QQuickItem *list = ui.named("trainList");
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"search text", [&] { ui.named("trainSearch")->setProperty("text", "Train"); }},
+        {"location filter", [&] {
+             ui.named("locationFilter")->forceActiveFocus();
+             QTest::keyClick(ui.window(), Qt::Key_Down);
+         }},
+        {"Effacer", [&] { ui.click(ui.withText("Effacer")); }},
+    };
+    for (const auto &change : changes) {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 1));
+        ui.settle();
+        QVERIFY2(list->property("contentY").toReal() > list->property("originY").toReal(), change.name);
+        change.change();
+        ui.settle();
+        QVERIFY2(list->property("contentY").toReal() == list->property("originY").toReal(), change.name);
+    }
 }
 
 int runWindowTest(int argc, char **argv)

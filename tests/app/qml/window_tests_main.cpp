@@ -1,5 +1,6 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel or trainfilter. The rest goes to the suite.
+// argument names the suite: window, panel, listmodel,
+// gametext, look or trainfilter. The rest goes to the suite.
 
 #include <QGuiApplication>
 #include <QtQuickTest>
@@ -8,6 +9,9 @@
 
 int runWindowTest(int argc, char **argv);
 int runPanelTest(int argc, char **argv);
+int runKeyedListModelTest(int argc, char **argv);
+int runGameTextTest(int argc, char **argv);
+int runWindowLookTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -25,5 +29,11 @@ int main(int argc, char **argv)
         return runWindowTest(argc, argv);
     if (std::strcmp(suite, "panel") == 0)
         return runPanelTest(argc, argv);
+    if (std::strcmp(suite, "listmodel") == 0)
+        return runKeyedListModelTest(argc, argv);
+    if (std::strcmp(suite, "gametext") == 0)
+        return runGameTextTest(argc, argv);
+    if (std::strcmp(suite, "look") == 0)
+        return runWindowLookTest(argc, argv);
     return 2;
 }
