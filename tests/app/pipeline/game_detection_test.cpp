@@ -1,4 +1,5 @@
 #include "game_detection.h"
+#include "game_named_child.h"
 #include "process_list.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
+#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <thread>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,67 +72,24 @@ TEST(RunningProcesses, ListsAProcessUnderItsExecutablesName)
     EXPECT_EQ(listed->executableName, QStringLiteral("Brannock.exe"));
 }
 
-// A child of this test that calls itself "Brannock.exe" and either keeps running or ends at
-// once; an ended one stays unreaped (a zombie) until the object goes.
-class NamedChild {
-public:
-    explicit NamedChild(bool ends)
-    {
-        id = ::fork();
-        if (id == 0) {
-            ::prctl(PR_SET_NAME, "Brannock.exe");
-            if (ends)
-                ::_exit(0);
-            for (;;)
-                ::pause();
-        }
-    }
-    ~NamedChild()
-    {
-        if (id <= 0)
-            return;
-        ::kill(id, SIGKILL);
-        ::waitpid(id, nullptr, 0);
-    }
-    NamedChild(const NamedChild &) = delete;
-    NamedChild &operator=(const NamedChild &) = delete;
-
-    // True once the child carries its name (a running one) or has ended, unreaped (an ended one).
-    bool settled(bool ends) const
-    {
-        if (ends) {
-            siginfo_t info{};
-            return ::waitid(P_PID, static_cast<id_t>(id), &info, WEXITED | WNOWAIT) == 0;
-        }
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(id));
-        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Brannock.exe";
-    }
-
-    pid_t id = -1;
-};
-
 TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped)
 {
-    NamedChild running(false);
-    NamedChild ended(true);
-    ASSERT_GT(running.id, 0);
-    ASSERT_GT(ended.id, 0);
-    for (int attempt = 0; attempt < 1000 && !running.settled(false); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(running.settled(false));
-    ASSERT_TRUE(ended.settled(true));
+    const GameNamedChild running(GameNamedChild::Fate::Runs);
+    const GameNamedChild ended(GameNamedChild::Fate::EndsUnreaped);
+    ASSERT_TRUE(running.ready());
+    ASSERT_TRUE(ended.ready());
 
     const auto processes = quarro::runningProcesses();
     ASSERT_TRUE(processes.has_value());
     std::vector<RunningProcess> children;
     std::copy_if(processes->begin(), processes->end(), std::back_inserter(children), [&](const RunningProcess &entry) {
-        return entry.id == static_cast<std::uint32_t>(running.id) || entry.id == static_cast<std::uint32_t>(ended.id);
+        return entry.id == running.processId() || entry.id == ended.processId();
     });
     ASSERT_EQ(children.size(), 1u);
-    EXPECT_EQ(children.front().id, static_cast<std::uint32_t>(running.id));
+    EXPECT_EQ(children.front().id, running.processId());
     EXPECT_EQ(children.front().executableName, QStringLiteral("Brannock.exe"));
     // The game that runs is the one detected, not refused as one of two.
-    EXPECT_EQ(quarro::chooseGameProcess(children), static_cast<std::uint32_t>(running.id));
+    EXPECT_EQ(quarro::chooseGameProcess(children), running.processId());
 }
 
 } // namespace
