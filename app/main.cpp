@@ -69,7 +69,8 @@ int main(int argc, char *argv[])
     // The self-test modes set themselves up here, in two steps: their state and blink timer,
     // then, once the window exists, its root properties, the live-frame handler and the verdict.
     // Declared last, they are destroyed first.
-    quarro::SelfTestModes selfTests(backend, engine);
+    quarro::SelfTestModes selfTests(backend, engine,
+                                    quarro::SelfTestOptions::fromArguments(QCoreApplication::arguments()));
     selfTests.armVerification();
 
     if (hasOption(QStringLiteral("--smoke")))

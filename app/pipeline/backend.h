@@ -26,6 +26,8 @@ public:
     // The reader thread and the state it shares with this controller; for the self-test
     // modes and the tests, which watch or feed its frames.
     ReaderThread &readerThread();
+    // The timer that marks a live map stale; for the tests, which check how a frame arms it.
+    const QTimer &staleness() const { return staleTimer; }
 
     // An empty or blank text asks for automatic detection of the game.
     Q_INVOKABLE void connectGame(QString pid);

@@ -9,7 +9,6 @@
 #include <HalvorneSDK.h>
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
@@ -18,9 +17,9 @@ namespace quarro {
 
 namespace {
 
-constexpr qint64 cyclePeriodMs = 250;
-constexpr qint64 shortestSleepMs = 20;
-constexpr qint64 sleepWithoutSessionMs = 1000;
+constexpr std::int64_t cyclePeriodMs = 250;
+constexpr std::int64_t shortestSleepMs = 20;
+constexpr std::int64_t sleepWithoutSessionMs = 1000;
 
 void checkLibraryVersion()
 {
@@ -51,8 +50,9 @@ struct ReaderLoopState {
     int framesUnderToken = 0;
 };
 
-ReaderThread::ReaderThread(QObject *parent)
+ReaderThread::ReaderThread(QObject *parent, ReaderClock &clock)
     : QThread(parent)
+    , clock(clock)
 {
 }
 
@@ -60,8 +60,7 @@ void ReaderThread::run()
 {
     ReaderLoopState state;
     while (!isInterruptionRequested()) {
-        QElapsedTimer elapsed;
-        elapsed.start();
+        const std::int64_t cycleStart = clock.nowMs();
         const std::uint64_t token = request.load();
         if (token != state.previousToken) {
             state.session.reset();
@@ -71,8 +70,8 @@ void ReaderThread::run()
         if (token != 0 && !frameInFlight.load())
             runCycle(token, state);
         // A plain sleep: an interruption request is only noticed at the top of the next cycle.
-        QThread::msleep(static_cast<unsigned long>(
-            state.session ? std::max(shortestSleepMs, cyclePeriodMs - elapsed.elapsed()) : sleepWithoutSessionMs));
+        clock.sleepMs(state.session ? std::max(shortestSleepMs, cyclePeriodMs - (clock.nowMs() - cycleStart))
+                                    : sleepWithoutSessionMs);
         state.previousToken = token;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader_clock.h"
 #include "view_request.h"
 
 #include <QThread>
@@ -19,7 +20,7 @@ class ReaderThread : public QThread {
     Q_OBJECT
 
 public:
-    explicit ReaderThread(QObject *parent = nullptr);
+    explicit ReaderThread(QObject *parent = nullptr, ReaderClock &clock = steadyReaderClock());
 
     // Connection generation in the high half, process id in the low half; 0 is disconnected,
     // process id 0 asks for detection of the game.
@@ -39,6 +40,8 @@ private:
     // Opens a session when there is none, then captures and hands over one frame; every
     // failure closes the session and hands over a status map instead.
     void runCycle(std::uint64_t token, ReaderLoopState &state);
+
+    ReaderClock &clock;
 };
 
 } // namespace quarro

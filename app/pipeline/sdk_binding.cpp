@@ -2,6 +2,8 @@
 
 #include <HalvorneSDK.h>
 
+#include "shared_library_file.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -25,14 +27,26 @@ bool versionAccepted(QFunctionPointer getVersionAddress)
         && version.minor == HALVORNE_SDK_VERSION_MINOR;
 }
 
+// Why the library file cannot be loaded, in the words the loader's own refusals use, or an
+// empty text once it is loaded. A file that is missing or no whole library for this platform
+// is refused before the loader sees it: the loader would guess at other names and report the
+// last guess, or map a file cut short and crash on the first missing page.
+QString loadFailure(QLibrary &library)
+{
+    const QString path = library.fileName();
+    if (const QString problem = sharedLibraryFileProblem(path); !problem.isEmpty())
+        return QStringLiteral("Cannot load library %1: (%2)").arg(path, problem);
+    return library.load() ? QString() : library.errorString();
+}
+
 } // namespace
 
 bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, QString &error)
 {
     library.setFileName(directory + QLatin1Char('/') + QLatin1String(sdkFileName));
     library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library.load()) {
-        error = QStringLiteral("SDK absent ou impossible à charger : ") + library.errorString();
+    if (const QString failure = loadFailure(library); !failure.isEmpty()) {
+        error = QStringLiteral("SDK absent ou impossible à charger : ") + failure;
         return false;
     }
 

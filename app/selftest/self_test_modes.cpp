@@ -20,10 +20,10 @@ constexpr int verdictAfterMs = 8000;
 
 } // namespace
 
-SelfTestModes::SelfTestModes(Backend &backend, QQmlApplicationEngine &engine)
+SelfTestModes::SelfTestModes(Backend &backend, QQmlApplicationEngine &engine, const SelfTestOptions &options)
     : backend_(backend)
     , engine_(engine)
-    , options_(SelfTestOptions::fromArguments(QCoreApplication::arguments()))
+    , options_(options)
 {
     state_.verifyTextures = options_.verifyTextures;
     state_.verifyBlink = options_.verifyBlink;

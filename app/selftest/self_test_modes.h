@@ -19,7 +19,7 @@ class SelfTestModes
 {
 public:
     // Creates the state and the blink timer, and starts the blink tick under "--verify-blink".
-    SelfTestModes(Backend &backend, QQmlApplicationEngine &engine);
+    SelfTestModes(Backend &backend, QQmlApplicationEngine &engine, const SelfTestOptions &options);
     ~SelfTestModes();
     SelfTestModes(const SelfTestModes &) = delete;
     SelfTestModes &operator=(const SelfTestModes &) = delete;

@@ -58,7 +58,7 @@ Updater::Updater(QObject* parent)
     : Updater(QCoreApplication::applicationDirPath(), Schedule{}, parent) {}
 
 Updater::Updater(const QString& applicationDir, Schedule schedule, QObject* parent)
-    : QObject(parent), applicationDir(applicationDir) {
+    : QObject(parent), applicationDir(applicationDir), schedule(schedule) {
     if (QFile::exists(QDir(applicationDir).filePath(QStringLiteral(".hlv-project.json")))) {
         setStatus(kStatusManaged);
         return;
@@ -84,12 +84,19 @@ void Updater::readFeed() {
     feedUrl = feedFromFile(QDir(applicationDir).filePath(QStringLiteral("update.json")));
 }
 
-QNetworkReply* Updater::get(const QUrl& url) {
+QNetworkReply* Updater::get(const QUrl& url, int deadlineMs) {
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    return network.get(request);
+    QNetworkReply* reply = network.get(request);
+    // The transfer time-out only notices silence: a server that trickles a byte now and then
+    // would keep the transfer, and the updater with it, busy for ever. Cut off, the transfer
+    // fails as any other does.
+    QTimer::singleShot(deadlineMs, reply, [reply] {
+        if (reply->isRunning()) reply->abort();
+    });
+    return reply;
 }
 
 void Updater::check() {
@@ -100,7 +107,7 @@ void Updater::check() {
     }
     busy = true;
     setStatus(kStatusChecking);
-    QNetworkReply* reply = get(feedUrl);
+    QNetworkReply* reply = get(feedUrl, schedule.manifestDeadlineMs);
     auto body = std::make_shared<QByteArray>();
     connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
         body->append(reply->readAll());
@@ -155,7 +162,7 @@ void Updater::startDownload(const UpdateManifest& manifest) {
     }
     busy = true;
     setStatus(kStatusDownloading);
-    QNetworkReply* reply = get(manifest.url);
+    QNetworkReply* reply = get(manifest.url, schedule.installerDeadlineMs);
     connect(reply, &QNetworkReply::readyRead, this,
             [this, reply, download] { onDownloadChunk(reply, *download); });
     connect(reply, &QNetworkReply::finished, this,

@@ -23,10 +23,14 @@ class Updater : public QObject {
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
 
 public:
-    // When checks happen; only tests shorten these.
+    // When checks happen, and how long a manifest or installer transfer may take in all; only
+    // tests shorten these. The installer's limit lets the largest one allowed (512 MiB) come in
+    // at about 150 KB/s.
     struct Schedule {
         int firstCheckMs = 3000;
         int periodMs = 21600000;
+        int manifestDeadlineMs = 120000;
+        int installerDeadlineMs = 3600000;
     };
 
     explicit Updater(QObject* parent = nullptr);
@@ -49,7 +53,7 @@ private:
 
     void setStatus(const QString& text);
     void readFeed();
-    QNetworkReply* get(const QUrl& url);
+    QNetworkReply* get(const QUrl& url, int deadlineMs);
     void onManifestReply(QNetworkReply* reply, const QByteArray& body);
     void startDownload(const UpdateManifest& manifest);
     void onDownloadChunk(QNetworkReply* reply, Download& download);
@@ -64,6 +68,7 @@ private:
     bool busy = false;
     bool relaunch = false;
     QString applicationDir;
+    Schedule schedule;
     QTimer periodicCheck;
 };
 

@@ -5,6 +5,8 @@
 
 namespace quarro {
 
+// Toolhelp lists only processes that can still run code: one that has ended but is still held
+// open by a handle somewhere is left out, as detection wants.
 std::optional<std::vector<RunningProcess>> runningProcesses()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

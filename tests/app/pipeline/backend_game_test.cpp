@@ -3,6 +3,7 @@
 #include "qt_printers.h"
 
 #include "backend.h"
+#include "game_named_child.h"
 #include "sdk_binding.h"
 #include "process_list.h"
 
@@ -96,6 +97,30 @@ TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween)
     for (const std::uint32_t id : {first.processId(), second.processId()}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(statuses.texts.contains(connectedText(id)));
+    }
+}
+
+// A game process that has ended but is not reaped yet keeps its name: it is no game to detect,
+// neither alone nor beside a running one.
+TEST_F(BackendWithTheGame, AGameThatHasEndedButIsNotReapedIsNotDetected)
+{
+    const struct {
+        const char *name;
+        bool liveGameBeside;
+    } cases[] = {{"alone", false}, {"beside a running game", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (anotherGameRuns()) GTEST_SKIP() << "a game not started by this test runs on this machine";
+        const GameNamedChild ended(GameNamedChild::Fate::EndsUnreaped);
+        ASSERT_TRUE(ended.ready());
+        std::unique_ptr<SimulatedGame> game;
+        if (c.liveGameBeside) game = std::make_unique<SimulatedGame>(GameOptions{});
+        quarro::Backend backend;
+        const PublishedStatuses statuses(backend);
+        backend.connectGame(QString());
+        const QString expected = game ? connectedText(game->processId()) : detectionText;
+        ASSERT_TRUE(statuses.waitFor(expected)) << statuses.texts.join('\n').toStdString();
+        EXPECT_EQ(statuses.texts.filter(QStringLiteral("Process exited")), QStringList());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVariantList>
 
 #include <functional>
@@ -368,6 +369,19 @@ TEST_F(BackendTest, MarksTheLiveMapStaleWhenFramesStop)
     deliver(token(), liveFrame());
     EXPECT_FALSE(backend->data().value("pathStale").toBool());
     EXPECT_TRUE(backend->data().value("pathAvailable").toBool());
+}
+
+TEST_F(BackendTest, ALiveFrameLeavesTheMapFreshForOneAndAHalfSeconds)
+{
+    const QTimer &staleness = backend->staleness();
+    backend->connectGame(QStringLiteral("77"));
+    EXPECT_FALSE(staleness.isActive());
+    deliver(token(), liveFrame());
+    EXPECT_TRUE(staleness.isActive());
+    EXPECT_TRUE(staleness.isSingleShot());
+    EXPECT_EQ(staleness.interval(), 1500);
+    deliver(token(), quarro::makeStatusData(QStringLiteral("CaptureSnapshot: Internal error")));
+    EXPECT_FALSE(staleness.isActive());
 }
 
 TEST_F(BackendTest, StalenessIsCancelledByWhatComesAfterTheLastLiveFrame)

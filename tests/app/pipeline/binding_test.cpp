@@ -10,10 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <elf.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -88,26 +94,128 @@ TEST(BindSdk, StopsAtTheFirstMissingNameKeepingEarlierEntries)
     }
 }
 
-TEST(BindSdk, ReportsAMissingOrUnloadableFileWithTheLoadersReason)
+// The library file of `variant`.
+QByteArray variantBytes(const char *variant)
 {
-    QTemporaryDir empty;
-    QTemporaryDir notALibrary;
-    ASSERT_TRUE(empty.isValid() && notALibrary.isValid());
-    QFile text(notALibrary.filePath(QString::fromLatin1(quarro::sdkFileName)));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a shared object\n");
-    text.close();
+    QFile file(variantDir(variant) + QStringLiteral("/libHalvorneSDK.so"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
-    for (const QString &directory : {empty.path(), notALibrary.path()}) {
-        SCOPED_TRACE(directory.toStdString());
-        QLibrary library;
-        SdkEntryTable table{};
-        QString error;
-        EXPECT_FALSE(quarro::bindSdk(library, directory, table, error));
-        EXPECT_FALSE(library.errorString().isEmpty());
-        EXPECT_EQ(error, QStringLiteral("SDK absent ou impossible à charger : ") + library.errorString());
-        EXPECT_FALSE(library.isLoaded());
+// Where the last of the file's loadable segments ends.
+qsizetype loadableEnd(const QByteArray &library)
+{
+    Elf64_Ehdr header{};
+    std::memcpy(&header, library.constData(), sizeof header);
+    qsizetype end = 0;
+    for (Elf64_Half index = 0; index < header.e_phnum; ++index) {
+        Elf64_Phdr segment{};
+        std::memcpy(&segment, library.constData() + header.e_phoff + index * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max(end, static_cast<qsizetype>(segment.p_offset + segment.p_filesz));
     }
+    return end;
+}
+
+// A folder holding `bytes` under the library's file name, or no such file when absent.
+struct LibraryFolder {
+    explicit LibraryFolder(const std::optional<QByteArray> &bytes)
+    {
+        QFile file(path());
+        written = folder.isValid()
+            && (!bytes || (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size()));
+    }
+    QString path() const { return folder.filePath(QString::fromLatin1(quarro::sdkFileName)); }
+
+    QTemporaryDir folder;
+    bool written = false;
+};
+
+// Every absolute path the text names, each once.
+QStringList pathsNamedIn(const QString &text)
+{
+    static const QRegularExpression path(QStringLiteral("/[^\\s:()]+"));
+    QStringList paths;
+    for (const QRegularExpressionMatch &match : path.globalMatch(text))
+        paths.append(match.captured());
+    paths.removeDuplicates();
+    return paths;
+}
+
+const QString unloadable = QStringLiteral("SDK absent ou impossible à charger : ");
+
+// A file that is no whole library for this platform is refused before the loader sees it, with
+// the file that was looked for as the only file named.
+void expectRefusedBeforeLoading(const QString &directory, const QString &libraryPath)
+{
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    EXPECT_FALSE(quarro::bindSdk(library, directory, table, error));
+    EXPECT_TRUE(error.startsWith(unloadable + QStringLiteral("Cannot load library ") + libraryPath + QStringLiteral(": (")))
+        << error.toStdString();
+    EXPECT_EQ(pathsNamedIn(error), QStringList(libraryPath)) << error.toStdString();
+    EXPECT_FALSE(library.isLoaded());
+    EXPECT_EQ(table, SdkEntryTable{});
+}
+
+TEST(BindSdk, RefusesAMissingOrForeignFileNamingTheFileLookedFor)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> bytes; // absent: no file at all
+    } cases[] = {
+        {"no file", std::nullopt},
+        {"empty file", QByteArray()},
+        {"text", QByteArray("not a shared object\n")},
+        {"another machine's library", [] {
+             QByteArray bytes = variantBytes("v0_7_9");
+             bytes[offsetof(Elf64_Ehdr, e_machine)] = static_cast<char>(EM_SPARCV9);
+             bytes[offsetof(Elf64_Ehdr, e_machine) + 1] = 0;
+             return bytes;
+         }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LibraryFolder folder(c.bytes);
+        ASSERT_TRUE(folder.written);
+        expectRefusedBeforeLoading(folder.folder.path(), folder.path());
+    }
+}
+
+// The loader maps what the file's headers describe: a copy cut short would be mapped beyond
+// its end and bring the program down at the first touch.
+TEST(BindSdk, RefusesALibraryCutShortBeforeTheLoaderMapsIt)
+{
+    const QByteArray whole = variantBytes("v0_7_9");
+    ASSERT_FALSE(whole.isEmpty());
+    const qsizetype end = loadableEnd(whole);
+    ASSERT_GT(end, 4096);
+    for (const qsizetype length : {qsizetype{16}, qsizetype{64}, qsizetype{1024}, qsizetype{4096}, end / 2, end - 1}) {
+        SCOPED_TRACE(length);
+        const LibraryFolder folder(whole.left(length));
+        ASSERT_TRUE(folder.written);
+        expectRefusedBeforeLoading(folder.folder.path(), folder.path());
+    }
+
+    // Up to the end of its last loadable segment the copy is whole enough to load.
+    const LibraryFolder folder(whole.left(end));
+    ASSERT_TRUE(folder.written);
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    EXPECT_TRUE(quarro::bindSdk(library, folder.folder.path(), table, error)) << error.toStdString();
+}
+
+TEST(BindSdk, ReportsTheLoadersReasonForALibraryItCannotLoad)
+{
+    QLibrary library;
+    SdkEntryTable table{};
+    QString error;
+    EXPECT_FALSE(quarro::bindSdk(library, variantDir("missing_dependency"), table, error));
+    EXPECT_TRUE(library.errorString().contains(QStringLiteral("libsdk_stub_dependency.so")))
+        << library.errorString().toStdString();
+    EXPECT_EQ(error, unloadable + library.errorString());
+    EXPECT_FALSE(library.isLoaded());
 }
 
 TEST(BindSdk, LooksOnlyInTheGivenDirectory)

@@ -1,4 +1,5 @@
 #include "game_detection.h"
+#include "game_named_child.h"
 #include "process_list.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -68,6 +70,26 @@ TEST(RunningProcesses, ListsAProcessUnderItsExecutablesName)
     });
     ASSERT_NE(listed, processes->end());
     EXPECT_EQ(listed->executableName, QStringLiteral("Brannock.exe"));
+}
+
+TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped)
+{
+    const GameNamedChild running(GameNamedChild::Fate::Runs);
+    const GameNamedChild ended(GameNamedChild::Fate::EndsUnreaped);
+    ASSERT_TRUE(running.ready());
+    ASSERT_TRUE(ended.ready());
+
+    const auto processes = quarro::runningProcesses();
+    ASSERT_TRUE(processes.has_value());
+    std::vector<RunningProcess> children;
+    std::copy_if(processes->begin(), processes->end(), std::back_inserter(children), [&](const RunningProcess &entry) {
+        return entry.id == running.processId() || entry.id == ended.processId();
+    });
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.front().id, running.processId());
+    EXPECT_EQ(children.front().executableName, QStringLiteral("Brannock.exe"));
+    // The game that runs is the one detected, not refused as one of two.
+    EXPECT_EQ(quarro::chooseGameProcess(children), running.processId());
 }
 
 } // namespace

@@ -10,13 +10,19 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 using namespace records;
+using quarro::ReaderClock;
 using quarro::ReaderThread;
 using scripted::Script;
 using scripted::ScriptedSdk;
@@ -266,6 +272,142 @@ TEST_F(ReaderThreadTest, EndsAfterItsSleepWhenInterruptedAndClosesItsSession)
     QTest::qWait(300);
     EXPECT_EQ(frames.size(), handedOver);
     EXPECT_EQ(sdk.closedSessions.size(), sdk.openedProcesses.size());
+}
+
+TEST_F(ReaderThreadTest, LogsTheFirstFrameOfATokenOnceEvenAfterAFailedCycle)
+{
+    const SnapshotLogLines log;
+    start(tokenFor(1, 77));
+    ASSERT_TRUE(waitForFrames(1));
+    sdk.edit([](Script &script) { script.captureStatus = SdkStatus_ProcessExited; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value("live").toBool(); }, patienceMs));
+    sdk.edit([](Script &script) { script.captureStatus = SdkStatus_Ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.back().value("live").toBool(); }, patienceMs));
+
+    // A new session under the same token: its frames are not the token's first.
+    EXPECT_EQ(sdk.inspect([](const ScriptedSdk &s) { return s.openedProcesses.size(); }), 2u);
+    EXPECT_EQ(log.lines().size(), 1);
+}
+
+// The reader's clock in the test's hands: time moves only when the reader sleeps or a capture
+// is made to take time, and every sleep is written down with whether its cycle captured.
+class ManualClock : public ReaderClock {
+public:
+    struct Sleep {
+        std::int64_t ms = 0;
+        bool afterCapture = false;
+    };
+
+    std::int64_t nowMs() override { return now.load(); }
+
+    void sleepMs(std::int64_t ms) override
+    {
+        {
+            const std::lock_guard guard(lock);
+            sleeps.push_back(Sleep{ms, captured});
+            captured = false;
+        }
+        now += ms;
+        // A moment of real time, so that the reader does not spin while the test looks on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // A capture in the current cycle that takes `costMs`.
+    void capture(std::int64_t costMs)
+    {
+        const std::lock_guard guard(lock);
+        captured = true;
+        now += costMs;
+    }
+
+    std::vector<Sleep> recorded() const
+    {
+        const std::lock_guard guard(lock);
+        return sleeps;
+    }
+
+private:
+    std::atomic<std::int64_t> now{0};
+    mutable std::mutex lock;
+    bool captured = false;
+    std::vector<Sleep> sleeps;
+};
+
+using Sleeps = std::vector<ManualClock::Sleep>;
+
+// Runs a reader on the manual clock under `token`, its frames taken as the controller takes
+// them and each capture taking `captureCostMs`, until `done` holds for the sleeps so far.
+Sleeps sleepsOfARun(ScriptedSdk &sdk, std::uint64_t token, std::int64_t captureCostMs,
+                    const std::function<bool(const Sleeps &)> &done)
+{
+    ManualClock clock;
+    sdk.onCall = [&](const std::string &call) {
+        if (call == "CaptureSnapshot")
+            clock.capture(captureCostMs);
+    };
+    ReaderThread reader(nullptr, clock);
+    QObject receiver;
+    QObject::connect(&reader, &ReaderThread::received, &receiver,
+                     [&](uint64_t, QVariantMap) { reader.frameInFlight.exchange(false); });
+    reader.request.store(token);
+    reader.start();
+    const bool finished = QTest::qWaitFor([&] { return done(clock.recorded()); }, patienceMs);
+    reader.requestInterruption();
+    reader.wait();
+    sdk.onCall = nullptr;
+    EXPECT_TRUE(finished);
+    return clock.recorded();
+}
+
+std::size_t capturingCycles(const Sleeps &sleeps)
+{
+    return static_cast<std::size_t>(
+        std::count_if(sleeps.begin(), sleeps.end(), [](const ManualClock::Sleep &sleep) { return sleep.afterCapture; }));
+}
+
+TEST(ReaderPacing, CapturesEveryQuarterSecondLessWhatTheCycleTookButRestsAtLeastTwentyMs)
+{
+    const struct {
+        std::int64_t captureCostMs;
+        std::int64_t sleepMs;
+    } cases[] = {{0, 250}, {100, 150}, {230, 20}, {300, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.captureCostMs);
+        ScriptedSdk sdk(tinyWorld());
+        const Sleeps sleeps = sleepsOfARun(sdk, tokenFor(1, 77), c.captureCostMs,
+                                           [](const Sleeps &sofar) { return capturingCycles(sofar) >= 3; });
+        for (const ManualClock::Sleep &sleep : sleeps) {
+            // A cycle that waits for its frame to be taken does nothing, with the session open.
+            EXPECT_EQ(sleep.ms, sleep.afterCapture ? c.sleepMs : 250);
+        }
+    }
+}
+
+TEST(ReaderPacing, RestsOneSecondWithoutASession)
+{
+    const struct {
+        const char *name;
+        std::uint64_t token;
+        std::function<void(Script &)> stage;
+    } cases[] = {
+        {"disconnected", 0, [](Script &) {}},
+        {"opening fails", tokenFor(1, 77), [](Script &s) { s.openStatus = SdkStatus_AccessFailed; }},
+        {"capture fails", tokenFor(1, 77), [](Script &s) { s.captureStatus = SdkStatus_ProcessExited; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script = tinyWorld();
+        c.stage(script);
+        ScriptedSdk sdk(script);
+        // Disconnected, a few idle cycles; otherwise a few attempts, each after a status map.
+        const auto attempts = [&] { return sdk.inspect([](const ScriptedSdk &s) { return s.callCount("GetVersion"); }); };
+        const Sleeps sleeps = sleepsOfARun(sdk, c.token, 0, [&](const Sleeps &sofar) {
+            return c.token == 0 ? sofar.size() >= 5 : attempts() >= 3;
+        });
+        for (const ManualClock::Sleep &sleep : sleeps)
+            EXPECT_EQ(sleep.ms, 1000);
+        EXPECT_EQ(attempts() == 0, c.token == 0);
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@ SdkStatus scriptedFailure(SdkEntry entry, bool countQuery, std::uint64_t train)
     ScriptedSdk &sdk = ScriptedSdk::current();
     const std::string name = shortName(entry);
     sdk.calls.push_back(Call{name, countQuery, train});
+    if (sdk.onCall)
+        sdk.onCall(name);
     if (sdk.script.throwingCall == name)
         throw std::runtime_error("scripted failure in " + name);
     const auto &failures = countQuery ? sdk.script.countFailures : sdk.script.copyFailures;

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,9 @@ public:
     std::vector<std::uint32_t> openedProcesses;
     SessionHandle nextSession = 1001;
     std::vector<Call> calls;
+    // Called with the short name of every call the script answers, under the lock: a test's way
+    // of letting a call take time on a clock of its own.
+    std::function<void(const std::string &)> onCall;
 
 private:
     mutable std::mutex lock;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,17 @@ QString executableWithoutLibrary(const QTemporaryDir &dir)
     return copy;
 }
 
+// Every absolute path the text names, each once.
+QStringList pathsNamedIn(const QString &text)
+{
+    static const QRegularExpression path("/[^\\s:()]+");
+    QStringList paths;
+    for (const QRegularExpressionMatch &match : path.globalMatch(text))
+        paths.append(match.captured());
+    paths.removeDuplicates();
+    return paths;
+}
+
 // "--smoke" quits after 3500 ms; a coarse timer may fire up to 5 % early.
 constexpr qint64 smokeLowerBoundMs = 3325;
 
@@ -68,6 +80,8 @@ class StartupTest : public QObject
 private slots:
     void missingLibraryWithCheckSdk_data();
     void missingLibraryWithCheckSdk();
+    void damagedLibraryWithCheckSdk_data();
+    void damagedLibraryWithCheckSdk();
     void goodLibraryWithCheckSdkEndsAtOnce_data();
     void goodLibraryWithCheckSdkEndsAtOnce();
     void smokeRunsTheWindowThenQuits_data();
@@ -94,6 +108,40 @@ void StartupTest::missingLibraryWithCheckSdk()
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "), qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(result.out, QString());
+    // The file looked for, and no guess of the loader's at another name.
+    QCOMPARE(pathsNamedIn(result.err), QStringList(dir.filePath("libHalvorneSDK.so")));
+}
+
+void StartupTest::damagedLibraryWithCheckSdk_data()
+{
+    QFile library(SDK_LIBRARY);
+    QVERIFY(library.open(QIODevice::ReadOnly));
+    const QByteArray whole = library.readAll();
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("random bytes") << QByteArray(4096, '\x5a');
+    for (const int length : {1024, 4096, 65536})
+        QTest::newRow(qPrintable(QString("first %1 bytes").arg(length))) << whole.left(length);
+}
+
+// A library file cut short or of another kind ends the run like a missing one, not in a crash.
+void StartupTest::damagedLibraryWithCheckSdk()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString program = executableWithoutLibrary(dir);
+    QVERIFY(!program.isEmpty());
+    QFile library(dir.filePath("libHalvorneSDK.so"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QCOMPARE(library.write(bytes), bytes.size());
+    library.close();
+
+    const Run result = run(program, {"--check-sdk"});
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "), qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(pathsNamedIn(result.err), QStringList(library.fileName()));
     QCOMPARE(result.out, QString());
 }
 

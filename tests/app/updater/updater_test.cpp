@@ -21,6 +21,7 @@ using quarro::Updater;
 namespace {
 
 const QString kNoServer = QStringLiteral("Mises à jour : serveur non configuré");
+const QString kChecking = QStringLiteral("Recherche de mise à jour…");
 const QString kUnavailable = QStringLiteral("Serveur de mises à jour indisponible");
 const QString kInvalidManifest = QStringLiteral("Manifest de mise à jour invalide");
 const QString kUpToDate = QStringLiteral("Orvel et SDK à jour");
@@ -33,6 +34,8 @@ const QString kManaged = QStringLiteral("Mises à jour gérées par HLV Hub");
 constexpr int kNetworkWaitMs = 20000;
 // Checks only when a test asks for one.
 const Updater::Schedule kManualChecks{3600000, 3600000};
+// Checks only when a test asks for one, and transfers cut off after a second.
+const Updater::Schedule kShortDeadlines{3600000, 3600000, 1000, 1000};
 
 QByteArray sha256Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -298,6 +301,39 @@ private slots:
             updater.check();
             QCOMPARE(updater.status(), kReady);
         }
+    }
+
+    void transferThatNeverEnds_data() {
+        QTest::addColumn<bool>("installerDrips");  // else the manifest does
+        QTest::addColumn<QString>("status");
+        QTest::newRow("manifest") << false << kUnavailable;
+        QTest::newRow("installer") << true << kRejected;
+    }
+
+    // A server that keeps a transfer alive with a byte now and then never lets the transfer
+    // time-out fire: the overall deadline ends it, as any other failed transfer, and the next
+    // check can start.
+    void transferThatNeverEnds() {
+        QFETCH(bool, installerDrips);
+        QFETCH(QString, status);
+        const auto dripping = [](QUrl url) {
+            url.setPath(QStringLiteral("/drip") + url.path());
+            return url;
+        };
+        const QByteArray installer = recordingInstaller() + QByteArray(4096, '#');
+        QUrl installerUrl = serve(installer);
+        if (installerDrips) installerUrl = dripping(installerUrl);
+        const QUrl manifest = serve(paddedJson(
+            goodManifest(installerUrl, sha256Hex(installer), installer.size()), 4096));
+        useFeed(installerDrips ? manifest : dripping(manifest));
+
+        Updater updater(appDir->path(), kShortDeadlines);
+        checkAndSettle(updater);
+        QCOMPARE(updater.status(), status);
+        QVERIFY(!updater.ready());
+        QCOMPARE(installerFiles().size(), 0);
+        updater.check();
+        QCOMPARE(updater.status(), kChecking);
     }
 
     void installAtExitStartsTheVerifiedInstaller() {
