@@ -92,9 +92,9 @@ TEST_F(NetworkConsistencyTest, ATableChangingBeforeItsFinalRereadFailsTheStep) {
         std::uint64_t header;
     };
     const Case cases[] = {
-        {"track table", objects.networkTables + tables::tracks},
-        {"station table", objects.networkTables + tables::stations},
-        {"signal table", objects.networkTables + tables::signals},
+        {"track table", objects.networkTables + tables::trackTable},
+        {"station table", objects.networkTables + tables::stationTable},
+        {"signal table", objects.networkTables + tables::signalTable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
