@@ -229,7 +229,7 @@ typedef struct SdkTrainService {
     uint64_t train;         /* train id (tag 5) */
     uint32_t flags;         /* SdkTrainServiceFlag; other bits 0 */
     uint32_t presenceBits;  /* bits 0 to 10: which of the train object's eleven optional parts are present */
-    uint32_t state;         /* derived train state, 1 to 9 */
+    uint32_t state;         /* derived train state, 1 to 9; 2 and 4 are reported as 3 */
     uint32_t activity;      /* derived train activity, 1 to 10, or 0 for none */
     uint64_t track;         /* track id (tag 1) of the service position; 0 unless TrackAndStation */
     uint64_t station;       /* station id of that track; 0 when the track has none */
