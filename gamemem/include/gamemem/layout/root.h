@@ -9,7 +9,7 @@
 namespace gamemem::layout {
 
 namespace module_image {
-constexpr std::uint64_t rootObjectPointer = 0xB81998;
+constexpr std::uint64_t rootObject = 0xB81998;
 constexpr std::uint64_t catalogueFolder = 0xB77D50;  // wide string object
 }  // namespace module_image
 

@@ -186,7 +186,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
         {"root moved by the end of the step", nullptr,
          [](TrainWorld& w) {
              const std::uint64_t rootPointer =
-                 w.objects.moduleBase + gamemem::layout::module_image::rootObjectPointer;
+                 w.objects.moduleBase + gamemem::layout::module_image::rootObject;
              w.changeAfterReadAt(rootPointer, 3,
                                  w.objects.rootObject + gamemem::layout::root_object::sideTable,
                                  gamemem::Bytes(8, 0x40));
