@@ -44,7 +44,7 @@ typedef uint32_t SdkStatus;
 /* Each value's text is what QuarroInternal_StatusString returns for it; any other value reads
  * "Unknown status". */
 enum SdkStatusValue {
-    /* "OK": the call did what it was asked. */
+    /* "OK": success. */
     SdkStatus_Ok = 0,
     /* "Invalid argument or ABI version": a required pointer is NULL, a record's size field is
      * not its ABI 2 size, a buffer is NULL with a non-zero capacity, an ABI argument is not 2,
@@ -72,8 +72,7 @@ enum SdkStatusValue {
     /* "Invalid or released handle": the session or snapshot handle is not (or no longer)
      * registered. */
     SdkStatus_InvalidHandle = 9,
-    /* "Buffer too small": the capacity is below the number of records; the count is still
-     * written. */
+    /* "Buffer too small": the caller's capacity is smaller than the number of records. */
     SdkStatus_BufferTooSmall = 10,
     /* "Process exited; open a new session": the game process has ended and the session is
      * useless. */
