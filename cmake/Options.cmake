@@ -29,8 +29,10 @@ if(NOT HALVORNE_WORKSHOP_APP_ID MATCHES "^[0-9]+$")
   message(FATAL_ERROR "HALVORNE_WORKSHOP_APP_ID must be decimal digits, got '${HALVORNE_WORKSHOP_APP_ID}'")
 endif()
 
-# The Windows suite: the mingw build tree it runs under Wine, and the GoogleTest sources that
-# the cross build compiles itself.
+# The Windows suite: the mingw build tree it runs under Wine, the GoogleTest sources that the
+# cross build compiles itself, and the JSON headers it includes.
 set(HALVORNE_MINGW_BUILD_DIR ${CMAKE_SOURCE_DIR}/build/mingw CACHE PATH
     "Build tree of the mingw preset, which the windows suite builds and runs under Wine")
 set(HALVORNE_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(HALVORNE_NLOHMANN_JSON_DIR /usr/include/nlohmann CACHE PATH
+    "nlohmann-json's header folder, which the cross build uses header-only")

@@ -5,27 +5,9 @@ namespace quarro {
 namespace {
 
 constexpr std::array<const char *, sdkEntryCount> entryNames = {
-    "QuarroInternal_GetVersion",
-    "QuarroInternal_GetSnapshotInfo",
-    "QuarroInternal_CopyTrainServices",
-    "QuarroInternal_CopyTrainDetails",
-    "QuarroInternal_CopyPlatforms",
-    "QuarroInternal_CopyTrainLineStops",
-    "QuarroInternal_OpenProcess",
-    "QuarroInternal_CloseSession",
-    "QuarroInternal_CaptureSnapshot",
-    "QuarroInternal_ReleaseSnapshot",
-    "QuarroInternal_CopyTrains",
-    "QuarroInternal_CopyTracks",
-    "QuarroInternal_CopyStations",
-    "QuarroInternal_CopySignals",
-    "QuarroInternal_CopySignalStates",
-    "QuarroInternal_CopySignalTextures",
-    "QuarroInternal_CopyTrackNodes",
-    "QuarroInternal_CopyTrainPathTracks",
-    "QuarroInternal_CopyTrackReservations",
-    "QuarroInternal_CopyTrackOccupations",
-    "QuarroInternal_StatusString",
+#define QUARRO_SDK_ENTRY_NAME(name, result, parameters, arguments) "QuarroInternal_" #name,
+    HALVORNE_SDK_APP_ENTRIES(QUARRO_SDK_ENTRY_NAME)
+#undef QUARRO_SDK_ENTRY_NAME
 };
 
 } // namespace

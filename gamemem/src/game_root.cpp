@@ -6,7 +6,7 @@ namespace gamemem {
 
 void mapModuleWindow(FakeAddressSpace& space, std::uint64_t moduleBase) {
   const std::uint64_t first = moduleBase + layout::module_image::catalogueFolder;
-  const std::uint64_t end = moduleBase + layout::module_image::rootObjectPointer + 8;
+  const std::uint64_t end = moduleBase + layout::module_image::rootObject + 8;
   space.map(first, end - first);
 }
 
@@ -16,7 +16,7 @@ void linkRootObject(AddressSpace& space, const GameRootObjects& root) {
   space.writeValue(root.rootObject + layout::root_object::networkTables, root.networkTables);
   space.writeValue(root.rootObject + layout::root_object::sideTable, root.sideTable);
   space.writeValue(root.rootObject + layout::root_object::runtimeState, root.runtimeState);
-  space.writeValue(root.moduleBase + layout::module_image::rootObjectPointer, root.rootObject);
+  space.writeValue(root.moduleBase + layout::module_image::rootObject, root.rootObject);
 }
 
 }  // namespace

@@ -63,25 +63,25 @@ void encodeSignalSlot(AddressSpace&, const SignalSlot& signal, std::span<std::ui
 
 BuiltSlotTable writeTrackTable(AddressSpace& space, const GameRootObjects& root, std::span<const TrackSlot> tracks,
                                const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::tracks, layout::track_slot::slotSize, shape,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::trackTable, layout::track_slot::slotSize, shape,
                         tracks, encodeTrackSlot);
 }
 
 BuiltSlotTable writeStationTable(AddressSpace& space, const GameRootObjects& root, std::span<const StationSlot> stations,
                                  const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::stations, layout::station_slot::slotSize,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::stationTable, layout::station_slot::slotSize,
                         shape, stations, encodeStationSlot);
 }
 
 BuiltSlotTable writeStationNameTable(AddressSpace& space, const GameRootObjects& root,
                                      std::span<const StationNameSlot> names, const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::stationNames,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::stationNameTable,
                         layout::station_name_slot::slotSize, shape, names, encodeStationNameSlot);
 }
 
 BuiltSlotTable writeSignalTable(AddressSpace& space, const GameRootObjects& root, std::span<const SignalSlot> signals,
                                 const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::signals, layout::signal_slot::slotSize,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::signalTable, layout::signal_slot::slotSize,
                         shape, signals, encodeSignalSlot);
 }
 

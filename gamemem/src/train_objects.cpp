@@ -13,7 +13,7 @@ namespace {
 namespace obj = layout::train_object;
 
 void markPresent(std::span<std::uint8_t> object, std::size_t part, bool present) {
-  store<std::uint8_t>(object, obj::partPresent[part], present ? 1 : 0);
+  store<std::uint8_t>(object, obj::partPresence[part], present ? 1 : 0);
 }
 
 }  // namespace
@@ -52,33 +52,33 @@ void encodeTrainObject(AddressSpace& space, const TrainObject& train, std::span<
   markPresent(object, 2, train.part2.has_value());
   if (train.part2) {
     storePosition(object, obj::part2Position, train.part2->position);
-    store(object, obj::part2Speed, train.part2->speed);
-    store(object, obj::part2Activity6, train.part2->activity6);
-    store(object, obj::part2TimeA, train.part2->timeA);
-    store(object, obj::part2Activity5, train.part2->activity5);
+    store(object, obj::speed, train.part2->speed);
+    store(object, obj::selectsActivity6, train.part2->activity6);
+    store(object, obj::timeA, train.part2->timeA);
+    store(object, obj::selectsActivity5, train.part2->activity5);
   }
   markPresent(object, 3, train.part3TimeB.has_value());
-  if (train.part3TimeB) store(object, obj::part3TimeB, *train.part3TimeB);
+  if (train.part3TimeB) store(object, obj::timeB, *train.part3TimeB);
   markPresent(object, 4, train.part4);
   markPresent(object, 5, train.part5);
   markPresent(object, 6, train.part6);
   markPresent(object, 7, train.part7.has_value());
   if (train.part7) {
-    store(object, obj::part7TimeC, train.part7->timeC);
+    store(object, obj::timeC, train.part7->timeC);
     for (std::size_t i = 0; i < train.part7->inputs.size(); ++i) {
       store(object, obj::part7Inputs + 4 * i, train.part7->inputs[i]);
     }
   }
   markPresent(object, 8, train.part8.has_value());
   if (train.part8) {
-    store(object, obj::part8Line, train.part8->line);
-    store(object, obj::part8StopIndex, train.part8->stopIndex);
+    store(object, obj::lineRef, train.part8->line);
+    store(object, obj::stopIndex, train.part8->stopIndex);
   }
   markPresent(object, 9, train.part9.has_value());
   if (train.part9) {
-    store(object, obj::part9Ref, train.part9->ref);
-    store(object, obj::part9RefValue, train.part9->refValue);
-    store(object, obj::part9RefIndex, train.part9->refIndex);
+    store(object, obj::detailRef, train.part9->ref);
+    store(object, obj::detailRefValue, train.part9->refValue);
+    store(object, obj::detailRefIndex, train.part9->refIndex);
   }
   markPresent(object, 10, train.part10);
   if (train.path) {
@@ -90,9 +90,9 @@ void encodeTrainObject(AddressSpace& space, const TrainObject& train, std::span<
 
 Bytes encodeStopEntries(std::span<const StopEntry> stops) {
   namespace f = layout::stop_entry;
-  Bytes bytes(stops.size() * f::size);
+  Bytes bytes(stops.size() * f::entrySize);
   for (std::size_t i = 0; i < stops.size(); ++i) {
-    const std::span<std::uint8_t> entry(bytes.data() + i * f::size, f::size);
+    const std::span<std::uint8_t> entry(bytes.data() + i * f::entrySize, f::entrySize);
     store(entry, f::track, stops[i].track);
     store(entry, f::firstTime, stops[i].firstTime);
     store(entry, f::secondTime, stops[i].secondTime);
@@ -111,19 +111,19 @@ void encodeLineSlot(AddressSpace& space, const LineSlot& line, std::span<std::ui
 
 BuiltSlotTable writeTrainCatalogue(AddressSpace& space, const GameRootObjects& root, std::span<const CatalogueSlot> trains,
                                    const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::trainCatalogue,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::trainCatalogueTable,
                         layout::catalogue_slot::slotSize, shape, trains, encodeCatalogueSlot);
 }
 
 BuiltSlotTable writeTrainObjects(AddressSpace& space, const GameRootObjects& root, std::span<const TrainObject> trains,
                                  const SlotTableShape& shape) {
-  return placeSlotTable(space, root.runtimeState + layout::runtime_state::trainObjects, obj::objectSize, shape, trains,
+  return placeSlotTable(space, root.runtimeState + layout::runtime_state::trainRuntimeTable, obj::objectSize, shape, trains,
                         encodeTrainObject);
 }
 
 BuiltSlotTable writeLineTable(AddressSpace& space, const GameRootObjects& root, std::span<const LineSlot> lines,
                               const SlotTableShape& shape) {
-  return placeSlotTable(space, root.networkTables + layout::network_tables::lines, layout::line_slot::slotSize, shape,
+  return placeSlotTable(space, root.networkTables + layout::network_tables::lineTable, layout::line_slot::slotSize, shape,
                         lines, encodeLineSlot);
 }
 

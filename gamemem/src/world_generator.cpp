@@ -217,7 +217,7 @@ void generateTrains(World& world, Random& random) {
       case TrainRole::LiveWithLine:
         train.part0 = position;
         train.part8 = lineRef;
-        train.part9 = TrainDetailRef{makeId(IdTag::DetailObject, t), 1000u + t, static_cast<std::int32_t>(t)};
+        train.part9 = TrainDetailRef{makeId(IdTag::DetailRef, t), 1000u + t, static_cast<std::int32_t>(t)};
         [[fallthrough]];
       case TrainRole::LiveWithPath:
         train.path = TrainPath{pathFromTrack(world, index), t % 3};

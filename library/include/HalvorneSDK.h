@@ -41,19 +41,44 @@ extern "C" {
 /* Result of every export except QuarroInternal_StatusString. */
 typedef uint32_t SdkStatus;
 
+/* Each value's text is what QuarroInternal_StatusString returns for it; any other value reads
+ * "Unknown status". */
 enum SdkStatusValue {
+    /* "OK": success. */
     SdkStatus_Ok = 0,
+    /* "Invalid argument or ABI version": a required pointer is NULL, a record's size field is
+     * not its ABI 2 size, a buffer is NULL with a non-zero capacity, an ABI argument is not 2,
+     * or an in-process argument is out of range. */
     SdkStatus_InvalidArgument = 1,
+    /* "Process or file access failed": the game process or its image name could not be
+     * opened or queried, the module snapshot failed, or a file could not be opened, sized or
+     * read. */
     SdkStatus_AccessFailed = 2,
+    /* "Invalid binary": the executable is not a PE32+ image for x86-64. */
     SdkStatus_InvalidBinary = 3,
+    /* "Already initialized": in-process diagnostics only. */
     SdkStatus_AlreadyInitialized = 4,
+    /* "Hooks unavailable": in-process diagnostics only. */
     SdkStatus_HooksUnavailable = 5,
+    /* "Internal error": an allocation failure or other exception while opening a session or
+     * building a capture's records, a hashing failure, or a failure of the hooking kit. */
     SdkStatus_InternalError = 6,
+    /* "Unsupported game binary": the game's executable is not the one supported build. */
     SdkStatus_UnsupportedBinary = 7,
+    /* "Game data unavailable or changed; retry later": the game could not be read
+     * consistently, or a copy asks for a kind the snapshot did not capture or for a train
+     * that has no entry of that kind. */
     SdkStatus_DataUnavailable = 8,
+    /* "Invalid or released handle": the session or snapshot handle is not (or no longer)
+     * registered. */
     SdkStatus_InvalidHandle = 9,
+    /* "Buffer too small": the caller's capacity is smaller than the number of records. */
     SdkStatus_BufferTooSmall = 10,
+    /* "Process exited; open a new session": the game process has ended and the session is
+     * useless. */
     SdkStatus_ProcessExited = 11,
+    /* "Resource limit; release handles": more than 8 sessions or 16 snapshots would be open,
+     * or the handle counter is exhausted. */
     SdkStatus_ResourceLimit = 12
 };
 
@@ -83,37 +108,38 @@ enum SdkIdTag {
     SdkIdTag_Station = 2,
     SdkIdTag_Line = 4,
     SdkIdTag_Train = 5,
-    SdkIdTag_DetailRef = 6,
+    SdkIdTag_DetailRef = 6, /* the object a train's detail part refers to; not read further */
     SdkIdTag_Signal = 8
 };
 
 enum SdkTrainFlag {
-    SdkTrainFlag_LiveMotion = 1u << 0,
-    SdkTrainFlag_Positioned = 1u << 1,
-    SdkTrainFlag_SpeedAvailable = 1u << 2,
-    SdkTrainFlag_SpeedDefaulted = 1u << 3
+    SdkTrainFlag_LiveMotion = 1u << 0,     /* the train's live-motion data is present */
+    SdkTrainFlag_Positioned = 1u << 1,     /* track, fraction and direction are valid */
+    SdkTrainFlag_SpeedAvailable = 1u << 2, /* speed is valid */
+    SdkTrainFlag_SpeedDefaulted = 1u << 3  /* speed known, not from live motion (only with SpeedAvailable) */
 };
 
+/* Which fields of an SdkTrainService are valid. */
 enum SdkTrainServiceFlag {
-    SdkTrainServiceFlag_Decoded = 1u << 0,
-    SdkTrainServiceFlag_GameClock = 1u << 1,
-    SdkTrainServiceFlag_TrackAndStation = 1u << 2,
-    SdkTrainServiceFlag_LineRefAndStopIndex = 1u << 3,
-    SdkTrainServiceFlag_StopTrackAndPlace = 1u << 4,
-    SdkTrainServiceFlag_TimeA = 1u << 5,
-    SdkTrainServiceFlag_TimeB = 1u << 6,
-    SdkTrainServiceFlag_TimeC = 1u << 7,
-    SdkTrainServiceFlag_LineResolved = 1u << 8,
-    SdkTrainServiceFlag_WallClock = 1u << 9
+    SdkTrainServiceFlag_Decoded = 1u << 0,             /* the train object was decoded */
+    SdkTrainServiceFlag_GameClock = 1u << 1,           /* gameClock */
+    SdkTrainServiceFlag_TrackAndStation = 1u << 2,     /* track and station */
+    SdkTrainServiceFlag_LineRefAndStopIndex = 1u << 3, /* lineRef and stopIndex */
+    SdkTrainServiceFlag_StopTrackAndPlace = 1u << 4,   /* stopTrack and stopPlace */
+    SdkTrainServiceFlag_TimeA = 1u << 5,               /* timeA and deltaA */
+    SdkTrainServiceFlag_TimeB = 1u << 6,               /* timeB and deltaB */
+    SdkTrainServiceFlag_TimeC = 1u << 7,               /* timeC and deltaC */
+    SdkTrainServiceFlag_LineResolved = 1u << 8,        /* the line was resolved: lineKind, lineName */
+    SdkTrainServiceFlag_WallClock = 1u << 9            /* wallClock */
 };
 
 enum SdkTrainDetailFlag {
-    SdkTrainDetailFlag_TableValueLookedUp = 1u << 0,
-    SdkTrainDetailFlag_RefValid = 1u << 1
+    SdkTrainDetailFlag_TableValueLookedUp = 1u << 0, /* tableValue was looked up */
+    SdkTrainDetailFlag_RefValid = 1u << 1            /* ref, refValue and refIndex are valid */
 };
 
 enum SdkPlatformFlag {
-    SdkPlatformFlag_NameValid = 1u << 0
+    SdkPlatformFlag_NameValid = 1u << 0 /* name is valid; without it name is empty */
 };
 
 enum SignalKind {
@@ -126,180 +152,203 @@ enum SignalKind {
     SignalKind_Marker = 6
 };
 
+/* Both bits are set when the game gave a state, neither otherwise. */
 enum SdkSignalStateFlag {
-    SdkSignalStateFlag_KeysValid = 1u << 1,
-    SdkSignalStateFlag_StateValid = 1u << 2
+    SdkSignalStateFlag_KeysValid = 1u << 1, /* textureSetKey and stateKey are valid */
+    SdkSignalStateFlag_StateValid = 1u << 2 /* state is valid */
 };
 
 enum SdkSignalTextureFlag {
-    SdkSignalTextureFlag_SetFound = 1u << 0,
-    SdkSignalTextureFlag_FileExists = 1u << 1,
-    SdkSignalTextureFlag_KindDefault = 1u << 2,
-    SdkSignalTextureFlag_StateClamped = 1u << 3
+    SdkSignalTextureFlag_SetFound = 1u << 0,    /* a texture set was found */
+    SdkSignalTextureFlag_FileExists = 1u << 1,  /* texturePath holds an existing file */
+    SdkSignalTextureFlag_KindDefault = 1u << 2, /* the set came from the signal kind's default, not its id */
+    SdkSignalTextureFlag_StateClamped = 1u << 3 /* the state was clamped to choose the entry */
 };
 
+/* Where a texture file lies. */
 enum SdkTextureSource {
-    SdkTextureSource_Resources = 0,
-    SdkTextureSource_Catalogue = 1,
-    SdkTextureSource_Workshop = 2
+    SdkTextureSource_Resources = 0, /* the game's resources folder */
+    SdkTextureSource_Catalogue = 1, /* the catalogue folder */
+    SdkTextureSource_Workshop = 2   /* a workshop item folder */
 };
 
 /* ------------------------------------------------------------------------------------
- * Records. Text fields hold UTF-8 bytes, NUL-terminated and zero-padded to the end.
+ * Records. Little-endian, naturally aligned, every offset fixed (checked at the end). Text
+ * fields hold the game's bytes unchanged (UTF-8), NUL-terminated and zero-padded to the end
+ * of the field. Ids are game ids (SdkIdTag); 0 always means none. Fields whose meaning in the
+ * game is not known are copied as read, and the library guarantees nothing more about them.
  * ---------------------------------------------------------------------------------- */
 
+/* Written by QuarroInternal_GetVersion. */
 typedef struct SdkVersion {
-    uint32_t size; /* set by the caller to sizeof(SdkVersion) */
-    uint32_t abi;
-    uint32_t major;
-    uint32_t minor;
-    uint32_t patch;
+    uint32_t size;  /* set by the caller to sizeof(SdkVersion), 20, before the call */
+    uint32_t abi;   /* interface generation: HALVORNE_SDK_ABI */
+    uint32_t major; /* HALVORNE_SDK_VERSION_MAJOR */
+    uint32_t minor; /* HALVORNE_SDK_VERSION_MINOR */
+    uint32_t patch; /* HALVORNE_SDK_VERSION_PATCH */
 } SdkVersion;
 
+/* Identification of an executable file; all zero but size after a failure. */
 typedef struct SdkBinaryInfo {
-    uint32_t size; /* set by the caller to sizeof(SdkBinaryInfo) */
-    uint32_t known;
-    uint64_t fileSize;
-    char sha256Hex[65];
-    uint8_t reserved[7];
+    uint32_t size;         /* sizeof(SdkBinaryInfo), 88; set by the caller where it is an input */
+    uint32_t known;        /* 1 when the file is the supported game build, else 0 */
+    uint64_t fileSize;     /* bytes hashed: the file's size */
+    char sha256Hex[65];    /* SHA-256 of the whole file, 64 upper-case hexadecimal digits */
+    uint8_t reserved[7];   /* zero */
 } SdkBinaryInfo;
 
+/* The header of a snapshot, written by QuarroInternal_GetSnapshotInfo. */
 typedef struct SdkSnapshotInfo {
-    uint32_t size; /* set by the caller to sizeof(SdkSnapshotInfo) */
-    uint32_t abi;
-    uint32_t processId;
-    uint32_t tag;
-    int64_t capturedAtMs;
-    uint32_t trainCount;
-    uint32_t trackCount;
-    uint32_t stationCount;
-    uint32_t signalCount;
-    char binarySha256[65];
-    uint8_t reserved[7];
+    uint32_t size;          /* set by the caller to sizeof(SdkSnapshotInfo), 112, before the call */
+    uint32_t abi;           /* HALVORNE_SDK_ABI */
+    uint32_t processId;     /* id of the captured game process */
+    uint32_t tag;           /* always 3; no further meaning */
+    int64_t capturedAtMs;   /* wall-clock time of the capture, milliseconds since the Unix epoch */
+    uint32_t trainCount;    /* number of SdkTrain records */
+    uint32_t trackCount;    /* number of SdkTrack records */
+    uint32_t stationCount;  /* number of SdkStation records */
+    uint32_t signalCount;   /* number of SdkSignal records */
+    char binarySha256[65];  /* sha256Hex of the session's game executable */
+    uint8_t reserved[7];    /* zero */
 } SdkSnapshotInfo;
 
+/* One per game train, in ascending id. */
 typedef struct SdkTrain {
-    uint64_t id;
-    uint64_t track;
-    double speed;
-    double fraction;
-    int32_t direction;
-    uint32_t flags; /* SdkTrainFlag */
-    char name[264];
+    uint64_t id;        /* train id (tag 5) */
+    uint64_t track;     /* track id (tag 1) the train stands on; 0 unless positioned */
+    double speed;       /* metres per second; 0 unless speed is available */
+    double fraction;    /* position along the track, 0 to 1; 0 unless positioned */
+    int32_t direction;  /* +1 or -1 along the track; 0 unless positioned */
+    uint32_t flags;     /* SdkTrainFlag; other bits 0 */
+    char name[264];     /* the train's name, at most 256 bytes */
 } SdkTrain;
 
+/* The service state of one train, in the order of SdkTrain; flags say which fields hold. */
 typedef struct SdkTrainService {
-    uint64_t train;
-    uint32_t flags; /* SdkTrainServiceFlag */
-    uint32_t presenceBits;
-    uint32_t state;
-    uint32_t activity;
-    uint64_t track;
-    uint64_t station;
-    uint64_t lineRef;
-    uint64_t stopTrack;
-    uint64_t stopPlace;
-    uint64_t gameClock;
-    uint64_t timeA;
-    uint64_t timeB;
-    uint64_t timeC;
-    uint64_t wallClock;
-    double deltaA;
-    double deltaB;
-    double deltaC;
-    int32_t stopIndex;
-    int32_t lineKind;
-    char lineName[264];
+    uint64_t train;         /* train id (tag 5) */
+    uint32_t flags;         /* SdkTrainServiceFlag; other bits 0 */
+    uint32_t presenceBits;  /* bits 0 to 10: which of the train object's eleven optional parts are present */
+    uint32_t state;         /* derived train state, 1 to 9; 2 and 4 are reported as 3 */
+    uint32_t activity;      /* derived train activity, 1 to 10, or 0 for none */
+    uint64_t track;         /* track id (tag 1) of the service position; 0 unless TrackAndStation */
+    uint64_t station;       /* station id of that track; 0 when the track has none */
+    uint64_t lineRef;       /* line id (tag 4) the train serves; valid with LineRefAndStopIndex */
+    uint64_t stopTrack;     /* track id of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t stopPlace;     /* station id (tag 2) of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t gameClock;     /* the game clock times 10000; valid with GameClock */
+    uint64_t timeA;         /* a game time in gameClock units, 1 to 10^17 - 1; valid with TimeA */
+    uint64_t timeB;         /* as timeA; valid with TimeB */
+    uint64_t timeC;         /* as timeA; valid with TimeC */
+    uint64_t wallClock;     /* the game's wall clock in Unix seconds; valid with WallClock */
+    double deltaA;          /* (timeA - gameClock) / 10^6, may be negative; with GameClock and TimeA */
+    double deltaB;          /* max(0, (timeB - gameClock) / 10^6); with GameClock and TimeB */
+    double deltaC;          /* max(0, (timeC - gameClock) / 10^6); with GameClock and TimeC */
+    int32_t stopIndex;      /* index of the current stop in the line's stop list, -1 none; 0 unless Decoded */
+    int32_t lineKind;       /* kind 0 to 2 of the resolved line, -1 none; 0 unless Decoded */
+    char lineName[264];     /* name of the resolved line, at most 256 bytes; empty when none */
 } SdkTrainService;
 
+/* Values read from one train object whose meaning in the game is not known, in the order of
+ * SdkTrain. The library checks them as stated and copies them as read. */
 typedef struct SdkTrainDetail {
-    uint64_t train;
-    uint64_t ref;
-    uint64_t refValue;
-    uint32_t flags; /* SdkTrainDetailFlag */
-    uint32_t tableValue;
-    int32_t refIndex;
-    uint32_t catalogueMode;
+    uint64_t train;          /* train id (tag 5) */
+    uint64_t ref;            /* a game id with tag 6; valid with RefValid */
+    uint64_t refValue;       /* a non-zero value; valid with RefValid */
+    uint32_t flags;          /* SdkTrainDetailFlag; other bits 0 */
+    uint32_t tableValue;     /* the train's value in the game's train value table, 0 when absent */
+    int32_t refIndex;        /* an index, 0 or more, with RefValid; -1 otherwise */
+    uint32_t catalogueMode;  /* mode value of the train's catalogue entry */
 } SdkTrainDetail;
 
+/* One stop of a train's line, written by QuarroInternal_CopyTrainLineStops. */
 typedef struct SdkLineStop {
-    uint64_t line;
-    uint64_t track;
-    uint64_t place;
-    uint32_t index;
-    uint32_t timesValid;
-    int32_t startTime;
-    int32_t endTime;
+    uint64_t line;        /* line id (tag 4): the train's lineRef */
+    uint64_t track;       /* track id (tag 1) of the stop */
+    uint64_t place;       /* station id (tag 2) of the stop; when the game gives none, that of its track */
+    uint32_t index;       /* position of the stop in the line's stop list, from 0 */
+    uint32_t timesValid;  /* 1 when 0 <= startTime <= endTime in the game's stop entry, else 0 */
+    int32_t startTime;    /* first time of the stop entry; 0 unless timesValid */
+    int32_t endTime;      /* second time of the stop entry; 0 unless timesValid */
 } SdkLineStop;
 
-/* One element of QuarroInternal_CopyTrainPathTracks. */
+/* One element of QuarroInternal_CopyTrainPathTracks: a track id (tag 1), in the order of the
+ * train's calculated path. */
 typedef uint64_t SdkPathTrack;
 
+/* One per game track, in ascending id. */
 typedef struct SdkTrack {
-    uint64_t id;
-    uint64_t stationId;
-    double limit;
+    uint64_t id;         /* track id (tag 1) */
+    uint64_t stationId;  /* station id (tag 2) the track belongs to; 0 none */
+    double limit;        /* speed limit, metres per second */
 } SdkTrack;
 
+/* One per track that has map geometry, in ascending id. */
 typedef struct SdkTrackNode {
-    uint64_t id;
-    uint64_t linkA;
-    uint64_t linkB;
-    double x;
-    double y;
+    uint64_t id;     /* track id (tag 1) */
+    uint64_t linkA;  /* first neighbouring track id; 0 none */
+    uint64_t linkB;  /* second neighbouring track id; 0 none */
+    double x;        /* map x coordinate of the track */
+    double y;        /* map y coordinate (drawn with -y upward) */
 } SdkTrackNode;
 
+/* One per station, in ascending id. */
 typedef struct SdkStation {
-    uint64_t id;
-    char name[264];
+    uint64_t id;     /* station id (tag 2) */
+    char name[264];  /* station name, at most 256 bytes; may be empty */
 } SdkStation;
 
+/* One per track that belongs to a station, in track order. */
 typedef struct SdkPlatform {
-    uint64_t id;
-    uint64_t stationId;
-    uint32_t flags; /* SdkPlatformFlag */
-    uint32_t reserved;
-    char name[264];
+    uint64_t id;         /* the platform's track id (tag 1) */
+    uint64_t stationId;  /* station id (tag 2) */
+    uint32_t flags;      /* SdkPlatformFlag; other bits 0 */
+    uint32_t reserved;   /* 0 */
+    char name[264];      /* the game's name, or a number with an optional compass letter */
 } SdkPlatform;
 
+/* One per signal, in ascending id. */
 typedef struct SdkSignal {
-    uint64_t id;
-    uint64_t track;
-    double fraction;
-    int32_t direction;
-    uint32_t kind; /* SignalKind */
+    uint64_t id;        /* signal id (tag 8) */
+    uint64_t track;     /* track id (tag 1) the signal stands on */
+    double fraction;    /* position along the track, 0 to 1 */
+    int32_t direction;  /* +1 or -1 */
+    uint32_t kind;      /* SignalKind */
 } SdkSignal;
 
+/* The state of one signal, in the order of SdkSignal; a signal without a state has flags 0,
+ * state 0 and two empty keys. */
 typedef struct SdkSignalState {
-    uint64_t signal;
-    uint32_t flags; /* SdkSignalStateFlag */
-    uint32_t reserved0;
-    int32_t state;
-    uint32_t reserved1;
-    char textureSetKey[32];
-    char stateKey[64];
+    uint64_t signal;         /* signal id (tag 8) */
+    uint32_t flags;          /* SdkSignalStateFlag: 6 when the game gave a state, else 0 */
+    uint32_t reserved0;      /* 0 */
+    int32_t state;           /* the game's native state of the signal; 0 unless StateValid */
+    uint32_t reserved1;      /* 0 */
+    char textureSetKey[32];  /* "quarro:%016llx" of the texture-set id (lower-case); empty unless KeysValid */
+    char stateKey[64];       /* "kind.%d.state.%d" of the signal's kind and state; empty unless KeysValid */
 } SdkSignalState;
 
+/* The texture the game would draw for one signal's state, in the order of SdkSignal; a signal
+ * without a state carries only its id. */
 typedef struct SdkSignalTexture {
-    uint64_t signal;
-    uint64_t textureSet;
-    uint64_t entryValue;
-    uint32_t flags; /* SdkSignalTextureFlag */
-    int32_t stateIndex;
-    uint32_t entryCount;
-    uint32_t sourceKind; /* SdkTextureSource */
-    char setName[128];
-    char relPathA[256];
-    char relPathB[512];
-    char texturePath[1024];
+    uint64_t signal;         /* signal id (tag 8) */
+    uint64_t textureSet;     /* id of the texture set used; 0 when none was found */
+    uint64_t entryValue;     /* the value the game stores with the chosen entry, copied unchanged */
+    uint32_t flags;          /* SdkSignalTextureFlag; other bits 0 */
+    int32_t stateIndex;      /* index of the chosen entry: the state limited to 0 .. entryCount - 1 */
+    uint32_t entryCount;     /* number of entries of the set */
+    uint32_t sourceKind;     /* SdkTextureSource: where the file lies */
+    char setName[128];       /* texture set name, at most 127 bytes */
+    char relPathA[256];      /* first relative path of the chosen entry, at most 255 bytes */
+    char relPathB[512];      /* second relative path of the chosen entry, at most 511 bytes */
+    char texturePath[1024];  /* absolute path of the resolved file, at most 1023 bytes; empty unless FileExists */
 } SdkSignalTexture;
 
 /* A reservation or an occupation of part of a track by a train. */
 typedef struct SdkTrackSpan {
-    uint64_t train;
-    uint64_t track;
-    double begin;
-    double end;
+    uint64_t train;  /* train id (tag 5) holding the span */
+    uint64_t track;  /* track id (tag 1) */
+    double begin;    /* start of the span along the track, 0 to 1: the smaller of the game's two fractions */
+    double end;      /* end of the span, 0 to 1: the larger */
 } SdkTrackSpan;
 
 /* ------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ TEST(GameRoot, RootPointerLeadsToTheThreeObjects) {
   mapModuleWindow(space);
   const GameRootObjects root = buildGameRoot(space, kFakeModuleBase);
 
-  const auto rootObject = readBack<std::uint64_t>(space, kFakeModuleBase + layout::module_image::rootObjectPointer);
+  const auto rootObject = readBack<std::uint64_t>(space, kFakeModuleBase + layout::module_image::rootObject);
   EXPECT_EQ(rootObject, root.rootObject);
   const struct {
     const char* name;

@@ -48,7 +48,7 @@ TEST_F(TrainObjectsTest, RuntimeObjectsHoldEveryPartAtItsOffset) {
   full.part4 = full.part5 = full.part6 = full.part10 = true;
   full.part7 = TrainPart7{555, {1, 2, 3, 4}};
   full.part8 = TrainLineRef{makeId(IdTag::Line, 2), 3};
-  full.part9 = TrainDetailRef{makeId(IdTag::DetailObject, 8), 42, 6};
+  full.part9 = TrainDetailRef{makeId(IdTag::DetailRef, 8), 42, 6};
   full.path = TrainPath{{makeId(IdTag::Track, 5), makeId(IdTag::Track, 6)}, 3};
   const TrainObject bare{.id = makeId(IdTag::Train, 2)};
   const TrainObject emptyPath{.id = makeId(IdTag::Train, 3), .path = TrainPath{}};

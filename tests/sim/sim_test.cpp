@@ -81,8 +81,8 @@ struct StartedSim {
 TEST(Simulator, PrintsReadyWithItsProcessIdOnce) {
   StartedSim sim({"--world", "small", "--tick-ms", "100"});
   ASSERT_TRUE(sim.ready);
-  EXPECT_EQ(*sim.ready, "READY " + std::to_string(sim.process.pid()));
-  EXPECT_EQ(numberAfter(sim.description, "processId"), static_cast<std::uint64_t>(sim.process.pid()));
+  EXPECT_EQ(*sim.ready, "READY " + std::to_string(sim.process.id()));
+  EXPECT_EQ(numberAfter(sim.description, "processId"), static_cast<std::uint64_t>(sim.process.id()));
   EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 
@@ -159,7 +159,7 @@ TEST(Simulator, EveryTextureEntryHasItsImageFile) {
     ++files;
   }
   EXPECT_GT(files, 0);
-  EXPECT_TRUE(std::filesystem::path(BRANNOCK_EXE).parent_path().filename() == "Brannock");
+  EXPECT_TRUE(SimProcess::executable().parent_path().filename() == "Brannock");
   EXPECT_EQ(sim.process.stop(SIGTERM), 0);
 }
 

@@ -2,29 +2,25 @@
 // frozen small world compared with the simulator's own description, and the game's end.
 #include "HalvorneSDK.h"
 #include "crafted_executables.h"
-#include "json_value.h"
 #include "registry_fixtures.h"
-#include "simulator_process.h"
+#include "sim_process.h"
 #include "windows_paths.h"
+#include "world_description.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
 namespace halvorne::test {
 namespace {
 
-JsonValue readDescription(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return JsonValue::parse(text.str());
-}
+using brannock::testing::gameId;
+using brannock::testing::SimProcess;
+using nlohmann::json;
 
 // Every record of one kind, through the count the library answers for too small a buffer.
 template <class Record, class Copy>
@@ -38,16 +34,19 @@ std::vector<Record> copyAll(SnapshotHandle snapshot, Copy copy) {
     return records;
 }
 
-std::map<unsigned long long, const JsonValue*> byId(const JsonValue& list) {
-    std::map<unsigned long long, const JsonValue*> found;
-    for (const JsonValue& item : list.items()) {
-        found[item["id"].id()] = &item;
+std::map<unsigned long long, const json*> byId(const json& list) {
+    std::map<unsigned long long, const json*> found;
+    for (const json& item : list) {
+        found[gameId(item.at("id"))] = &item;
     }
     return found;
 }
 
 class Simulator : public ::testing::Test {
 protected:
+    // The description is written before the READY line.
+    Simulator() { simulator.awaitReady(); }
+
     SdkStatus open(SessionHandle& handle) {
         handle = 12345;
         const SdkStatus status = QuarroInternal_OpenProcess(2, simulator.id(), &handle);
@@ -64,8 +63,8 @@ protected:
 
     ScratchDir dir;
     const std::filesystem::path descriptionFile = dir.path() / "world.json";
-    SimulatorProcess simulator{{L"--tick-ms", L"0", L"--rebuild-seconds", L"0", L"--describe", descriptionFile.wstring()}};
-    const std::string supported = supportedBuildOf(SimulatorProcess::executable().string());
+    SimProcess simulator{{"--tick-ms", "0", "--rebuild-seconds", "0", "--describe", descriptionFile.string()}};
+    const std::string supported = supportedBuildOf(SimProcess::executable().string());
 
 private:
     std::vector<SessionHandle> sessions_;
@@ -106,7 +105,7 @@ TEST_F(Simulator, TheNinthSessionFindsNoRoomUntilOneIsClosed) {
 
 TEST_F(Simulator, ACaptureOfTheFrozenWorldMatchesItsDescription) {
     ScopedEnv build("HALVORNE_SUPPORTED_BUILD", &supported);
-    const JsonValue world = readDescription(descriptionFile);
+    const json world = brannock::testing::readWorldDescription(descriptionFile);
     SessionHandle session = 0;
     ASSERT_EQ(open(session), SdkStatus_Ok);
     SnapshotHandle snapshot = 0;
@@ -116,67 +115,67 @@ TEST_F(Simulator, ACaptureOfTheFrozenWorldMatchesItsDescription) {
     info.size = sizeof info;
     ASSERT_EQ(QuarroInternal_GetSnapshotInfo(snapshot, &info), SdkStatus_Ok);
     EXPECT_EQ(info.processId, simulator.id());
-    EXPECT_EQ(info.processId, world["processId"].number());
-    EXPECT_EQ(info.trackCount, world["tracks"].items().size());
-    EXPECT_EQ(info.stationCount, world["stations"].items().size());
-    EXPECT_EQ(info.signalCount, world["signals"].items().size());
+    EXPECT_EQ(info.processId, world.at("processId").get<double>());
+    EXPECT_EQ(info.trackCount, world.at("tracks").size());
+    EXPECT_EQ(info.stationCount, world.at("stations").size());
+    EXPECT_EQ(info.signalCount, world.at("signals").size());
     EXPECT_EQ(std::string(info.binarySha256), supported.substr(supported.find(':') + 1));
 
-    const auto tracks = byId(world["tracks"]);
+    const auto tracks = byId(world.at("tracks"));
     const auto nodes = copyAll<SdkTrackNode>(snapshot, QuarroInternal_CopyTrackNodes);
     EXPECT_EQ(nodes.size(), tracks.size());
     for (const SdkTrackNode& node : nodes) {
         SCOPED_TRACE("track " + std::to_string(node.id));
         ASSERT_EQ(tracks.count(node.id), 1u);
-        const JsonValue& track = *tracks.at(node.id);
-        EXPECT_EQ(node.linkA, track["linkA"].id());
-        EXPECT_EQ(node.linkB, track["linkB"].id());
-        EXPECT_EQ(node.x, track["x"].number());
-        EXPECT_EQ(node.y, track["y"].number());
+        const json& track = *tracks.at(node.id);
+        EXPECT_EQ(node.linkA, gameId(track.at("linkA")));
+        EXPECT_EQ(node.linkB, gameId(track.at("linkB")));
+        EXPECT_EQ(node.x, track.at("x").get<double>());
+        EXPECT_EQ(node.y, track.at("y").get<double>());
     }
 
-    const auto signals = byId(world["signals"]);
+    const auto signals = byId(world.at("signals"));
     for (const SdkSignal& signal : copyAll<SdkSignal>(snapshot, QuarroInternal_CopySignals)) {
         SCOPED_TRACE("signal " + std::to_string(signal.id));
         ASSERT_EQ(signals.count(signal.id), 1u);
-        const JsonValue& described = *signals.at(signal.id);
-        EXPECT_EQ(signal.track, described["track"].id());
-        EXPECT_EQ(signal.fraction, described["fraction"].number());
-        EXPECT_EQ(signal.direction, described["direction"].number());
-        EXPECT_EQ(signal.kind, described["kind"].number());
+        const json& described = *signals.at(signal.id);
+        EXPECT_EQ(signal.track, gameId(described.at("track")));
+        EXPECT_EQ(signal.fraction, described.at("fraction").get<double>());
+        EXPECT_EQ(signal.direction, described.at("direction").get<double>());
+        EXPECT_EQ(signal.kind, described.at("kind").get<double>());
     }
 
-    const auto stations = byId(world["stations"]);
+    const auto stations = byId(world.at("stations"));
     for (const SdkStation& station : copyAll<SdkStation>(snapshot, QuarroInternal_CopyStations)) {
         EXPECT_EQ(stations.count(station.id), 1u) << station.id;
     }
 
-    const auto trains = byId(world["trains"]);
+    const auto trains = byId(world.at("trains"));
     int positioned = 0;
     for (const SdkTrain& train : copyAll<SdkTrain>(snapshot, QuarroInternal_CopyTrains)) {
         SCOPED_TRACE("train " + std::to_string(train.id));
         ASSERT_EQ(trains.count(train.id), 1u);
-        const JsonValue& described = *trains.at(train.id);
-        if ((train.flags & SdkTrainFlag_Positioned) == 0 || !described.has("motionPosition") ||
-            described["motionPosition"].isNull()) {
+        const json& described = *trains.at(train.id);
+        if ((train.flags & SdkTrainFlag_Positioned) == 0 || !described.contains("motionPosition") ||
+            described.at("motionPosition").is_null()) {
             continue;
         }
-        const JsonValue& motion = described["motionPosition"];
+        const json& motion = described.at("motionPosition");
         ++positioned;
-        EXPECT_EQ(train.track, motion["track"].id());
-        EXPECT_FLOAT_EQ(train.fraction, motion["fraction"].number());
-        EXPECT_EQ(train.direction, motion["direction"].number());
+        EXPECT_EQ(train.track, gameId(motion.at("track")));
+        EXPECT_FLOAT_EQ(train.fraction, motion.at("fraction").get<double>());
+        EXPECT_EQ(train.direction, motion.at("direction").get<double>());
     }
     EXPECT_GT(positioned, 0);
 
     // Texture files resolve to the very files the game names, in Windows form.
     // Keyed by the set and the entry's two relative parts, which the record carries too.
     std::map<std::tuple<unsigned long long, std::string, std::string>, std::string> files;
-    for (const JsonValue& set : world["textureSets"].items()) {
-        for (const JsonValue& entry : set["entries"].items()) {
-            std::string file = entry["file"].text();
+    for (const json& set : world.at("textureSets")) {
+        for (const json& entry : set.at("entries")) {
+            std::string file = entry.at("file").get<std::string>();
             std::replace(file.begin(), file.end(), '/', '\\');
-            files[{set["id"].id(), entry["relPathA"].text(), entry["relPathB"].text()}] = file;
+            files[{gameId(set.at("id")), entry.at("relPathA").get<std::string>(), entry.at("relPathB").get<std::string>()}] = file;
         }
     }
     int resolved = 0;
@@ -198,7 +197,7 @@ TEST_F(Simulator, ACaptureAfterTheGameEndedReportsItsEnd) {
     ScopedEnv build("HALVORNE_SUPPORTED_BUILD", &supported);
     SessionHandle session = 0;
     ASSERT_EQ(open(session), SdkStatus_Ok);
-    simulator.end();
+    simulator.kill();
     SnapshotHandle snapshot = 12345;
     EXPECT_EQ(QuarroInternal_CaptureSnapshot(session, &snapshot), SdkStatus_ProcessExited);
     EXPECT_EQ(snapshot, 0u);

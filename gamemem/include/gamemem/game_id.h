@@ -11,7 +11,7 @@ enum class IdTag : std::uint16_t {
   Station = 2,
   Line = 4,
   Train = 5,
-  DetailObject = 6,
+  DetailRef = 6,
   Signal = 8,
   Tombstone = 0xFFFF,
 };

@@ -12,7 +12,7 @@ enum class GameTag : std::uint16_t {
     Station = 2,
     Line = 4,
     Train = 5,
-    TrainDetailObject = 6,
+    DetailRef = 6,
     Signal = 8,
     FreeHigh = 0xFFFF,
 };

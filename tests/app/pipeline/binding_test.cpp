@@ -233,6 +233,29 @@ TEST(BindSdk, LooksOnlyInTheGivenDirectory)
     EXPECT_TRUE(error.startsWith(QStringLiteral("SDK absent ou impossible à charger : ")));
 }
 
+// The stand-ins define every entry of the list; each variant's export table leaves out only
+// the names it is built without.
+TEST(BindSdk, StandInsExportEveryEntryButThoseTheyAreBuiltWithout)
+{
+    const char *inProcess[] = {"QuarroInternal_InspectBinary", "QuarroInternal_Bootstrap", "QuarroInternal_Initialize",
+                               "QuarroInternal_GetHostInfo", "QuarroInternal_Shutdown"};
+    QLibrary full(variantDir("v0_7_9") + QStringLiteral("/libHalvorneSDK.so"));
+    QLibrary withoutInProcess(variantDir("without_in_process") + QStringLiteral("/libHalvorneSDK.so"));
+    ASSERT_TRUE(full.load()) << full.errorString().toStdString();
+    ASSERT_TRUE(withoutInProcess.load()) << withoutInProcess.errorString().toStdString();
+    for (const char *name : inProcess) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(full.resolve(name), nullptr);
+        EXPECT_EQ(withoutInProcess.resolve(name), nullptr);
+    }
+    for (std::size_t index = 0; index < quarro::sdkEntryCount; ++index) {
+        const char *name = quarro::sdkEntryName(static_cast<SdkEntry>(index));
+        SCOPED_TRACE(name);
+        EXPECT_NE(full.resolve(name), nullptr);
+        EXPECT_NE(withoutInProcess.resolve(name), nullptr);
+    }
+}
+
 TEST(SdkForwarders, PassCallsAndResultsThroughToTheBoundLibrary)
 {
     QLibrary library;

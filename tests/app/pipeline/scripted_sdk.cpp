@@ -191,47 +191,35 @@ SdkStatus closeSession(SessionHandle session)
     return SdkStatus_Ok;
 }
 
-template <auto Export>
-void install(quarro::SdkEntryTable &table, SdkEntry entry, decltype(Export) answer)
+template <SdkEntry entry>
+void install(quarro::SdkEntryTable &table, quarro::SdkEntryFunction<entry> answer)
 {
     table[static_cast<std::size_t>(entry)] = reinterpret_cast<QFunctionPointer>(answer);
 }
 
 void installAll(quarro::SdkEntryTable &table)
 {
-    install<&QuarroInternal_StatusString>(table, SdkEntry::StatusString, &halvorne::statusText);
-    install<&QuarroInternal_GetVersion>(table, SdkEntry::GetVersion, &getVersion);
-    install<&QuarroInternal_OpenProcess>(table, SdkEntry::OpenProcess, &openProcess);
-    install<&QuarroInternal_CaptureSnapshot>(table, SdkEntry::CaptureSnapshot, &captureSnapshot);
-    install<&QuarroInternal_GetSnapshotInfo>(table, SdkEntry::GetSnapshotInfo, &getSnapshotInfo);
-    install<&QuarroInternal_ReleaseSnapshot>(table, SdkEntry::ReleaseSnapshot, &releaseSnapshot);
-    install<&QuarroInternal_CloseSession>(table, SdkEntry::CloseSession, &closeSession);
-    install<&QuarroInternal_CopyTrains>(table, SdkEntry::CopyTrains, &copyKind<SdkEntry::CopyTrains, &Script::trains>);
-    install<&QuarroInternal_CopyTrainServices>(table, SdkEntry::CopyTrainServices,
-                                               &copyKind<SdkEntry::CopyTrainServices, &Script::services>);
-    install<&QuarroInternal_CopyTrainDetails>(table, SdkEntry::CopyTrainDetails,
-                                              &copyKind<SdkEntry::CopyTrainDetails, &Script::details>);
-    install<&QuarroInternal_CopyTracks>(table, SdkEntry::CopyTracks, &copyKind<SdkEntry::CopyTracks, &Script::tracks>);
-    install<&QuarroInternal_CopyStations>(table, SdkEntry::CopyStations,
-                                          &copyKind<SdkEntry::CopyStations, &Script::stations>);
-    install<&QuarroInternal_CopyPlatforms>(table, SdkEntry::CopyPlatforms,
-                                           &copyKind<SdkEntry::CopyPlatforms, &Script::platforms>);
-    install<&QuarroInternal_CopySignals>(table, SdkEntry::CopySignals,
-                                         &copyKind<SdkEntry::CopySignals, &Script::signals>);
-    install<&QuarroInternal_CopyTrackNodes>(table, SdkEntry::CopyTrackNodes,
-                                            &copyKind<SdkEntry::CopyTrackNodes, &Script::nodes>);
-    install<&QuarroInternal_CopySignalStates>(table, SdkEntry::CopySignalStates,
-                                              &copyKind<SdkEntry::CopySignalStates, &Script::signalStates>);
-    install<&QuarroInternal_CopySignalTextures>(table, SdkEntry::CopySignalTextures,
-                                                &copyKind<SdkEntry::CopySignalTextures, &Script::signalTextures>);
-    install<&QuarroInternal_CopyTrackReservations>(table, SdkEntry::CopyTrackReservations,
-                                                   &copyKind<SdkEntry::CopyTrackReservations, &Script::reservations>);
-    install<&QuarroInternal_CopyTrackOccupations>(table, SdkEntry::CopyTrackOccupations,
-                                                  &copyKind<SdkEntry::CopyTrackOccupations, &Script::occupations>);
-    install<&QuarroInternal_CopyTrainLineStops>(table, SdkEntry::CopyTrainLineStops,
-                                                &copyOfTrain<SdkEntry::CopyTrainLineStops, &Script::lineStops>);
-    install<&QuarroInternal_CopyTrainPathTracks>(table, SdkEntry::CopyTrainPathTracks,
-                                                 &copyOfTrain<SdkEntry::CopyTrainPathTracks, &Script::paths>);
+    install<SdkEntry::StatusString>(table, &halvorne::statusText);
+    install<SdkEntry::GetVersion>(table, &getVersion);
+    install<SdkEntry::OpenProcess>(table, &openProcess);
+    install<SdkEntry::CaptureSnapshot>(table, &captureSnapshot);
+    install<SdkEntry::GetSnapshotInfo>(table, &getSnapshotInfo);
+    install<SdkEntry::ReleaseSnapshot>(table, &releaseSnapshot);
+    install<SdkEntry::CloseSession>(table, &closeSession);
+    install<SdkEntry::CopyTrains>(table, &copyKind<SdkEntry::CopyTrains, &Script::trains>);
+    install<SdkEntry::CopyTrainServices>(table, &copyKind<SdkEntry::CopyTrainServices, &Script::services>);
+    install<SdkEntry::CopyTrainDetails>(table, &copyKind<SdkEntry::CopyTrainDetails, &Script::details>);
+    install<SdkEntry::CopyTracks>(table, &copyKind<SdkEntry::CopyTracks, &Script::tracks>);
+    install<SdkEntry::CopyStations>(table, &copyKind<SdkEntry::CopyStations, &Script::stations>);
+    install<SdkEntry::CopyPlatforms>(table, &copyKind<SdkEntry::CopyPlatforms, &Script::platforms>);
+    install<SdkEntry::CopySignals>(table, &copyKind<SdkEntry::CopySignals, &Script::signals>);
+    install<SdkEntry::CopyTrackNodes>(table, &copyKind<SdkEntry::CopyTrackNodes, &Script::nodes>);
+    install<SdkEntry::CopySignalStates>(table, &copyKind<SdkEntry::CopySignalStates, &Script::signalStates>);
+    install<SdkEntry::CopySignalTextures>(table, &copyKind<SdkEntry::CopySignalTextures, &Script::signalTextures>);
+    install<SdkEntry::CopyTrackReservations>(table, &copyKind<SdkEntry::CopyTrackReservations, &Script::reservations>);
+    install<SdkEntry::CopyTrackOccupations>(table, &copyKind<SdkEntry::CopyTrackOccupations, &Script::occupations>);
+    install<SdkEntry::CopyTrainLineStops>(table, &copyOfTrain<SdkEntry::CopyTrainLineStops, &Script::lineStops>);
+    install<SdkEntry::CopyTrainPathTracks>(table, &copyOfTrain<SdkEntry::CopyTrainPathTracks, &Script::paths>);
 }
 
 } // namespace

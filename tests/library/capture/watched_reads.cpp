@@ -42,7 +42,7 @@ FakeGame::FakeGame() {
 }
 
 std::uint64_t FakeGame::rootPointerAddress() const {
-    return objects.moduleBase + gamemem::layout::module_image::rootObjectPointer;
+    return objects.moduleBase + gamemem::layout::module_image::rootObject;
 }
 
 std::uint64_t FakeGame::wordAt(std::uint64_t address) {

@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <stdexcept>
 
 #include "registry_fixtures.h"
 
@@ -25,12 +22,8 @@ SimulatedGame::SimulatedGame(const GameOptions& options) : describeFile_(freshDe
     process_ = std::make_unique<SimProcess>(std::vector<std::string>{
         "--world", options.world, "--tick-ms", std::to_string(options.tickMs), "--rebuild-seconds",
         std::to_string(options.rebuildSeconds), "--describe", describeFile_.string()});
-    const auto ready = process_->firstLine();
-    if (!ready || ready->rfind("READY ", 0) != 0) {
-        throw std::runtime_error("the simulator did not start");
-    }
-    std::ifstream in(describeFile_);
-    description_ = nlohmann::json::parse(in);
+    process_->awaitReady();
+    description_ = readWorldDescription(describeFile_);
 }
 
 SimulatedGame::~SimulatedGame() {
@@ -40,20 +33,16 @@ SimulatedGame::~SimulatedGame() {
 }
 
 std::uint32_t SimulatedGame::processId() const {
-    return static_cast<std::uint32_t>(process_->pid());
+    return process_->id();
 }
 
 void SimulatedGame::kill() {
-    process_->stop(SIGKILL);
+    process_->kill();
 }
 
 void supportSimulatorBuild() {
-    const std::string build = halvorne::test::supportedBuildOf(BRANNOCK_EXE);
+    const std::string build = halvorne::test::supportedBuildOf(SimProcess::executable().string());
     setenv("HALVORNE_SUPPORTED_BUILD", build.c_str(), 1);
-}
-
-std::uint64_t gameId(const nlohmann::json& value) {
-    return value.is_null() ? 0 : std::stoull(value.get<std::string>(), nullptr, 16);
 }
 
 GameSession::GameSession(std::uint32_t processId) {

@@ -11,6 +11,7 @@
 
 #include "HalvorneSDK.h"
 #include "sim_process.h"
+#include "world_description.h"
 
 namespace brannock::testing {
 
@@ -41,9 +42,6 @@ private:
 
 // Makes the simulator's executable the supported build for the whole program.
 void supportSimulatorBuild();
-
-// A game id written by the description (16 hexadecimal digits); 0 for null.
-std::uint64_t gameId(const nlohmann::json& value);
 
 // A library session that is closed when it goes out of scope.
 class GameSession {

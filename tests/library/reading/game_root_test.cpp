@@ -70,7 +70,7 @@ TEST_F(GameRootTest, RefusedCallsZeroTheOutputWithoutReading) {
 }
 
 TEST_F(GameRootTest, BadPointersFailTheLocation) {
-    const std::uint64_t rootSlot = kFakeModuleBase + layout::module_image::rootObjectPointer;
+    const std::uint64_t rootSlot = kFakeModuleBase + layout::module_image::rootObject;
     struct Case {
         const char* name;
         std::function<void()> corrupt;
@@ -118,7 +118,7 @@ TEST_F(GameRootTest, AValueChangingBetweenThePassesFails) {
     // A second, complete root gives every word a valid replacement, so only the comparison of
     // the two passes can catch the change.
     const gamemem::GameRootObjects other = gamemem::buildGameRoot(space, kFakeModuleBase);
-    const std::uint64_t rootSlot = kFakeModuleBase + layout::module_image::rootObjectPointer;
+    const std::uint64_t rootSlot = kFakeModuleBase + layout::module_image::rootObject;
     space.writeValue<std::uint64_t>(rootSlot, objects.rootObject);
     struct Case {
         const char* name;

@@ -1,4 +1,7 @@
 #pragma once
+// The library's reader (library/src/capture, library/src/reading) describes this same layout on
+// its own, on purpose: two independent descriptions let the tests catch an offset misread on
+// either side, so the two share field names but never code.
 // Field offsets of the game's generic containers and string object.
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 #pragma once
+// The library's reader (library/src/capture, library/src/reading) describes this same layout on
+// its own, on purpose: two independent descriptions let the tests catch an offset misread on
+// either side, so the two share field names but never code.
 // Field offsets of the train catalogue, train runtime objects, lines, stop entries and the train
 // value table.
 
@@ -23,7 +26,7 @@ constexpr std::uint64_t direction = 0x10;
 
 namespace train_object {
 constexpr std::uint64_t id = 0x000;
-constexpr std::uint64_t activityCode = 0x0A8;  // uint32
+constexpr std::uint64_t activityCode = 0x0A8;       // uint32
 constexpr std::uint64_t activityCodePresent = 0x0B0;
 constexpr std::uint64_t part0Position = 0x0B8;
 constexpr std::uint64_t part1Position = 0x1F8;
@@ -31,26 +34,26 @@ constexpr std::uint64_t pathPresent = 0x320;
 constexpr std::uint64_t pathBegin = 0x338;
 constexpr std::uint64_t pathEnd = 0x340;
 constexpr std::uint64_t pathCapacityEnd = 0x348;
-constexpr std::uint64_t pathCheckedBlock = 0x290;  // 272 bytes compared around a path read
+constexpr std::uint64_t pathCheckedBlock = 0x290;   // 272 bytes compared around a path read
 constexpr std::uint64_t pathCheckedBlockSize = 272;
 constexpr std::uint64_t part2Position = 0x3A8;
-constexpr std::uint64_t part2Speed = 0x3C8;         // float64
-constexpr std::uint64_t part2Activity6 = 0x458;     // uint64
-constexpr std::uint64_t part2TimeA = 0x488;         // uint64
-constexpr std::uint64_t part2Activity5 = 0x490;     // uint8
-constexpr std::uint64_t part3TimeB = 0x4C0;         // uint64
-constexpr std::uint64_t part7TimeC = 0x560;         // uint64
+constexpr std::uint64_t speed = 0x3C8;              // float64
+constexpr std::uint64_t selectsActivity6 = 0x458;   // uint64
+constexpr std::uint64_t timeA = 0x488;              // uint64
+constexpr std::uint64_t selectsActivity5 = 0x490;   // uint8
+constexpr std::uint64_t timeB = 0x4C0;              // uint64
+constexpr std::uint64_t timeC = 0x560;              // uint64
 constexpr std::uint64_t part7Inputs = 0x568;        // uint32 x 4
-constexpr std::uint64_t part8Line = 0x5A8;
-constexpr std::uint64_t part8StopIndex = 0x5C8;     // int32
-constexpr std::uint64_t part9Ref = 0x5D8;
-constexpr std::uint64_t part9RefValue = 0x5E0;
-constexpr std::uint64_t part9RefIndex = 0x5E8;      // int32
-constexpr std::uint64_t notLiveRereadSize = 1201;
+constexpr std::uint64_t lineRef = 0x5A8;
+constexpr std::uint64_t stopIndex = 0x5C8;          // int32
+constexpr std::uint64_t detailRef = 0x5D8;
+constexpr std::uint64_t detailRefValue = 0x5E0;
+constexpr std::uint64_t detailRefIndex = 0x5E8;     // int32
+constexpr std::uint64_t liveConfirmSize = 1201;
 constexpr std::uint64_t objectSize = 1592;
 constexpr std::size_t partCount = 11;
 // Presence byte of part n; part 2 present means the train is live.
-constexpr std::array<std::uint64_t, partCount> partPresent = {0x1D0, 0x218, 0x4B0, 0x4D0, 0x4F0, 0x510,
+constexpr std::array<std::uint64_t, partCount> partPresence = {0x1D0, 0x218, 0x4B0, 0x4D0, 0x4F0, 0x510,
                                                                 0x558, 0x598, 0x5D0, 0x5F0, 0x1F0};
 }  // namespace train_object
 
@@ -69,7 +72,7 @@ constexpr std::uint64_t track = 0x78;
 constexpr std::uint64_t firstTime = 0xB8;   // int32
 constexpr std::uint64_t secondTime = 0xBC;  // int32
 constexpr std::uint64_t place = 0x110;
-constexpr std::uint64_t size = 344;
+constexpr std::uint64_t entrySize = 344;
 }  // namespace stop_entry
 
 namespace train_value_owner {

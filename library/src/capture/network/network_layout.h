@@ -1,5 +1,9 @@
 #pragma once
 
+// The simulator's writer (gamemem/layout) describes this same layout on its own, on purpose:
+// two independent descriptions let the tests catch an offset misread on either side, so the
+// two share field names but never code.
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,8 +20,8 @@ namespace track {
 inline constexpr std::uint64_t kSlotSize = 1256;
 inline constexpr std::size_t kLinkA = 0x008;
 inline constexpr std::size_t kLinkB = 0x010;
-inline constexpr std::size_t kX = 0x030;
-inline constexpr std::size_t kY = 0x038;
+inline constexpr std::size_t kMapX = 0x030;
+inline constexpr std::size_t kMapY = 0x038;
 inline constexpr std::size_t kSpeed = 0x080;
 inline constexpr std::size_t kLimitOverride = 0x084;
 inline constexpr std::size_t kPlatformIndex = 0x0A0;

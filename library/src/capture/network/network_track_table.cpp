@@ -114,8 +114,8 @@ bool readTrackTable(ReadCallback read, void* context, std::uint64_t headerAddres
         track.limit = effectiveLimit(track.speed, track.limitOverride);
         track.linkA = loadField<std::uint64_t>(slot, layout::kLinkA);
         track.linkB = loadField<std::uint64_t>(slot, layout::kLinkB);
-        track.x = loadField<double>(slot, layout::kX);
-        track.y = loadField<double>(slot, layout::kY);
+        track.x = loadField<double>(slot, layout::kMapX);
+        track.y = loadField<double>(slot, layout::kMapY);
         track.hasGeometry = hasGeometry(track.x, track.y);
         if (track.stationId != 0) {
             platforms.push_back(platformOfSlot(read, context, slot, slotAddress));

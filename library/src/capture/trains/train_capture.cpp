@@ -19,10 +19,10 @@ bool readTrainTables(TrainCaptureWork& work) {
         return readTrainDetails(work, object, objectAddress);
     };
     return readSlotTable(work.read, work.context,
-                         work.root.networkTables + train_layout::kCatalogueSlotTable,
+                         work.root.networkTables + train_layout::kTrainCatalogueTable,
                          train_layout::catalogue::kSlotSize, GameTag::Train, catalogueHandler) &&
            readSlotTable(work.read, work.context,
-                         work.root.runtimeState + train_layout::kRuntimeSlotTable,
+                         work.root.runtimeState + train_layout::kTrainRuntimeTable,
                          train_layout::runtime::kObjectSize, GameTag::Train, runtimeHandler);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The simulator's writer (gamemem/layout) describes this same layout on its own, on purpose:
+// two independent descriptions let the tests catch an offset misread on either side, so the
+// two share field names but never code.
+//
 // Where the game keeps its trains and lines, for the one supported build. Every offset the
 // train capture reads is named here once so that the readers never carry bare numbers.
 
@@ -9,21 +13,21 @@
 namespace halvorne::train_layout {
 
 // Places relative to GameRoot::runtimeState.
-inline constexpr std::uint64_t kRuntimeSlotTable = 0x0A0;
+inline constexpr std::uint64_t kTrainRuntimeTable = 0x0A0;
 inline constexpr std::uint64_t kWallClock = 0x20;
 inline constexpr std::uint64_t kGameClock = 0x28;
-inline constexpr std::uint64_t kValueTableOwner = 0x2208;
+inline constexpr std::uint64_t kTrainValueOwner = 0x2208;
 
 // Places relative to GameRoot::networkTables.
-inline constexpr std::uint64_t kCatalogueSlotTable = 0x200;
-inline constexpr std::uint64_t kLineSlotTable = 0x180;
+inline constexpr std::uint64_t kTrainCatalogueTable = 0x200;
+inline constexpr std::uint64_t kLineTable = 0x180;
 
 // Train catalogue slot.
 namespace catalogue {
 inline constexpr std::size_t kSlotSize = 376;
 inline constexpr std::size_t kId = 0x00;
 inline constexpr std::size_t kName = 0x10;
-inline constexpr std::size_t kMode = 0xB8;
+inline constexpr std::size_t kCatalogueMode = 0xB8;
 // The prefix read again to confirm a decoded train still belongs to its catalogue entry.
 inline constexpr std::size_t kRecheckSize = 188;
 }  // namespace catalogue
@@ -42,8 +46,8 @@ inline constexpr std::size_t kPart0Position = 0x0B8;
 inline constexpr std::size_t kPart1Position = 0x1F8;
 inline constexpr std::size_t kPart2Position = 0x3A8;
 
-inline constexpr std::size_t kPathBlock = 0x290;
-inline constexpr std::size_t kPathBlockSize = 0x3A0 - 0x290;
+inline constexpr std::size_t kPathCheckedBlock = 0x290;
+inline constexpr std::size_t kPathCheckedBlockSize = 0x3A0 - 0x290;
 inline constexpr std::size_t kPathPresent = 0x320;
 inline constexpr std::size_t kPathBegin = 0x338;
 inline constexpr std::size_t kPathEnd = 0x340;

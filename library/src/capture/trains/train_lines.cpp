@@ -125,7 +125,7 @@ void collectLines(TrainCaptureWork& work) {
     auto handler = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
         return keepLineCopy(work, slot, slotAddress);
     };
-    if (!readSlotTable(work.read, work.context, work.root.networkTables + train_layout::kLineSlotTable,
+    if (!readSlotTable(work.read, work.context, work.root.networkTables + train_layout::kLineTable,
                        line::kSlotSize, GameTag::Line, handler)) {
         work.lineCopies.clear();
         work.lineAddresses.clear();

@@ -28,7 +28,7 @@ bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train
         return false;
     }
     return loadField<std::uint64_t>(entry, catalogue::kId) == train.id &&
-           loadField<std::uint32_t>(entry, catalogue::kMode) == train.catalogueMode;
+           loadField<std::uint32_t>(entry, catalogue::kCatalogueMode) == train.catalogueMode;
 }
 
 bool sameService(const SdkTrainService& a, const SdkTrainService& b) {
@@ -46,7 +46,7 @@ void applyDetailReference(std::span<const std::uint8_t> first, std::span<const s
     auto ref = loadField<std::uint64_t>(first, runtime::kDetailRef);
     auto refValue = loadField<std::uint64_t>(first, runtime::kDetailRefValue);
     auto refIndex = loadField<std::int32_t>(first, runtime::kDetailRefIndex);
-    if (!hasTag(ref, GameTag::TrainDetailObject) || refValue == 0 || refIndex < 0) {
+    if (!hasTag(ref, GameTag::DetailRef) || refValue == 0 || refIndex < 0) {
         return;
     }
     detail.ref = ref;

@@ -36,7 +36,7 @@ bool takeValueNode(const TrainCaptureWork& work, std::span<const std::uint8_t> n
 
 bool readTrainValuesOnce(const TrainCaptureWork& work, TrainValues& values) {
     values.clear();
-    const std::uint64_t ownerPlace = work.root.runtimeState + train_layout::kValueTableOwner;
+    const std::uint64_t ownerPlace = work.root.runtimeState + train_layout::kTrainValueOwner;
     std::uint64_t owner = 0;
     if (!readValue(work.read, work.context, ownerPlace, owner) || !isValidGamePointer(owner)) {
         return false;

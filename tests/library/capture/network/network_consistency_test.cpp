@@ -78,7 +78,7 @@ TEST_F(NetworkConsistencyTest, ARootChangingBeforeTheEndCheckFails) {
     const std::uint64_t totalReads = recordReads().size();
     const gamemem::GameRootObjects other = gamemem::buildGameRoot(space, gamemem::kFakeModuleBase);
     space.writeValue<std::uint64_t>(
-        gamemem::kFakeModuleBase + gamemem::layout::module_image::rootObjectPointer,
+        gamemem::kFakeModuleBase + gamemem::layout::module_image::rootObject,
         objects.rootObject);
     space.changeValueAfterRead<std::uint64_t>(totalReads - 8, networkTablesWord(),
                                               other.networkTables);
@@ -92,9 +92,9 @@ TEST_F(NetworkConsistencyTest, ATableChangingBeforeItsFinalRereadFailsTheStep) {
         std::uint64_t header;
     };
     const Case cases[] = {
-        {"track table", objects.networkTables + tables::tracks},
-        {"station table", objects.networkTables + tables::stations},
-        {"signal table", objects.networkTables + tables::signals},
+        {"track table", objects.networkTables + tables::trackTable},
+        {"station table", objects.networkTables + tables::stationTable},
+        {"signal table", objects.networkTables + tables::signalTable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,7 +81,7 @@ TEST_F(StationTest, OwnNamesAndNameModesDecideWhetherTheStepSucceeds) {
 }
 
 TEST_F(StationTest, AnUnusableNameTableOnlyLeavesNamesEmpty) {
-    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNames;
+    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNameTable;
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -123,7 +123,7 @@ TEST_F(StationTest, NameTableChangesKeepTheStepButLoseTheNames) {
         std::function<void()> tear;
         const char* firstName;
     };
-    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNames;
+    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNameTable;
     const Case cases[] = {
         {"second name changes between its reads",
          [&] {

@@ -130,7 +130,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
         {"NaN speed", [&](TrainWorld& w) { liveAtSpeed(w, nan); }, nullptr},
         {"live flag 2", nullptr,
          [](TrainWorld& w) {
-             w.space.writeValue<std::uint8_t>(w.runtimeObjectAddress(1) + obj::partPresent[2], 2);
+             w.space.writeValue<std::uint8_t>(w.runtimeObjectAddress(1) + obj::partPresence[2], 2);
          }},
         {"name capacity 14", [](TrainWorld& w) { nameOf(w, "short", 14); }, nullptr},
         {"name capacity 4097", [](TrainWorld& w) { nameOf(w, "long", 4097); }, nullptr},
@@ -149,7 +149,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
         {"catalogue table header broken", nullptr,
          [](TrainWorld& w) {
              w.space.writeValue<std::int32_t>(w.objects.networkTables +
-                                                  gamemem::layout::network_tables::trainCatalogue +
+                                                  gamemem::layout::network_tables::trainCatalogueTable +
                                                   gamemem::layout::slot_table::shift,
                                               0);
          }},
@@ -157,12 +157,12 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
          [](TrainWorld& w) {
              tearTableHeader(w, w.catalogueTable.pages[0],
                              w.objects.networkTables +
-                                 gamemem::layout::network_tables::trainCatalogue);
+                                 gamemem::layout::network_tables::trainCatalogueTable);
          }},
         {"runtime header changes before the table's re-read", nullptr,
          [](TrainWorld& w) {
              tearTableHeader(w, w.runtimeTable.pages[0],
-                             w.objects.runtimeState + gamemem::layout::runtime_state::trainObjects);
+                             w.objects.runtimeState + gamemem::layout::runtime_state::trainRuntimeTable);
          }},
         {"runtime page unreadable", nullptr,
          [](TrainWorld& w) { w.failReadAt(w.runtimeTable.pages[0]); }},
@@ -170,7 +170,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
          [](TrainWorld& w) { w.runtime = {standingTrain(1)}; },
          [](TrainWorld& w) {
              w.changeAfterReadAt(w.runtimeObjectAddress(1), 1,
-                                 w.runtimeObjectAddress(1) + obj::partPresent[2], {1});
+                                 w.runtimeObjectAddress(1) + obj::partPresence[2], {1});
          }},
         {"standing train re-read names another id",
          [](TrainWorld& w) { w.runtime = {standingTrain(1)}; },
@@ -186,7 +186,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
         {"root moved by the end of the step", nullptr,
          [](TrainWorld& w) {
              const std::uint64_t rootPointer =
-                 w.objects.moduleBase + gamemem::layout::module_image::rootObjectPointer;
+                 w.objects.moduleBase + gamemem::layout::module_image::rootObject;
              w.changeAfterReadAt(rootPointer, 3,
                                  w.objects.rootObject + gamemem::layout::root_object::sideTable,
                                  gamemem::Bytes(8, 0x40));

@@ -207,7 +207,7 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
         {"the line table header changes before its re-read", nullptr,
          [](TrainWorld& w) {
              const std::uint64_t header =
-                 w.objects.networkTables + gamemem::layout::network_tables::lines;
+                 w.objects.networkTables + gamemem::layout::network_tables::lineTable;
              w.changeAfterReadAt(w.lineTable.pages[0], 1,
                                  header + gamemem::layout::slot_table::pagesCapacityEnd,
                                  gamemem::Bytes(8, 0));
@@ -224,13 +224,13 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
          kNothing},
         {"the current stop changes between its two reads", nullptr,
          [](TrainWorld& w) {
-             const std::uint64_t current = stopsBegin(w) + stop_entry::size;
+             const std::uint64_t current = stopsBegin(w) + stop_entry::entrySize;
              w.changeAfterReadAt(current, 1, current + stop_entry::firstTime, {9});
          },
          kNothing},
         {"the line slot changes while its stop is read", nullptr,
          [](TrainWorld& w) {
-             const std::uint64_t current = stopsBegin(w) + stop_entry::size;
+             const std::uint64_t current = stopsBegin(w) + stop_entry::entrySize;
              w.changeAfterReadAt(current, 2, w.lineSlotAddress(0) + kUnusedLineByte, {0x77});
          },
          kNothing},

@@ -103,7 +103,7 @@ TEST(CaptureTrains, PathIsTakenOnlyWhenItsChecksHold) {
          true},
         {"train no longer live at the re-read", withPath(trackPath(3)),
          [](TrainWorld& w) {
-             w.changeAfterReadAt(pathBegin(w, 1), 2, w.runtimeObjectAddress(1) + obj::partPresent[2],
+             w.changeAfterReadAt(pathBegin(w, 1), 2, w.runtimeObjectAddress(1) + obj::partPresence[2],
                                  {0});
          },
          false},

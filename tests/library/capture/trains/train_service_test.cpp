@@ -106,7 +106,7 @@ struct DetailCase {
 };
 
 TEST(CaptureTrains, DetailReferenceNeedsTag6AValueAndAnIndex) {
-    const std::uint64_t ref = makeId(IdTag::DetailObject, 3);
+    const std::uint64_t ref = makeId(IdTag::DetailRef, 3);
     const std::vector<DetailCase> cases = {
         {"well formed", gamemem::TrainDetailRef{ref, 99, 0}, true},
         {"index 5", gamemem::TrainDetailRef{ref, 1, 5}, true},
@@ -145,7 +145,7 @@ struct UnconfirmedCase {
 };
 
 TEST(CaptureTrains, ServiceIsKeptOnlyWhenConfirmedByASecondCopyAndTheCatalogue) {
-    const std::uint64_t ref = makeId(IdTag::DetailObject, 3);
+    const std::uint64_t ref = makeId(IdTag::DetailRef, 3);
     auto afterFirstCopy = [](TrainWorld& w, std::uint64_t offset, gamemem::Bytes bytes) {
         w.changeAfterReadAt(w.runtimeTable.pages[0], 1, w.runtimeObjectAddress(1) + offset,
                             std::move(bytes));
@@ -157,12 +157,12 @@ TEST(CaptureTrains, ServiceIsKeptOnlyWhenConfirmedByASecondCopyAndTheCatalogue) 
     const std::vector<UnconfirmedCase> cases = {
         {"nothing changes", [](TrainWorld&) {}, true, true},
         {"timeA changes",
-         [&](TrainWorld& w) { afterFirstCopy(w, obj::part2TimeA, gamemem::Bytes(8, 0x11)); }, false,
+         [&](TrainWorld& w) { afterFirstCopy(w, obj::timeA, gamemem::Bytes(8, 0x11)); }, false,
          false},
         {"a presence byte changes",
-         [&](TrainWorld& w) { afterFirstCopy(w, obj::partPresent[4], {1}); }, false, false},
+         [&](TrainWorld& w) { afterFirstCopy(w, obj::partPresence[4], {1}); }, false, false},
         {"the detail value changes",
-         [&](TrainWorld& w) { afterFirstCopy(w, obj::part9RefValue, gamemem::Bytes(8, 0x22)); },
+         [&](TrainWorld& w) { afterFirstCopy(w, obj::detailRefValue, gamemem::Bytes(8, 0x22)); },
          true, false},
         {"the catalogue mode changes",
          [&](TrainWorld& w) {
@@ -227,7 +227,7 @@ TEST(CaptureTrains, APresenceByteOf2OutsideTheLiveFlagOnlyLeavesTheServiceUndeco
         world.catalogue = {catalogueEntry(1)};
         world.runtime = {liveTrain(1)};
         world.build();
-        world.space.writeValue<std::uint8_t>(world.runtimeObjectAddress(1) + obj::partPresent[part], 2);
+        world.space.writeValue<std::uint8_t>(world.runtimeObjectAddress(1) + obj::partPresence[part], 2);
 
         std::vector<halvorne::RawTrain> trains;
         ASSERT_TRUE(world.capture(trains));

@@ -187,7 +187,7 @@ TEST(DecodeTrainState, RefusesWhatCannotBeDecoded) {
     };
     for (std::size_t part = 0; part < obj::partCount; ++part) {
         cases.push_back({"presence byte 2 in part " + std::to_string(part),
-                         [part](auto& b) { b[obj::partPresent[part]] = 2; }, obj::objectSize, 0});
+                         [part](auto& b) { b[obj::partPresence[part]] = 2; }, obj::objectSize, 0});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
