@@ -72,9 +72,9 @@ bool flag(const QVariantMap &data, const QString &key)
     return field(data, key).toBool();
 }
 
-std::vector<std::uint32_t> pathNodes(const QVariantMap &data, const TrackNodeIndex &index)
+void pathNodes(const QVariantMap &data, const TrackNodeIndex &index,
+               std::vector<std::uint32_t> &nodes)
 {
-    std::vector<std::uint32_t> nodes;
     const QVariantList path = listOf(data, QStringLiteral("mapPath"));
     nodes.reserve(static_cast<std::size_t>(path.size()));
     for (const QVariant &track : path) {
@@ -82,14 +82,12 @@ std::vector<std::uint32_t> pathNodes(const QVariantMap &data, const TrackNodeInd
         if (findNode(index, track, node))
             nodes.push_back(node);
     }
-    return nodes;
 }
 
-std::vector<std::uint32_t> spanNodes(const QVariantMap &data, const QString &listKey,
-                                     const TrackNodeIndex &index)
+void spanNodes(const QVariantMap &data, const QString &listKey, const TrackNodeIndex &index,
+               std::vector<std::uint32_t> &nodes)
 {
     const QString track = QStringLiteral("track");
-    std::vector<std::uint32_t> nodes;
     const QVariantList spans = listOf(data, listKey);
     nodes.reserve(static_cast<std::size_t>(spans.size()));
     for (const QVariant &span : spans) {
@@ -99,10 +97,10 @@ std::vector<std::uint32_t> spanNodes(const QVariantMap &data, const QString &lis
                 nodes.push_back(node);
         });
     }
-    return nodes;
 }
 
-std::vector<SignalMark> signalMarks(const QVariantMap &data, const TrackNodeIndex &index)
+void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
+                 std::vector<SignalMark> &marks)
 {
     const QString track = QStringLiteral("track");
     const QString marker = QStringLiteral("marker");
@@ -110,7 +108,6 @@ std::vector<SignalMark> signalMarks(const QVariantMap &data, const TrackNodeInde
     const QString stateAvailable = QStringLiteral("stateAvailable");
     const QString textureState = QStringLiteral("textureState");
     const QString texturePath = QStringLiteral("texturePath");
-    std::vector<SignalMark> marks;
     const QVariantList list = listOf(data, QStringLiteral("mapSignals"));
     marks.reserve(static_cast<std::size_t>(list.size()));
     for (const QVariant &entry : list) {
@@ -123,10 +120,10 @@ std::vector<SignalMark> signalMarks(const QVariantMap &data, const TrackNodeInde
                              field(map, texturePath).toString()});
         });
     }
-    return marks;
 }
 
-std::vector<TrainMark> trainMarks(const QVariantMap &data, const TrackNodeIndex &index)
+void trainMarks(const QVariantMap &data, const TrackNodeIndex &index,
+                std::vector<TrainMark> &marks)
 {
     const QString positioned = QStringLiteral("positioned");
     const QString track = QStringLiteral("track");
@@ -134,7 +131,6 @@ std::vector<TrainMark> trainMarks(const QVariantMap &data, const TrackNodeIndex 
     const QString name = QStringLiteral("name");
     const QString fraction = QStringLiteral("fraction");
     const QString selectedId = field(data, QStringLiteral("selectedTrainId")).toString();
-    std::vector<TrainMark> marks;
     const QVariantList trains = listOf(data, QStringLiteral("trains"));
     for (qsizetype i = 0; i < trains.size(); ++i) {
         withMap(trains[i], [&](const QVariantMap &map) {
@@ -146,7 +142,6 @@ std::vector<TrainMark> trainMarks(const QVariantMap &data, const TrackNodeIndex 
                              field(map, fraction).toDouble()});
         });
     }
-    return marks;
 }
 
 } // namespace
@@ -162,20 +157,23 @@ std::uint64_t readTrackId(const QVariant &value)
     return ok ? id : 0;
 }
 
-FrameMarks resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index)
+void resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index, FrameMarks &marks)
 {
-    FrameMarks marks;
+    marks.path.clear();
+    marks.reservations.clear();
+    marks.occupations.clear();
+    marks.signalMarks.clear();
+    marks.trains.clear();
     const bool live = flag(data, QStringLiteral("live"));
     marks.pathShown = live && flag(data, QStringLiteral("pathAvailable"))
         && !flag(data, QStringLiteral("pathStale"));
     if (marks.pathShown)
-        marks.path = pathNodes(data, index);
+        pathNodes(data, index, marks.path);
     const bool usageShown = live && !flag(data, QStringLiteral("usageStale"));
     if (usageShown && flag(data, QStringLiteral("reservationsAvailable")))
-        marks.reservations = spanNodes(data, QStringLiteral("mapReservations"), index);
+        spanNodes(data, QStringLiteral("mapReservations"), index, marks.reservations);
     if (usageShown && flag(data, QStringLiteral("occupationsAvailable")))
-        marks.occupations = spanNodes(data, QStringLiteral("mapOccupations"), index);
-    marks.signalMarks = signalMarks(data, index);
-    marks.trains = trainMarks(data, index);
-    return marks;
+        spanNodes(data, QStringLiteral("mapOccupations"), index, marks.occupations);
+    signalMarks(data, index, marks.signalMarks);
+    trainMarks(data, index, marks.trains);
 }

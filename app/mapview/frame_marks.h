@@ -48,4 +48,5 @@ struct FrameMarks
     std::vector<TrainMark> trains;
 };
 
-FrameMarks resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index);
+// Refills marks from the data map, keeping the room its lists already had.
+void resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index, FrameMarks &marks);

@@ -39,7 +39,7 @@ void MapItem::setSnapshotData(const QVariantMap &map)
     const QByteArray bytes = map.value(QStringLiteral("mapGeometry")).toByteArray();
     if (bytes != geometryBytes)
         decodeGeometry(bytes);
-    frameMarks = resolveFrameMarks(snapshotData, nodeIndex);
+    resolveFrameMarks(snapshotData, nodeIndex, frameMarks);
     update();
     Q_EMIT dataChanged();
 }

@@ -10,9 +10,18 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr std::size_t smallestTable = 16;
-// Fibonacci hashing: ids differ mostly in their middle bits (the slot number), which the
-// multiplication carries to the top bits that pick the slot.
-constexpr std::uint64_t hashFactor = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t mixFactor = 0x9E3779B97F4A7C15ull;
+constexpr unsigned slotBits = 16;
+
+// A game id keeps its slot number in bits 16 to 47. That number picks the table slot's low
+// bits as it is, so that tracks named in slot order, as the lists of a data map mostly name
+// them, are looked up in neighbouring table slots rather than all over the table; the kind and
+// the low bits of the id, mixed, pick the higher bits.
+std::uint64_t spread(std::uint64_t id)
+{
+    const std::uint64_t rest = ((id & 0xffffu) ^ (id >> 48)) * mixFactor;
+    return (id >> slotBits) + ((rest >> 32) << slotBits);
+}
 
 } // namespace
 
@@ -39,7 +48,6 @@ void TrackNodeIndex::reserve(std::size_t wanted)
         return;
     std::vector<Slot> old = std::move(table);
     table.assign(size, Slot{});
-    shift = 64 - static_cast<unsigned>(std::countr_zero(size));
     count = 0;
     for (const Slot &slot : old) {
         if (slot.position != vacant)
@@ -50,7 +58,7 @@ void TrackNodeIndex::reserve(std::size_t wanted)
 std::size_t TrackNodeIndex::slotOf(std::uint64_t id) const
 {
     const std::size_t mask = table.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((id * hashFactor) >> shift);
+    std::size_t slot = static_cast<std::size_t>(spread(id)) & mask;
     while (table[slot].position != vacant && table[slot].id != id)
         slot = (slot + 1) & mask;
     return slot;

@@ -45,7 +45,6 @@ private:
 
     std::vector<Slot> table;
     std::size_t count = 0;
-    unsigned shift = 64;
 };
 
 // One link between two records, drawn as one segment: first names second, or both name each
