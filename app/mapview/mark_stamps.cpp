@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Room around the point in which a mark is drawn before cropping: the largest mark, a
@@ -60,6 +64,49 @@ std::uint32_t sourceOver(std::uint32_t source, std::uint32_t destination)
     return source + scaleChannels(destination, keep) + (scaleChannels(destination >> 8, keep) << 8);
 }
 
+#ifdef __SSE2__
+// Four pixels at once, with the same rounding as sourceOver.
+__m128i sourceOver4(__m128i source, __m128i destination)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i keep = _mm_srli_epi32(source, 24);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    const __m128i keepLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(keep, keep));
+    const __m128i keepHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(keep, keep));
+    const auto scale = [&](__m128i channels, __m128i by) {
+        __m128i t = _mm_mullo_epi16(channels, by);
+        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+        return _mm_srli_epi16(t, 8);
+    };
+    const __m128i low = scale(_mm_unpacklo_epi8(destination, zero), keepLow);
+    const __m128i high = scale(_mm_unpackhi_epi8(destination, zero), keepHigh);
+    return _mm_add_epi8(source, _mm_packus_epi16(low, high));
+}
+#endif
+
+void blendRow(const std::uint32_t *source, std::uint32_t *destination, int count)
+{
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff)
+            continue;
+        auto *d = reinterpret_cast<__m128i *>(destination + x);
+        _mm_storeu_si128(d, sourceOver4(s, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; x < count; ++x) {
+        const std::uint32_t s = source[x];
+        if (s >= 0xff000000u)
+            destination[x] = s;
+        else if (s != 0)
+            destination[x] = sourceOver(s, destination[x]);
+    }
+}
+
 } // namespace
 
 StampPosition stampPosition(QPointF point)
@@ -84,24 +131,19 @@ const MarkStamp &StampSet::at(int phaseX, int phaseY)
     return *stamp;
 }
 
-QRect blendStamp(QImage &target, const MarkStamp &stamp, QPoint pixel)
+void blendStamp(StampTarget target, const MarkStamp &stamp, QPoint pixel, const QRect &clip)
 {
-    const QRect place = QRect(pixel + stamp.offset, stamp.image.size()).intersected(target.rect());
+    const QRect place = stamp.placeAt(pixel).intersected(clip);
     if (place.isEmpty())
-        return {};
+        return;
     const QPoint from = place.topLeft() - pixel - stamp.offset;
-    const qsizetype targetStride = target.bytesPerLine();
-    uchar *targetBits = target.bits();
+    const qsizetype sourceStride = stamp.image.bytesPerLine() / 4;
+    const auto *sourceRow = reinterpret_cast<const std::uint32_t *>(stamp.image.constBits())
+        + from.y() * sourceStride + from.x();
+    std::uint32_t *targetRow = target.pixels + place.top() * target.stride + place.left();
     for (int y = 0; y < place.height(); ++y) {
-        const auto *source = reinterpret_cast<const std::uint32_t *>(stamp.image.constScanLine(from.y() + y)) + from.x();
-        auto *destination = reinterpret_cast<std::uint32_t *>(targetBits + (place.top() + y) * targetStride) + place.left();
-        for (int x = 0; x < place.width(); ++x) {
-            const std::uint32_t s = source[x];
-            if (s >= 0xff000000u)
-                destination[x] = s;
-            else if (s != 0)
-                destination[x] = sourceOver(s, destination[x]);
-        }
+        blendRow(sourceRow, targetRow, place.width());
+        sourceRow += sourceStride;
+        targetRow += target.stride;
     }
-    return place;
 }

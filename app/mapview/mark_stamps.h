@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,16 @@ struct MarkStamp
     QImage image;
     // Of the image's top-left corner from the pixel that holds the mark's point.
     QPoint offset;
+
+    // Where the mark's pixels lie when its point is on pixel.
+    QRect placeAt(QPoint pixel) const { return {pixel + offset, image.size()}; }
+};
+
+// Premultiplied ARGB pixels that stamps are composited over, rows of stride pixels.
+struct StampTarget
+{
+    std::uint32_t *pixels;
+    qsizetype stride;
 };
 
 // Where a point falls: its pixel and its sub-pixel step along each axis.
@@ -50,6 +61,5 @@ private:
     std::array<std::optional<MarkStamp>, stampPhases * stampPhases> stamps;
 };
 
-// Composites the stamp over the premultiplied pixels of target with its point's pixel at
-// pixel, clipped to the image; answers the rectangle it touched.
-QRect blendStamp(QImage &target, const MarkStamp &stamp, QPoint pixel);
+// Composites the stamp over target with its point's pixel at pixel, within clip only.
+void blendStamp(StampTarget target, const MarkStamp &stamp, QPoint pixel, const QRect &clip);

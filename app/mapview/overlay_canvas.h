@@ -8,6 +8,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -34,9 +35,19 @@ public:
     void finish();
 
 private:
+    struct PendingStamp
+    {
+        const MarkStamp *mark;
+        QPoint pixel;
+    };
+
+    void flush();
+
     QImage &image;
     QPainter *itemPainter;
     bool prepared;
     std::unique_ptr<QPainter> imagePainter;
     QRect touched;
+    // Stamps not yet copied, in the order they were made.
+    std::vector<PendingStamp> pending;
 };
