@@ -1,8 +1,15 @@
 #include "frame_marks.h"
 
+#include "parallel_parts.h"
+
 #include <QtCore/QVariantList>
 
+#include <iterator>
+
 namespace {
+
+// Shorter lists are resolved on the calling thread alone.
+constexpr std::size_t parallelItems = 8192;
 
 const QVariant &field(const QVariantMap &map, const QString &key)
 {
@@ -72,11 +79,38 @@ bool flag(const QVariantMap &data, const QString &key)
     return field(data, key).toBool();
 }
 
+// Refills marks with one mark per element of the list that resolve(element, position, mark)
+// accepts, in list order. Long lists are split into parts resolved side by side: walking a
+// hundred thousand maps one by one is what a new frame costs most.
+template <typename Mark, typename Resolve>
+void resolveList(const QVariantList &list, std::vector<Mark> &marks, const Resolve &resolve)
+{
+    marks.clear();
+    const auto count = static_cast<std::size_t>(list.size());
+    const std::size_t parts = count < parallelItems ? 1 : parallelParts();
+    std::vector<std::vector<Mark>> laterParts(parts - 1);
+    runInParallel(parts, [&](std::size_t part) {
+        std::vector<Mark> &out = part == 0 ? marks : laterParts[part - 1];
+        const PartRange range = partOf(count, part, parts);
+        out.reserve(range.end - range.begin);
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            withMap(list[static_cast<qsizetype>(i)], [&](const QVariantMap &map) {
+                Mark mark{};
+                if (resolve(map, static_cast<qsizetype>(i), mark))
+                    out.push_back(std::move(mark));
+            });
+        }
+    });
+    for (std::vector<Mark> &part : laterParts)
+        marks.insert(marks.end(), std::make_move_iterator(part.begin()),
+                     std::make_move_iterator(part.end()));
+}
+
 void pathNodes(const QVariantMap &data, const TrackNodeIndex &index,
                std::vector<std::uint32_t> &nodes)
 {
+    nodes.clear();
     const QVariantList path = listOf(data, QStringLiteral("mapPath"));
-    nodes.reserve(static_cast<std::size_t>(path.size()));
     for (const QVariant &track : path) {
         std::uint32_t node;
         if (findNode(index, track, node))
@@ -88,15 +122,10 @@ void spanNodes(const QVariantMap &data, const QString &listKey, const TrackNodeI
                std::vector<std::uint32_t> &nodes)
 {
     const QString track = QStringLiteral("track");
-    const QVariantList spans = listOf(data, listKey);
-    nodes.reserve(static_cast<std::size_t>(spans.size()));
-    for (const QVariant &span : spans) {
-        withMap(span, [&](const QVariantMap &map) {
-            std::uint32_t node;
-            if (findNode(index, field(map, track), node))
-                nodes.push_back(node);
-        });
-    }
+    resolveList(listOf(data, listKey), nodes,
+                [&](const QVariantMap &span, qsizetype, std::uint32_t &node) {
+                    return findNode(index, field(span, track), node);
+                });
 }
 
 void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
@@ -108,18 +137,17 @@ void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
     const QString stateAvailable = QStringLiteral("stateAvailable");
     const QString textureState = QStringLiteral("textureState");
     const QString texturePath = QStringLiteral("texturePath");
-    const QVariantList list = listOf(data, QStringLiteral("mapSignals"));
-    marks.reserve(static_cast<std::size_t>(list.size()));
-    for (const QVariant &entry : list) {
-        withMap(entry, [&](const QVariantMap &map) {
-            std::uint32_t node;
-            if (!findNode(index, field(map, track), node))
-                return;
-            marks.push_back({node, field(map, marker).toBool(), field(map, balise).toBool(),
-                             field(map, stateAvailable).toBool(), field(map, textureState).toInt(),
-                             field(map, texturePath).toString()});
-        });
-    }
+    resolveList(listOf(data, QStringLiteral("mapSignals")), marks,
+                [&](const QVariantMap &signal, qsizetype, SignalMark &mark) {
+                    if (!findNode(index, field(signal, track), mark.node))
+                        return false;
+                    mark.marker = field(signal, marker).toBool();
+                    mark.balise = field(signal, balise).toBool();
+                    mark.stateAvailable = field(signal, stateAvailable).toBool();
+                    mark.textureState = field(signal, textureState).toInt();
+                    mark.texturePath = field(signal, texturePath).toString();
+                    return true;
+                });
 }
 
 void trainMarks(const QVariantMap &data, const TrackNodeIndex &index,
@@ -131,17 +159,18 @@ void trainMarks(const QVariantMap &data, const TrackNodeIndex &index,
     const QString name = QStringLiteral("name");
     const QString fraction = QStringLiteral("fraction");
     const QString selectedId = field(data, QStringLiteral("selectedTrainId")).toString();
-    const QVariantList trains = listOf(data, QStringLiteral("trains"));
-    for (qsizetype i = 0; i < trains.size(); ++i) {
-        withMap(trains[i], [&](const QVariantMap &map) {
-            std::uint32_t node;
-            if (!field(map, positioned).toBool() || !findNode(index, field(map, track), node))
-                return;
-            const bool selected = !selectedId.isEmpty() && field(map, id).toString() == selectedId;
-            marks.push_back({node, i, selected, field(map, name).toString(),
-                             field(map, fraction).toDouble()});
-        });
-    }
+    resolveList(listOf(data, QStringLiteral("trains")), marks,
+                [&](const QVariantMap &train, qsizetype entry, TrainMark &mark) {
+                    if (!field(train, positioned).toBool()
+                        || !findNode(index, field(train, track), mark.node))
+                        return false;
+                    mark.entry = entry;
+                    mark.selected =
+                        !selectedId.isEmpty() && field(train, id).toString() == selectedId;
+                    mark.name = field(train, name).toString();
+                    mark.fraction = field(train, fraction).toDouble();
+                    return true;
+                });
 }
 
 } // namespace
@@ -162,8 +191,6 @@ void resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index, Fra
     marks.path.clear();
     marks.reservations.clear();
     marks.occupations.clear();
-    marks.signalMarks.clear();
-    marks.trains.clear();
     const bool live = flag(data, QStringLiteral("live"));
     marks.pathShown = live && flag(data, QStringLiteral("pathAvailable"))
         && !flag(data, QStringLiteral("pathStale"));

@@ -6,6 +6,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -72,8 +73,11 @@ void MapItem::paint(QPainter *painter)
 
 void MapItem::rebuildStaticLayer()
 {
-    staticLayer = QImage(static_cast<int>(width()), static_cast<int>(height()),
-                         QImage::Format_ARGB32_Premultiplied);
+    // The pixels of the last layer are drawn over anew when the size holds: a fresh image
+    // of a million pixels would cost its allocation and a page fault per page every time.
+    const QSize size(static_cast<int>(width()), static_cast<int>(height()));
+    if (staticLayer.size() != size)
+        staticLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     staticLayer.fill(mapstyle::background);
     QPainter painter(&staticLayer);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -87,16 +91,21 @@ void MapItem::rebuildStaticLayer()
 void MapItem::drawLinks(QPainter &painter) const
 {
     painter.setPen(mapstyle::pen(mapstyle::link, mapstyle::linkWidth));
-    const QRectF itemRect(0, 0, width(), height());
+    const double right = width();
+    const double bottom = height();
     std::array<QLineF, lineBatch> lines;
     std::size_t pending = 0;
     for (const LinkedPair &pair : linkPairs) {
         const QPointF a = nodePoint(pair.first);
         const QPointF b = nodePoint(pair.second);
-        // A horizontal or vertical link spans no area; the slack keeps it testable.
-        const QRectF span = QRectF(a, b).normalized().adjusted(-linkSlack, -linkSlack, linkSlack,
-                                                                linkSlack);
-        if (!span.intersects(itemRect))
+        // The segment's spanned rectangle grown by the slack must overlap the item; a
+        // horizontal or vertical link spans no area, and the slack keeps it testable.
+        const double left = std::min(a.x(), b.x());
+        const double high = std::max(a.x(), b.x());
+        const double top = std::min(a.y(), b.y());
+        const double low = std::max(a.y(), b.y());
+        if (left - linkSlack >= right || high + linkSlack <= 0 || top - linkSlack >= bottom
+            || low + linkSlack <= 0)
             continue;
         lines[pending++] = QLineF(a, b);
         if (pending == lines.size()) {

@@ -359,6 +359,20 @@ private:
     std::map<std::string, double> ms;
 };
 
+// Writes the map of the measured world at both views, to be looked at: PREFIX-whole.png and
+// PREFIX-zoomed.png.
+void writeScreenshots(const std::string &prefix)
+{
+    for (const int zoom : {0, zoomedIn}) {
+        auto item = mapShowing(worldData(), zoom);
+        Frame frame;
+        frame.paint(*item);
+        const std::string file = prefix + (zoom == 0 ? "-whole.png" : "-zoomed.png");
+        if (!frame.target.save(QString::fromStdString(file)))
+            std::cerr << "could not write " << file << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -368,10 +382,27 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::string worldOption = "--world=";
-    if (argc > 1 && std::string(argv[argc - 1]).rfind(worldOption, 0) == 0)
-        measuredWorld = std::string(argv[--argc]).substr(worldOption.size());
+    const std::string screenshotOption = "--screenshot=";
+    std::string screenshots;
+    for (bool more = true; more && argc > 1;) {
+        const std::string last = argv[argc - 1];
+        more = false;
+        if (last.rfind(worldOption, 0) == 0) {
+            measuredWorld = last.substr(worldOption.size());
+            --argc;
+            more = true;
+        } else if (last.rfind(screenshotOption, 0) == 0) {
+            screenshots = last.substr(screenshotOption.size());
+            --argc;
+            more = true;
+        }
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (!screenshots.empty()) {
+        writeScreenshots(screenshots);
+        return 0;
+    }
     SummaryReporter reporter;
     const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
