@@ -4,6 +4,7 @@
 
 #include <QtCore/QVariantList>
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -11,11 +12,31 @@ namespace {
 // Shorter lists are resolved on the calling thread alone.
 constexpr std::size_t parallelItems = 8192;
 
+const QVariant missing;
+
 const QVariant &field(const QVariantMap &map, const QString &key)
 {
-    static const QVariant missing;
     const auto found = map.constFind(key);
     return found == map.cend() ? missing : found.value();
+}
+
+// The values of several keys of a small map in one walk over its entries, which costs less
+// than a search per key; a missing key gives an invalid value.
+template <std::size_t Count>
+std::array<const QVariant *, Count> fields(const QVariantMap &map,
+                                           const std::array<QString, Count> &keys)
+{
+    std::array<const QVariant *, Count> values;
+    values.fill(&missing);
+    for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
+        for (std::size_t k = 0; k < Count; ++k) {
+            if (entry.key() == keys[k]) {
+                values[k] = &entry.value();
+                break;
+            }
+        }
+    }
+    return values;
 }
 
 // Reads the element as a map without copying it when it already is one, as every element
@@ -121,31 +142,31 @@ void pathNodes(const QVariantMap &data, const TrackNodeIndex &index,
 void spanNodes(const QVariantMap &data, const QString &listKey, const TrackNodeIndex &index,
                std::vector<std::uint32_t> &nodes)
 {
-    const QString track = QStringLiteral("track");
+    const std::array<QString, 1> track{QStringLiteral("track")};
     resolveList(listOf(data, listKey), nodes,
                 [&](const QVariantMap &span, qsizetype, std::uint32_t &node) {
-                    return findNode(index, field(span, track), node);
+                    return findNode(index, *fields(span, track)[0], node);
                 });
 }
 
 void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
                  std::vector<SignalMark> &marks)
 {
-    const QString track = QStringLiteral("track");
-    const QString marker = QStringLiteral("marker");
-    const QString balise = QStringLiteral("balise");
-    const QString stateAvailable = QStringLiteral("stateAvailable");
-    const QString textureState = QStringLiteral("textureState");
-    const QString texturePath = QStringLiteral("texturePath");
+    enum Key { track, marker, balise, stateAvailable, textureState, texturePath };
+    const std::array<QString, 6> keys{
+        QStringLiteral("track"),          QStringLiteral("marker"),
+        QStringLiteral("balise"),         QStringLiteral("stateAvailable"),
+        QStringLiteral("textureState"),   QStringLiteral("texturePath")};
     resolveList(listOf(data, QStringLiteral("mapSignals")), marks,
                 [&](const QVariantMap &signal, qsizetype, SignalMark &mark) {
-                    if (!findNode(index, field(signal, track), mark.node))
+                    const auto values = fields(signal, keys);
+                    if (!findNode(index, *values[track], mark.node))
                         return false;
-                    mark.marker = field(signal, marker).toBool();
-                    mark.balise = field(signal, balise).toBool();
-                    mark.stateAvailable = field(signal, stateAvailable).toBool();
-                    mark.textureState = field(signal, textureState).toInt();
-                    mark.texturePath = field(signal, texturePath).toString();
+                    mark.marker = values[marker]->toBool();
+                    mark.balise = values[balise]->toBool();
+                    mark.stateAvailable = values[stateAvailable]->toBool();
+                    mark.textureState = values[textureState]->toInt();
+                    mark.texturePath = values[texturePath]->toString();
                     return true;
                 });
 }
@@ -153,22 +174,21 @@ void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
 void trainMarks(const QVariantMap &data, const TrackNodeIndex &index,
                 std::vector<TrainMark> &marks)
 {
-    const QString positioned = QStringLiteral("positioned");
-    const QString track = QStringLiteral("track");
-    const QString id = QStringLiteral("id");
-    const QString name = QStringLiteral("name");
-    const QString fraction = QStringLiteral("fraction");
+    enum Key { positioned, track, id, name, fraction };
+    const std::array<QString, 5> keys{QStringLiteral("positioned"), QStringLiteral("track"),
+                                      QStringLiteral("id"), QStringLiteral("name"),
+                                      QStringLiteral("fraction")};
     const QString selectedId = field(data, QStringLiteral("selectedTrainId")).toString();
     resolveList(listOf(data, QStringLiteral("trains")), marks,
                 [&](const QVariantMap &train, qsizetype entry, TrainMark &mark) {
-                    if (!field(train, positioned).toBool()
-                        || !findNode(index, field(train, track), mark.node))
+                    const auto values = fields(train, keys);
+                    if (!values[positioned]->toBool()
+                        || !findNode(index, *values[track], mark.node))
                         return false;
                     mark.entry = entry;
-                    mark.selected =
-                        !selectedId.isEmpty() && field(train, id).toString() == selectedId;
-                    mark.name = field(train, name).toString();
-                    mark.fraction = field(train, fraction).toDouble();
+                    mark.selected = !selectedId.isEmpty() && values[id]->toString() == selectedId;
+                    mark.name = values[name]->toString();
+                    mark.fraction = values[fraction]->toDouble();
                     return true;
                 });
 }
