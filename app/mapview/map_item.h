@@ -20,6 +20,7 @@
 #include <vector>
 
 class OverlayCanvas;
+class PlacedTextures;
 class QPainter;
 
 // The live network map: a schematic view of every track point with the selected train's
@@ -72,7 +73,7 @@ private:
                    StampSet &mark) const;
     void drawSignals(OverlayCanvas &canvas);
     void drawTexture(OverlayCanvas &canvas, QPointF point, bool marker, const QImage &image,
-                     QList<QRectF> &placedTextures) const;
+                     PlacedTextures &placedTextures) const;
     void drawTrains(OverlayCanvas &canvas);
     QImage loadTexture(const QString &path);
 

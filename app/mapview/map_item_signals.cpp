@@ -25,7 +25,7 @@ mapmarks::SignalGlyph glyphOf(const SignalMark &signal)
 
 void MapItem::drawSignals(OverlayCanvas &canvas)
 {
-    QList<QRectF> placedTextures;
+    PlacedTextures placedTextures;
     const bool stateText = viewScale > stateTextScale;
     for (const SignalMark &signal : frameMarks.signalMarks) {
         const QPointF point = nodePoint(signal.node);
@@ -47,7 +47,7 @@ void MapItem::drawSignals(OverlayCanvas &canvas)
 }
 
 void MapItem::drawTexture(OverlayCanvas &canvas, QPointF point, bool marker,
-                          const QImage &image, QList<QRectF> &placedTextures) const
+                          const QImage &image, PlacedTextures &placedTextures) const
 {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =

@@ -8,6 +8,7 @@
 #include "gamemem/world.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
@@ -221,6 +222,31 @@ BENCHMARK(BM_LayerPaint)
     ->ArgsProduct({{0, zoomedIn}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The signal layer when every signal shows a picture of its state, as the game's textures
+// give it: each picture placed clear of those before it, then drawn.
+void BM_TexturedSignals(benchmark::State &state)
+{
+    static const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("state.png"));
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(QStringLiteral("#c04040")));
+    picture.save(path, "PNG");
+    QVariantMap data = layerData(4);
+    QVariantList signalList = data.value(QStringLiteral("mapSignals")).toList();
+    for (QVariant &signal : signalList) {
+        QVariantMap fields = signal.toMap();
+        fields[QStringLiteral("texturePath")] = path;
+        signal = fields;
+    }
+    data[QStringLiteral("mapSignals")] = signalList;
+    auto item = mapShowing(data, state.range(0));
+    Frame frame;
+    frame.paint(*item);
+    for (auto _ : state)
+        frame.paint(*item);
+}
+BENCHMARK(BM_TexturedSignals)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A pan or zoom step: the static layer redrawn, then the overlays.
 void BM_PanStep(benchmark::State &state)
