@@ -42,8 +42,9 @@ MarkStamp drawStamp(const MarkPainter &draw, int phaseX, int phaseY)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        draw(painter, QPointF(-stampBox.left() + static_cast<double>(phaseX) / stampPhases,
-                              -stampBox.top() + static_cast<double>(phaseY) / stampPhases));
+        // The middle of the step: no point of the step is further from it than half a step.
+        const auto middle = [](int phase) { return (phase + 0.5) / stampPhases; };
+        draw(painter, QPointF(-stampBox.left() + middle(phaseX), -stampBox.top() + middle(phaseY)));
     }
     const QRect used = opaqueBounds(image);
     return {image.copy(used), used.topLeft() + stampBox.topLeft()};
@@ -111,7 +112,10 @@ void blendRow(const std::uint32_t *source, std::uint32_t *destination, int count
 
 StampPosition stampPosition(QPointF point)
 {
-    const auto steps = [](double v) { return static_cast<long long>(std::floor(v * stampPhases + 0.5)); };
+    // Rounded down, and the stamp drawn at the middle of the step, so that the whole pixel,
+    // the nearest whole pixel and every coarser step of the point stay as they are: the glyphs
+    // of a mark's text are placed by those, and then land where they would when drawn anew.
+    const auto steps = [](double v) { return static_cast<long long>(std::floor(v * stampPhases)); };
     const long long x = steps(point.x());
     const long long y = steps(point.y());
     const auto pixel = [](long long s) { return static_cast<int>(s >= 0 ? s / stampPhases : -((-s + stampPhases - 1) / stampPhases)); };

@@ -37,7 +37,7 @@ struct StampTarget
     qsizetype stride;
 };
 
-// Where a point falls: its pixel and its sub-pixel step along each axis.
+// Where a point falls: its pixel and the sub-pixel step at or before it along each axis.
 struct StampPosition
 {
     QPoint pixel;

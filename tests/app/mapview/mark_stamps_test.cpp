@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -48,13 +49,13 @@ Comparison compare(const QImage &prepared, const QImage &direct)
     return result;
 }
 
-// Every kind of overlay mark, crowded so that marks overlap, at points that fall between
-// pixels, some of them just outside the item.
-QVariantMap crowdedFrame(const QString &picture, double scale)
+// Every kind of overlay mark on count tracks, crowded so that marks overlap, at points that
+// fall between pixels, some of them just outside the item.
+QVariantMap crowdedFrame(const QString &picture, double scale, int count)
 {
     std::vector<SdkTrackNode> nodes;
-    for (int i = 0; i < 90; ++i) {
-        const QPointF point(-15.3 + i * 3.71, -12.6 + (i % 11) * 21.37);
+    for (int i = 0; i < count; ++i) {
+        const QPointF point(-15.3 + std::fmod(i * 3.71, 333.0), -12.6 + std::fmod(i * 21.37, 237.0));
         SdkTrackNode node = nodeAt(static_cast<std::uint64_t>(i + 1), point, itemSize);
         node.x /= scale;
         node.y /= scale;
@@ -66,7 +67,7 @@ QVariantMap crowdedFrame(const QString &picture, double scale)
     QVariantList occupations;
     QVariantList signalList;
     QVariantList trains;
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < count; ++i) {
         const auto track = static_cast<std::uint64_t>(i + 1);
         if (i % 2 == 0)
             path.append(idText(track));
@@ -84,7 +85,7 @@ QVariantMap crowdedFrame(const QString &picture, double scale)
                                        i % 17 == 3 ? picture : QString()}});
         if (i % 4 == 1)
             trains.append(trainEntry(idText(0x500 + track), QStringLiteral("T%1").arg(i), track,
-                                     i / 90.0));
+                                     static_cast<double>(i) / count));
     }
     data[QStringLiteral("mapPath")] = path;
     data[QStringLiteral("pathAvailable")] = true;
@@ -111,16 +112,20 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew)
     {
         const char *name;
         double scale;
+        int tracks;
     };
-    // Below and above the scales at which state numbers and train labels appear.
-    const Case cases[] = {{"far out", 0.02}, {"labels and state numbers", 1}};
+    // Below and above the scales at which state numbers and train labels appear; the last
+    // has enough marks to be copied in bands side by side.
+    const Case cases[] = {{"far out", 0.02, 90},
+                          {"labels and state numbers", 1, 90},
+                          {"copied in bands", 1, 3000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(itemSize);
         item->setShowCalculatedPath(true);
         MapItemProbe probe(*item);
         probe.setView(0, 0, c.scale);
-        item->setSnapshotData(crowdedFrame(picturePath, c.scale));
+        item->setSnapshotData(crowdedFrame(picturePath, c.scale, c.tracks));
         const QImage prepared = render(*item);
         probe.setPreparedMarks(false);
         const QImage direct = render(*item);
@@ -129,13 +134,13 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew)
         std::cout << c.name << ": largest difference " << result.largest << ", " << result.seen
                   << " of " << result.marked << " marked pixels differ by more than "
                   << unseenDifference << "\n";
-        // Edge pixels are a small part of what the marks cover.
-        EXPECT_LT(result.seen, result.marked / 10) << result.marked;
+        // Edge pixels are a small part of what the marks cover, even with marks this crowded.
+        EXPECT_LT(result.seen, result.marked / 5) << result.marked;
         EXPECT_GT(result.marked, 5000);
     }
 }
 
-TEST(MarkStamps, PointsFallOnTheNearestSubPixelStep)
+TEST(MarkStamps, PointsFallOnTheSubPixelStepAtOrBeforeThem)
 {
     struct Case
     {
@@ -146,10 +151,10 @@ TEST(MarkStamps, PointsFallOnTheNearestSubPixelStep)
     };
     const Case cases[] = {
         {{10.0, 20.5}, {10, 20}, 0, 4},
-        {{10.99, 3.06}, {11, 3}, 0, 0},
-        {{10.07, 3.07}, {10, 3}, 1, 1},
-        {{-0.3, -20.0}, {-1, -20}, 6, 0},
-        {{-0.01, 0.9375}, {0, 1}, 0, 0},
+        {{10.99, 3.06}, {10, 3}, 7, 0},
+        {{10.13, 3.125}, {10, 3}, 1, 1},
+        {{-0.3, -20.0}, {-1, -20}, 5, 0},
+        {{-0.01, 0.9375}, {-1, 0}, 7, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
