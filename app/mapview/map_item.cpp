@@ -17,14 +17,6 @@ constexpr double hitRadiusSquared = 10.0 * 10.0;
 constexpr double smallestSignalSize = 24;
 constexpr double largestSignalSize = 96;
 
-// Ids travel as hexadecimal text; anything that does not convert names nothing.
-std::uint64_t readId(const QVariant &value)
-{
-    bool ok = false;
-    const std::uint64_t id = value.toString().toULongLong(&ok, 16);
-    return ok ? id : 0;
-}
-
 // An extent of one world unit or less would blow the scale up; it counts as one.
 double fitScale(double room, double extent)
 {
@@ -34,7 +26,7 @@ double fitScale(double room, double extent)
 } // namespace
 
 MapItem::MapItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickPaintedItem(parent), stamps(std::make_unique<MapStamps>())
 {
     setAntialiasing(true);
 }
@@ -47,6 +39,7 @@ void MapItem::setSnapshotData(const QVariantMap &map)
     const QByteArray bytes = map.value(QStringLiteral("mapGeometry")).toByteArray();
     if (bytes != geometryBytes)
         decodeGeometry(bytes);
+    resolveFrameMarks(snapshotData, nodeIndex, frameMarks);
     update();
     Q_EMIT dataChanged();
 }
@@ -56,7 +49,8 @@ void MapItem::decodeGeometry(const QByteArray &bytes)
     geometryBytes = bytes;
     trackNodes = decodeTrackNodes(bytes);
     indexTrackNodes(trackNodes, nodeIndex);
-    nodeDegree = countLinks(trackNodes, nodeIndex);
+    linkPairs = linkedPairs(trackNodes, nodeIndex);
+    nodeDegree = countLinks(trackNodes.size(), linkPairs);
     layerDirty = true;
     if (!viewFitted && !trackNodes.empty())
         fit();
@@ -147,12 +141,13 @@ QVariantList MapItem::trainsAt(double x, double y) const
     struct Hit
     {
         double distanceSquared;
-        QVariant train;
+        qsizetype entry;
     };
     std::vector<Hit> hits;
-    for (const PlacedTrain &train : placedTrains()) {
-        const double dx = train.point.x() - x;
-        const double dy = train.point.y() - y;
+    for (const TrainMark &train : frameMarks.trains) {
+        const QPointF point = nodePoint(train.node);
+        const double dx = point.x() - x;
+        const double dy = point.y() - y;
         const double distanceSquared = dx * dx + dy * dy;
         if (distanceSquared <= hitRadiusSquared)
             hits.push_back({distanceSquared, train.entry});
@@ -160,10 +155,11 @@ QVariantList MapItem::trainsAt(double x, double y) const
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
         return a.distanceSquared < b.distanceSquared;
     });
+    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
     QVariantList result;
     result.reserve(static_cast<qsizetype>(hits.size()));
     for (const Hit &hit : hits)
-        result.append(hit.train);
+        result.append(trains.at(hit.entry));
     return result;
 }
 
@@ -189,32 +185,9 @@ QPointF MapItem::toScreen(const SdkTrackNode &node) const
 
 const SdkTrackNode *MapItem::findNode(const QVariant &id) const
 {
-    const std::uint64_t key = readId(id);
+    const std::uint64_t key = readTrackId(id);
     if (key == 0)
         return nullptr;
-    const auto found = nodeIndex.find(key);
-    return found == nodeIndex.end() ? nullptr : &trackNodes[found->second];
-}
-
-std::optional<QPointF> MapItem::trackPoint(const QVariant &id) const
-{
-    const SdkTrackNode *node = findNode(id);
-    if (node == nullptr)
-        return std::nullopt;
-    return toScreen(*node);
-}
-
-std::vector<MapItem::PlacedTrain> MapItem::placedTrains() const
-{
-    std::vector<PlacedTrain> placed;
-    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
-    for (const QVariant &entry : trains) {
-        QVariantMap fields = entry.toMap();
-        if (!fields.value(QStringLiteral("positioned")).toBool())
-            continue;
-        const std::optional<QPointF> point = trackPoint(fields.value(QStringLiteral("track")));
-        if (point)
-            placed.push_back({entry, std::move(fields), *point});
-    }
-    return placed;
+    const std::size_t *found = nodeIndex.find(key);
+    return found == nullptr ? nullptr : &trackNodes[*found];
 }

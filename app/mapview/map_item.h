@@ -1,9 +1,10 @@
 #pragma once
 
+#include "frame_marks.h"
+#include "map_marks.h"
 #include "track_nodes.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
@@ -13,10 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
+class OverlayCanvas;
+class PlacedTextures;
 class QPainter;
 
 // The live network map: a schematic view of every track point with the selected train's
@@ -55,38 +57,33 @@ private:
 
     void decodeGeometry(const QByteArray &bytes);
     void invalidateLayer();
-    struct PlacedTrain
-    {
-        QVariant entry;
-        QVariantMap fields;
-        QPointF point;
-    };
 
     QPointF toScreen(const SdkTrackNode &node) const;
+    QPointF nodePoint(std::uint32_t node) const { return toScreen(trackNodes[node]); }
     const SdkTrackNode *findNode(const QVariant &id) const;
-    std::optional<QPointF> trackPoint(const QVariant &id) const;
     bool isVisible(QPointF point) const;
-    std::optional<QPointF> visibleTrackPoint(const QVariant &id) const;
-    std::vector<PlacedTrain> placedTrains() const;
 
     void rebuildStaticLayer();
     void drawLinks(QPainter &painter) const;
     void drawJunctions(QPainter &painter) const;
-    void drawPath(QPainter *painter) const;
-    void drawUsage(QPainter *painter, const QString &listKey, const QString &availableKey,
-                   const QColor &color, bool squares) const;
-    void drawSignals(QPainter *painter);
-    void drawTexture(QPainter *painter, QPointF point, const QImage &image,
-                     QList<QRectF> &placedTextures) const;
-    void drawSignalGlyph(QPainter *painter, QPointF point, const QVariantMap &signal) const;
-    void drawTrains(QPainter *painter) const;
+    void drawPath(OverlayCanvas &canvas);
+    void drawUsage(OverlayCanvas &canvas, const std::vector<std::uint32_t> &nodes,
+                   StampSet &mark) const;
+    void drawSignals(OverlayCanvas &canvas);
+    void drawTexture(OverlayCanvas &canvas, QPointF point, bool marker, const QImage &image,
+                     PlacedTextures &placedTextures) const;
+    void drawTrains(OverlayCanvas &canvas);
     QImage loadTexture(const QString &path);
 
     QVariantMap snapshotData;
     QByteArray geometryBytes;
     std::vector<SdkTrackNode> trackNodes;
     std::vector<std::uint32_t> nodeDegree;
-    std::unordered_map<std::uint64_t, std::size_t> nodeIndex;
+    TrackNodeIndex nodeIndex;
+    // Worked out with each new network: the segments of the static layer.
+    std::vector<LinkedPair> linkPairs;
+    // Worked out with each data map: the overlays' marks by record position.
+    FrameMarks frameMarks;
     double centerX = 0;
     double centerY = 0;
     double viewScale = 1.0;
@@ -96,4 +93,8 @@ private:
     QHash<QString, QImage> textureCache;
     bool showCalculatedPath = false;
     double signalSize = 64.0;
+    // Overlay marks are copied from stamps into overlayImage; off, each is drawn anew.
+    bool preparedMarks = true;
+    std::unique_ptr<MapStamps> stamps;
+    QImage overlayImage;
 };

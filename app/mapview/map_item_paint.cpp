@@ -1,8 +1,14 @@
 #include "map_item.h"
 #include "map_style.h"
+#include "overlay_canvas.h"
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -13,22 +19,27 @@ constexpr double labelScale = 0.025;
 constexpr double linkSlack = 2;
 constexpr int junctionDegree = 3;
 constexpr double junctionRadius = 3;
-constexpr double reservationRadius = 7;
-constexpr double occupationHalfSide = 4;
-constexpr double selectedTrainRadius = 5;
-constexpr double trainRadius = 2.5;
 constexpr QPointF labelOffset{7, 14};
+// Lines are handed to the painter in batches, which saves a call per segment.
+constexpr std::size_t lineBatch = 1024;
+// Room kept around a label's measured box for the antialiased edges of its glyphs.
+constexpr double labelSlack = 3;
 
 QRectF squareAround(QPointF centre, double halfSide)
 {
     return {centre.x() - halfSide, centre.y() - halfSide, 2 * halfSide, 2 * halfSide};
 }
 
-QString trainLabel(const QVariantMap &train)
+QString trainLabel(const TrainMark &train)
 {
-    const double percent = train.value(QStringLiteral("fraction")).toDouble() * 100;
-    return train.value(QStringLiteral("name")).toString() + QStringLiteral(" · ")
-        + QString::number(percent, 'f', 1) + QStringLiteral("%");
+    return train.name + QStringLiteral(" · ") + QString::number(train.fraction * 100, 'f', 1)
+        + QStringLiteral("%");
+}
+
+const QFont &labelFont()
+{
+    static const QFont font(QStringLiteral("Segoe UI"), 9);
+    return font;
 }
 
 } // namespace
@@ -37,14 +48,6 @@ bool MapItem::isVisible(QPointF point) const
 {
     return point.x() > -overlayReach && point.x() < width() + overlayReach
         && point.y() > -overlayReach && point.y() < height() + overlayReach;
-}
-
-std::optional<QPointF> MapItem::visibleTrackPoint(const QVariant &id) const
-{
-    const std::optional<QPointF> point = trackPoint(id);
-    if (point && isVisible(*point))
-        return point;
-    return std::nullopt;
 }
 
 void MapItem::paint(QPainter *painter)
@@ -56,19 +59,25 @@ void MapItem::paint(QPainter *painter)
         rebuildStaticLayer();
     painter->drawImage(QPointF(0, 0), staticLayer);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    drawPath(painter);
-    drawUsage(painter, QStringLiteral("mapReservations"), QStringLiteral("reservationsAvailable"),
-              mapstyle::reservation, false);
-    drawUsage(painter, QStringLiteral("mapOccupations"), QStringLiteral("occupationsAvailable"),
-              mapstyle::occupation, true);
-    drawSignals(painter);
-    drawTrains(painter);
+    OverlayCanvas canvas(overlayImage,
+                         QSize(static_cast<int>(std::ceil(width())),
+                               static_cast<int>(std::ceil(height()))),
+                         painter, preparedMarks);
+    drawPath(canvas);
+    drawUsage(canvas, frameMarks.reservations, stamps->reservation);
+    drawUsage(canvas, frameMarks.occupations, stamps->occupation);
+    drawSignals(canvas);
+    drawTrains(canvas);
+    canvas.finish();
 }
 
 void MapItem::rebuildStaticLayer()
 {
-    staticLayer = QImage(static_cast<int>(width()), static_cast<int>(height()),
-                         QImage::Format_ARGB32_Premultiplied);
+    // The pixels of the last layer are drawn over anew when the size holds: a fresh image
+    // of a million pixels would cost its allocation and a page fault per page every time.
+    const QSize size(static_cast<int>(width()), static_cast<int>(height()));
+    if (staticLayer.size() != size)
+        staticLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     staticLayer.fill(mapstyle::background);
     QPainter painter(&staticLayer);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -82,16 +91,30 @@ void MapItem::rebuildStaticLayer()
 void MapItem::drawLinks(QPainter &painter) const
 {
     painter.setPen(mapstyle::pen(mapstyle::link, mapstyle::linkWidth));
-    const QRectF itemRect(0, 0, width(), height());
-    forEachLinkedPair(trackNodes, nodeIndex, [&](std::size_t i, std::size_t j) {
-        const QPointF a = toScreen(trackNodes[i]);
-        const QPointF b = toScreen(trackNodes[j]);
-        // A horizontal or vertical link spans no area; the slack keeps it testable.
-        const QRectF span = QRectF(a, b).normalized().adjusted(-linkSlack, -linkSlack, linkSlack,
-                                                                linkSlack);
-        if (span.intersects(itemRect))
-            painter.drawLine(a, b);
-    });
+    const double right = width();
+    const double bottom = height();
+    std::array<QLineF, lineBatch> lines;
+    std::size_t pending = 0;
+    for (const LinkedPair &pair : linkPairs) {
+        const QPointF a = nodePoint(pair.first);
+        const QPointF b = nodePoint(pair.second);
+        // The segment's spanned rectangle grown by the slack must overlap the item; a
+        // horizontal or vertical link spans no area, and the slack keeps it testable.
+        const double left = std::min(a.x(), b.x());
+        const double high = std::max(a.x(), b.x());
+        const double top = std::min(a.y(), b.y());
+        const double low = std::max(a.y(), b.y());
+        if (left - linkSlack >= right || high + linkSlack <= 0 || top - linkSlack >= bottom
+            || low + linkSlack <= 0)
+            continue;
+        lines[pending++] = QLineF(a, b);
+        if (pending == lines.size()) {
+            painter.drawLines(lines.data(), static_cast<int>(pending));
+            pending = 0;
+        }
+    }
+    if (pending > 0)
+        painter.drawLines(lines.data(), static_cast<int>(pending));
 }
 
 void MapItem::drawJunctions(QPainter &painter) const
@@ -107,60 +130,39 @@ void MapItem::drawJunctions(QPainter &painter) const
     }
 }
 
-void MapItem::drawPath(QPainter *painter) const
+void MapItem::drawPath(OverlayCanvas &canvas)
 {
-    painter->setPen(mapstyle::pen(mapstyle::path, mapstyle::pathWidth));
-    const bool shown = showCalculatedPath && snapshotData.value(QStringLiteral("live")).toBool()
-        && snapshotData.value(QStringLiteral("pathAvailable")).toBool()
-        && !snapshotData.value(QStringLiteral("pathStale")).toBool();
-    if (!shown)
+    if (!showCalculatedPath || !frameMarks.pathShown)
         return;
-    const QVariantList path = snapshotData.value(QStringLiteral("mapPath")).toList();
-    for (const QVariant &track : path) {
-        if (const std::optional<QPointF> point = visibleTrackPoint(track))
-            painter->drawPoint(*point);
+    drawUsage(canvas, frameMarks.path, stamps->pathPoint);
+}
+
+void MapItem::drawUsage(OverlayCanvas &canvas, const std::vector<std::uint32_t> &nodes,
+                        StampSet &mark) const
+{
+    for (const std::uint32_t node : nodes) {
+        const QPointF point = nodePoint(node);
+        if (isVisible(point))
+            canvas.stamp(mark, point);
     }
 }
 
-void MapItem::drawUsage(QPainter *painter, const QString &listKey, const QString &availableKey,
-                        const QColor &color, bool squares) const
+void MapItem::drawTrains(OverlayCanvas &canvas)
 {
-    const bool shown = snapshotData.value(QStringLiteral("live")).toBool()
-        && !snapshotData.value(QStringLiteral("usageStale")).toBool()
-        && snapshotData.value(availableKey).toBool();
-    if (!shown)
-        return;
-    painter->setPen(mapstyle::pen(color, mapstyle::usageWidth));
-    painter->setBrush(Qt::NoBrush);
-    const QVariantList spans = snapshotData.value(listKey).toList();
-    for (const QVariant &span : spans) {
-        const std::optional<QPointF> point =
-            visibleTrackPoint(span.toMap().value(QStringLiteral("track")));
-        if (!point)
-            continue;
-        if (squares)
-            painter->drawRect(squareAround(*point, occupationHalfSide));
-        else
-            painter->drawEllipse(squareAround(*point, reservationRadius));
-    }
-}
-
-void MapItem::drawTrains(QPainter *painter) const
-{
-    painter->setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    const QString selectedId = snapshotData.value(QStringLiteral("selectedTrainId")).toString();
-    for (const PlacedTrain &train : placedTrains()) {
-        const QPointF point = train.point;
+    const QFontMetricsF metrics(labelFont());
+    for (const TrainMark &train : frameMarks.trains) {
+        const QPointF point = nodePoint(train.node);
         if (!isVisible(point))
             continue;
-        const bool selected = !selectedId.isEmpty()
-            && train.fields.value(QStringLiteral("id")).toString() == selectedId;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(selected ? mapstyle::selectedTrain : mapstyle::train);
-        painter->drawEllipse(squareAround(point, selected ? selectedTrainRadius : trainRadius));
-        if (viewScale > labelScale || selected) {
-            painter->setPen(mapstyle::trainLabel);
-            painter->drawText(point + labelOffset, trainLabel(train.fields));
+        canvas.stamp(train.selected ? stamps->selectedTrain : stamps->train, point);
+        if (viewScale > labelScale || train.selected) {
+            const QString label = trainLabel(train);
+            const QPointF baseline = point + labelOffset;
+            QPainter &painter = canvas.painter(metrics.boundingRect(label).translated(baseline).adjusted(
+                -labelSlack, -labelSlack, labelSlack, labelSlack));
+            painter.setFont(labelFont());
+            painter.setPen(mapstyle::trainLabel);
+            painter.drawText(baseline, label);
         }
     }
 }

@@ -1,82 +1,67 @@
 #include "map_item.h"
 #include "map_style.h"
+#include "overlay_canvas.h"
 #include "texture_placement.h"
 
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
+#include <optional>
+
 namespace {
 
-constexpr QPointF stemTop{0, -8};
-constexpr QRectF markerFrame{-6, -23, 12, 15};
-constexpr QPointF markerTextOrigin{-4, -11};
-constexpr QRectF glyphFrame{-3, -14, 6, 6};
-constexpr QPointF stateTextOrigin{6, -9};
 constexpr double stateTextScale = 0.08;
 // Decoded once at a size that every signal size can be scaled down from.
 constexpr int textureDecodeSide = 192;
 
-QRectF framedAt(QPointF point, const QRectF &frame)
+mapmarks::SignalGlyph glyphOf(const SignalMark &signal)
 {
-    return frame.translated(point);
+    if (signal.marker)
+        return mapmarks::SignalGlyph::marker;
+    return signal.balise ? mapmarks::SignalGlyph::balise : mapmarks::SignalGlyph::circle;
 }
 
 } // namespace
 
-void MapItem::drawSignals(QPainter *painter)
+void MapItem::drawSignals(OverlayCanvas &canvas)
 {
-    QList<QRectF> placedTextures;
-    const QVariantList mapSignals = snapshotData.value(QStringLiteral("mapSignals")).toList();
-    for (const QVariant &entry : mapSignals) {
-        const QVariantMap signal = entry.toMap();
-        const std::optional<QPointF> visible =
-            visibleTrackPoint(signal.value(QStringLiteral("track")));
-        if (!visible)
+    PlacedTextures placedTextures;
+    const bool stateText = viewScale > stateTextScale;
+    for (const SignalMark &signal : frameMarks.signalMarks) {
+        const QPointF point = nodePoint(signal.node);
+        if (!isVisible(point))
             continue;
-        const QPointF point = *visible;
-        const bool marker = signal.value(QStringLiteral("marker")).toBool();
-        painter->setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
-                                      mapstyle::signalWidth));
-        painter->setBrush(mapstyle::background);
-        painter->drawLine(point, point + stemTop);
-
-        const QString path = signal.value(QStringLiteral("texturePath")).toString();
-        if (!path.isEmpty() && signal.value(QStringLiteral("stateAvailable")).toBool()) {
-            const QImage image = loadTexture(path);
+        if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
+            const QImage image = loadTexture(signal.texturePath);
             if (!image.isNull()) {
-                drawTexture(painter, point, image, placedTextures);
+                canvas.stamp(stamps->signalStem(signal.marker), point);
+                drawTexture(canvas, point, signal.marker, image, placedTextures);
                 continue;
             }
         }
-        drawSignalGlyph(painter, point, signal);
+        const std::optional<int> state = stateText && signal.stateAvailable
+            ? std::optional<int>(signal.textureState)
+            : std::nullopt;
+        canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
     }
 }
 
-void MapItem::drawTexture(QPainter *painter, QPointF point, const QImage &image,
-                          QList<QRectF> &placedTextures) const
+void MapItem::drawTexture(OverlayCanvas &canvas, QPointF point, bool marker,
+                          const QImage &image, PlacedTextures &placedTextures) const
 {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =
         placeSignalTexture(point, shown, signalSize, QSizeF(width(), height()), placedTextures);
     placedTextures.append(place);
-    painter->drawLine(point, QPointF(place.left() + shown.width() / 2.0, place.bottom()));
-    painter->drawImage(place, image);
-}
-
-void MapItem::drawSignalGlyph(QPainter *painter, QPointF point, const QVariantMap &signal) const
-{
-    if (signal.value(QStringLiteral("marker")).toBool()) {
-        painter->drawRect(framedAt(point, markerFrame));
-        painter->drawText(point + markerTextOrigin, QStringLiteral("M"));
-    } else if (signal.value(QStringLiteral("balise")).toBool()) {
-        painter->drawRect(framedAt(point, glyphFrame));
-    } else {
-        painter->drawEllipse(framedAt(point, glyphFrame));
-    }
-    if (viewScale > stateTextScale && signal.value(QStringLiteral("stateAvailable")).toBool()) {
-        const int state = signal.value(QStringLiteral("textureState")).toInt();
-        painter->drawText(point + stateTextOrigin, QStringLiteral("E%1").arg(state));
-    }
+    const QPointF leaderEnd(place.left() + shown.width() / 2.0, place.bottom());
+    const QRectF reach = place.united(QRectF(point, leaderEnd).normalized())
+                             .adjusted(-mapstyle::signalWidth, -mapstyle::signalWidth,
+                                       mapstyle::signalWidth, mapstyle::signalWidth);
+    QPainter &painter = canvas.painter(reach);
+    painter.setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
+                                 mapstyle::signalWidth));
+    painter.drawLine(point, leaderEnd);
+    painter.drawImage(place, image);
 }
 
 QImage MapItem::loadTexture(const QString &path)

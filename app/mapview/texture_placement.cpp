@@ -1,6 +1,7 @@
 #include "texture_placement.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -27,16 +28,54 @@ bool liesInside(const QRectF &rect, QSizeF area)
         && rect.bottom() <= area.height();
 }
 
-bool keepsClear(const QRectF &rect, const QList<QRectF> &placed)
+// A few times the largest picture, so that a picture reaches only a few cells.
+constexpr double cellSide = 128;
+
+std::uint64_t cellKey(std::int64_t column, std::int64_t row)
 {
-    for (const QRectF &other : placed) {
-        if (rect.intersects(other.adjusted(-clearance, -clearance, clearance, clearance)))
-            return false;
-    }
-    return true;
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32
+        | static_cast<std::uint32_t>(row);
 }
 
 } // namespace
+
+// Two rectangles that overlap share an inner point, and the cell of that point lies in the
+// cell range of both, edges included.
+template <typename Visit>
+void PlacedTextures::forEachCell(const QRectF &rect, Visit &&visit)
+{
+    const auto first = [](double v) { return static_cast<std::int64_t>(std::floor(v / cellSide)); };
+    for (std::int64_t column = first(rect.left()); column <= first(rect.right()); ++column) {
+        for (std::int64_t row = first(rect.top()); row <= first(rect.bottom()); ++row)
+            visit(cellKey(column, row));
+    }
+}
+
+void PlacedTextures::append(const QRectF &rect)
+{
+    const auto index = static_cast<std::uint32_t>(grown.size());
+    grown.push_back(rect.adjusted(-clearance, -clearance, clearance, clearance));
+    forEachCell(grown.back(), [&](std::uint64_t key) { cells[key].push_back(index); });
+}
+
+bool PlacedTextures::keepsClear(const QRectF &rect) const
+{
+    bool clear = true;
+    forEachCell(rect, [&](std::uint64_t key) {
+        if (!clear)
+            return;
+        const auto found = cells.find(key);
+        if (found == cells.end())
+            return;
+        for (const std::uint32_t index : found->second) {
+            if (rect.intersects(grown[index])) {
+                clear = false;
+                return;
+            }
+        }
+    });
+    return clear;
+}
 
 QSize signalTextureSize(QSize picture, double signalSize)
 {
@@ -45,7 +84,7 @@ QSize signalTextureSize(QSize picture, double signalSize)
 }
 
 QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF area,
-                          const QList<QRectF> &placed)
+                          const PlacedTextures &placed)
 {
     const double left0 = point.x() - shown.width() / 2.0;
     const double top0 = point.y() - shown.height() - gapAbovePoint;
@@ -55,7 +94,7 @@ QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF 
         const int column = columnOffsets[static_cast<std::size_t>(i) % columnOffsets.size()];
         candidate = QRectF(left0 + column * step, top0 + rowOffset(i) * step, shown.width(),
                            shown.height());
-        if (liesInside(candidate, area) && keepsClear(candidate, placed))
+        if (liesInside(candidate, area) && placed.keepsClear(candidate))
             return candidate;
     }
     return candidate;

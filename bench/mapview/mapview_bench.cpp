@@ -1,11 +1,14 @@
-// Cost of drawing the map of the largest world the capture is built for: the cached layer of
-// links and junctions, and the overlays that every new frame repaints over it.
+// Cost of drawing the map of the largest world the capture is built for: a new frame over an
+// unchanged view (its ids resolved, then the overlays painted over the cached layer of links
+// and junctions), a pan or zoom step (that layer redrawn as well) and a new network decoded.
+// Each figure is printed beside its goal at the end, with the share of each overlay layer.
 
 #include "map_item.h"
 
 #include "gamemem/world.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
@@ -14,12 +17,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 const QSizeF itemSize{1600, 1000};
+// The views measured: the whole network, and zoomed in by this factor about the centre.
+constexpr int zoomedIn = 20;
+constexpr double newFrameGoalMs = 16;
+constexpr double panStepGoalMs = 50;
+constexpr double decodeGoalMs = 20;
+
+// "large" unless --world=NAME says otherwise (the smoke run's "small").
+std::string measuredWorld = "large";
 
 QString idText(std::uint64_t id)
 {
@@ -42,7 +60,8 @@ QByteArray geometryOf(const gamemem::World &world)
 
 QVariantMap span(std::uint64_t train, std::uint64_t track)
 {
-    return {{QStringLiteral("train"), idText(train)}, {QStringLiteral("track"), idText(track)}};
+    return {{QStringLiteral("train"), idText(train)}, {QStringLiteral("track"), idText(track)},
+            {QStringLiteral("begin"), 0.0}, {QStringLiteral("end"), 1.0}};
 }
 
 QVariantMap dataMapOf(const gamemem::World &world)
@@ -88,6 +107,10 @@ QVariantMap dataMapOf(const gamemem::World &world)
         if (held.track != 0)
             occupations.append(span(held.entry.train, held.track));
     }
+    for (const gamemem::TrackOccupations &held : world.occupations.chained) {
+        for (const gamemem::HeldSpan &entry : held.entries)
+            occupations.append(span(entry.train, held.track));
+    }
     return {{QStringLiteral("live"), true},
             {QStringLiteral("mapGeometry"), geometryOf(world)},
             {QStringLiteral("trains"), trains},
@@ -102,76 +125,162 @@ QVariantMap dataMapOf(const gamemem::World &world)
             {QStringLiteral("occupationsAvailable"), true}};
 }
 
-const QVariantMap &largeWorldData()
+const QVariantMap &worldData()
 {
-    static const QVariantMap data = dataMapOf(gamemem::generateWorld(gamemem::largeWorldSize()));
+    static const QVariantMap data = [] {
+        std::string error;
+        const std::optional<gamemem::WorldSize> size =
+            gamemem::parseWorldSize(measuredWorld, error);
+        if (!size)
+            throw std::invalid_argument(error);
+        return dataMapOf(gamemem::generateWorld(*size));
+    }();
     return data;
 }
 
-// The network alone, so that a paint costs only the static layer.
-const QVariantMap &largeNetworkData()
+// The overlay layers in the order they are painted, each with the keys that carry it.
+struct Layer
 {
-    static const QVariantMap data{
-        {QStringLiteral("live"), true},
-        {QStringLiteral("mapGeometry"), largeWorldData().value(QStringLiteral("mapGeometry"))}};
+    const char *name;
+    std::vector<const char *> keys;
+};
+const std::array<Layer, 6> layers{{
+    {"none", {}},
+    {"path", {"mapPath", "pathAvailable"}},
+    {"reservations", {"mapReservations", "reservationsAvailable"}},
+    {"occupations", {"mapOccupations", "occupationsAvailable"}},
+    {"signals", {"mapSignals"}},
+    {"trains", {"trains", "selectedTrainId"}},
+}};
+
+// The network with one overlay layer (or none), to measure what that layer alone costs.
+QVariantMap layerData(std::size_t layer)
+{
+    QVariantMap data{{QStringLiteral("live"), true},
+                     {QStringLiteral("mapGeometry"),
+                      worldData().value(QStringLiteral("mapGeometry"))}};
+    for (const char *key : layers[layer].keys)
+        data[QString::fromLatin1(key)] = worldData().value(QString::fromLatin1(key));
     return data;
 }
 
-std::unique_ptr<MapItem> fittedMap(const QVariantMap &data)
+std::unique_ptr<MapItem> mapShowing(const QVariantMap &data, std::int64_t zoom)
 {
     auto item = std::make_unique<MapItem>();
     item->setSize(itemSize);
     item->setShowCalculatedPath(true);
     item->setSnapshotData(data);
+    if (zoom != 0)
+        item->zoomAt(static_cast<double>(zoom), itemSize.width() / 2, itemSize.height() / 2);
     return item;
 }
 
-void paintOnce(MapItem &item, QImage &target)
+struct Frame
 {
-    QPainter painter(&target);
-    item.paint(&painter);
-}
+    QImage target{itemSize.toSize(), QImage::Format_ARGB32_Premultiplied};
 
-QImage frameImage()
-{
-    return QImage(itemSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-}
+    void paint(MapItem &item)
+    {
+        QPainter painter(&target);
+        item.paint(&painter);
+    }
+};
 
-// A pan invalidates the cached layer, so each paint redraws every link and junction; the
-// argument zooms in from the fitted view.
-void BM_StaticLayerRebuild(benchmark::State &state)
+// A new frame, unchanged view: its ids resolved on arrival, then the overlays painted over
+// the cached static layer.
+void BM_NewFrame(benchmark::State &state)
 {
-    auto item = fittedMap(largeNetworkData());
-    if (state.range(0) != 0)
-        item->zoomAt(static_cast<double>(state.range(0)), itemSize.width() / 2,
-                     itemSize.height() / 2);
-    QImage target = frameImage();
+    auto item = mapShowing(worldData(), state.range(0));
+    Frame frame;
+    frame.paint(*item);
+    for (auto _ : state) {
+        item->setSnapshotData(worldData());
+        frame.paint(*item);
+    }
+}
+BENCHMARK(BM_NewFrame)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The arrival alone, which depends on no view.
+void BM_FrameArrival(benchmark::State &state)
+{
+    auto item = mapShowing(worldData(), 0);
+    for (auto _ : state)
+        item->setSnapshotData(worldData());
+}
+BENCHMARK(BM_FrameArrival)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The paint of one overlay layer alone (or of none: the cached layer and the compositing).
+void BM_LayerPaint(benchmark::State &state)
+{
+    auto item = mapShowing(layerData(static_cast<std::size_t>(state.range(1))), state.range(0));
+    Frame frame;
+    frame.paint(*item);
+    for (auto _ : state)
+        frame.paint(*item);
+}
+BENCHMARK(BM_LayerPaint)
+    ->ArgsProduct({{0, zoomedIn}, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The signal layer when every signal shows a picture of its state, as the game's textures
+// give it: each picture placed clear of those before it, then drawn.
+void BM_TexturedSignals(benchmark::State &state)
+{
+    static const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("state.png"));
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(QStringLiteral("#c04040")));
+    picture.save(path, "PNG");
+    QVariantMap data = layerData(4);
+    QVariantList signalList = data.value(QStringLiteral("mapSignals")).toList();
+    for (QVariant &signal : signalList) {
+        QVariantMap fields = signal.toMap();
+        fields[QStringLiteral("texturePath")] = path;
+        signal = fields;
+    }
+    data[QStringLiteral("mapSignals")] = signalList;
+    auto item = mapShowing(data, state.range(0));
+    Frame frame;
+    frame.paint(*item);
+    for (auto _ : state)
+        frame.paint(*item);
+}
+BENCHMARK(BM_TexturedSignals)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pan or zoom step: the static layer redrawn, then the overlays.
+void BM_PanStep(benchmark::State &state)
+{
+    auto item = mapShowing(worldData(), state.range(0));
+    Frame frame;
     for (auto _ : state) {
         item->moveView(0, 0);
-        paintOnce(*item, target);
+        frame.paint(*item);
     }
 }
-BENCHMARK(BM_StaticLayerRebuild)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new frame with the same network: only path, usage, signals and trains are drawn again.
-void BM_OverlayRepaint(benchmark::State &state)
+// The static layer alone: links and junctions, without overlays.
+void BM_StaticLayerRebuild(benchmark::State &state)
 {
-    auto item = fittedMap(largeWorldData());
-    QImage target = frameImage();
-    paintOnce(*item, target);
-    const QVariantMap frame = largeWorldData();
+    auto item = mapShowing(layerData(0), state.range(0));
+    Frame frame;
     for (auto _ : state) {
-        item->setSnapshotData(frame);
-        paintOnce(*item, target);
+        item->moveView(0, 0);
+        frame.paint(*item);
     }
 }
-BENCHMARK(BM_OverlayRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticLayerRebuild)
+    ->Arg(0)
+    ->Arg(zoomedIn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// A new network arriving: comparison, decoding, index and link counts.
+// A new network arriving: comparison, decoding, index, link pairs and counts.
 void BM_GeometryDecode(benchmark::State &state)
 {
-    auto item = fittedMap(largeWorldData());
-    QVariantMap frames[2] = {largeWorldData(), largeWorldData()};
+    auto item = mapShowing(layerData(0), 0);
+    QVariantMap frames[2] = {layerData(0), layerData(0)};
     QByteArray changed = frames[1].value(QStringLiteral("mapGeometry")).toByteArray();
     changed[changed.size() - 1] = static_cast<char>(changed[changed.size() - 1] ^ 1);
     frames[1][QStringLiteral("mapGeometry")] = changed;
@@ -181,7 +290,114 @@ void BM_GeometryDecode(benchmark::State &state)
         next ^= 1;
     }
 }
-BENCHMARK(BM_GeometryDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <typename Number>
+std::string text(const std::string &prefix, Number number)
+{
+    std::ostringstream out;
+    out << prefix << number;
+    return out.str();
+}
+
+// Keeps the median (or, without repetitions, the only run) of each benchmark by full name.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool median =
+                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = run.run_name.str();
+            const std::string suffix = "/real_time";
+            if (name.ends_with(suffix))
+                name.resize(name.size() - suffix.size());
+            if (median || !ms.count(name))
+                ms[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printSummary() const
+    {
+        std::cout << "\n" << measuredWorld << " world, " << itemSize.width() << "x"
+                  << itemSize.height() << ", medians:\n";
+        for (const int zoom : {0, zoomedIn}) {
+            const std::string view = zoom == 0 ? "whole network" : text("zoomed x", zoom);
+            const std::string arg = text("/", zoom);
+            line("new frame, " + view, "BM_NewFrame" + arg, newFrameGoalMs);
+            line("pan or zoom step, " + view, "BM_PanStep" + arg, panStepGoalMs);
+            figure("  static layer rebuild", "BM_StaticLayerRebuild" + arg);
+            shares(view, arg);
+        }
+        line("geometry decode", "BM_GeometryDecode", decodeGoalMs);
+    }
+
+private:
+    std::string value(const std::string &name) const
+    {
+        const auto found = ms.find(name);
+        return found == ms.end() ? std::string("-") : std::to_string(found->second);
+    }
+
+    void figure(const std::string &what, const std::string &name) const
+    {
+        std::cout << what << ": " << value(name) << " ms\n";
+    }
+
+    void line(const std::string &what, const std::string &name, double goal) const
+    {
+        const auto found = ms.find(name);
+        std::cout << what << ": " << value(name) << " ms (goal <= " << goal << " ms, "
+                  << (found == ms.end() ? "not measured" : found->second <= goal ? "met" : "missed")
+                  << ")\n";
+    }
+
+    // Each layer's share of a new frame: the arrival, the cached layer with the compositing,
+    // and each overlay painted alone less that base.
+    void shares(const std::string &view, const std::string &arg) const
+    {
+        const auto at = [this](const std::string &name) {
+            const auto found = ms.find(name);
+            return found == ms.end() ? 0.0 : found->second;
+        };
+        std::vector<std::pair<std::string, double>> parts;
+        parts.emplace_back("id resolution on arrival", at("BM_FrameArrival"));
+        const double base = at("BM_LayerPaint" + arg + "/0");
+        parts.emplace_back("cached layer and compositing", base);
+        for (std::size_t layer = 1; layer < layers.size(); ++layer) {
+            const double alone = at(text("BM_LayerPaint" + arg + "/", layer));
+            parts.emplace_back(layers[layer].name, std::max(0.0, alone - base));
+        }
+        double total = 0;
+        for (const auto &[name, part] : parts)
+            total += part;
+        std::cout << "  shares of a new frame, " << view << ":";
+        for (const auto &[name, part] : parts)
+            std::cout << " " << name << " " << part << " ms ("
+                      << (total > 0 ? 100 * part / total : 0) << "%);";
+        std::cout << "\n";
+    }
+
+    std::map<std::string, double> ms;
+};
+
+// Writes the map of the measured world at both views, to be looked at: PREFIX-whole.png and
+// PREFIX-zoomed.png.
+void writeScreenshots(const std::string &prefix)
+{
+    for (const int zoom : {0, zoomedIn}) {
+        auto item = mapShowing(worldData(), zoom);
+        Frame frame;
+        frame.paint(*item);
+        const std::string file = prefix + (zoom == 0 ? "-whole.png" : "-zoomed.png");
+        if (!frame.target.save(QString::fromStdString(file)))
+            std::cerr << "could not write " << file << "\n";
+    }
+}
 
 } // namespace
 
@@ -191,9 +407,31 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    const std::string worldOption = "--world=";
+    const std::string screenshotOption = "--screenshot=";
+    std::string screenshots;
+    for (bool more = true; more && argc > 1;) {
+        const std::string last = argv[argc - 1];
+        more = false;
+        if (last.rfind(worldOption, 0) == 0) {
+            measuredWorld = last.substr(worldOption.size());
+            --argc;
+            more = true;
+        } else if (last.rfind(screenshotOption, 0) == 0) {
+            screenshots = last.substr(screenshotOption.size());
+            --argc;
+            more = true;
+        }
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!screenshots.empty()) {
+        writeScreenshots(screenshots);
+        return 0;
+    }
+    SummaryReporter reporter;
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
     benchmark::Shutdown();
-    return 0;
+    return ran == 0 ? 1 : 0;
 }

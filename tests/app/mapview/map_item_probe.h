@@ -20,6 +20,9 @@ public:
     const QHash<QString, QImage> &textureCache() const { return item.textureCache; }
     QPointF toScreen(const SdkTrackNode &node) const { return item.toScreen(node); }
 
+    // Off, every overlay mark is drawn straight onto the painter instead of from a stamp.
+    void setPreparedMarks(bool prepared) { item.preparedMarks = prepared; }
+
     // Fixes the view so that no automatic fit moves it afterwards.
     void setView(double centerX, double centerY, double scale)
     {

@@ -1,5 +1,7 @@
 #include "texture_placement.h"
 
+#include <QtCore/QList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,7 +64,10 @@ TEST(TexturePlacement, TakesTheFirstFreeCandidateInsideTheItem)
     };
     for (const PlacementCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(placeSignalTexture(c.point, c.shown, c.signalSize, area, c.placed), c.expected);
+        PlacedTextures placed;
+        for (const QRectF &rect : c.placed)
+            placed.append(rect);
+        EXPECT_EQ(placeSignalTexture(c.point, c.shown, c.signalSize, area, placed), c.expected);
     }
 }
 

@@ -85,10 +85,11 @@ TEST(TrackNodes, EachLinkedPairCountsAndDrawsOnce)
         SCOPED_TRACE(c.name);
         TrackNodeIndex index;
         indexTrackNodes(c.nodes, index);
-        EXPECT_EQ(countLinks(c.nodes, index), c.degree);
+        const std::vector<LinkedPair> linked = linkedPairs(c.nodes, index);
+        EXPECT_EQ(countLinks(c.nodes.size(), linked), c.degree);
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
-        forEachLinkedPair(c.nodes, index,
-                          [&pairs](std::size_t i, std::size_t j) { pairs.emplace_back(i, j); });
+        for (const LinkedPair &pair : linked)
+            pairs.emplace_back(pair.first, pair.second);
         EXPECT_EQ(pairs, c.pairs);
     }
 }
