@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "snapshot/record_storage.h"
 #include "snapshot/record_text.h"
 
 namespace halvorne {
 
 std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
     std::vector<SdkTrack> records;
-    records.reserve(tracks.size());
+    reserveRecords(records, tracks.size());
     for (const TrackEntry& track : tracks)
         records.push_back(SdkTrack{track.id, track.stationId, static_cast<double>(track.limit)});
     return records;
@@ -17,7 +18,7 @@ std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
 
 std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& stations) {
     std::vector<SdkStation> records;
-    records.reserve(stations.size());
+    reserveRecords(records, stations.size());
     for (const StationEntry& station : stations) {
         SdkStation record{};
         record.id = station.id;
@@ -41,7 +42,7 @@ std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks)
         return link != self && drawnIds.count(link) != 0 ? link : 0;
     };
     std::vector<SdkTrackNode> nodes;
-    nodes.reserve(drawn.size());
+    reserveRecords(nodes, drawn.size());
     for (const TrackEntry* track : drawn) {
         nodes.push_back(SdkTrackNode{track->id, survivingLink(track->id, track->linkA),
                                      survivingLink(track->id, track->linkB), track->x, track->y});
