@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <limits>
@@ -116,9 +118,49 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
     }
     iovec local{destination, static_cast<std::size_t>(size)};
     iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), static_cast<std::size_t>(size)};
+    // The read goes by id: it named our process only if the process is still alive after it,
+    // which the caller tests once after all of its reads (hasEnded).
     const ssize_t got = process_vm_readv(static_cast<pid_t>(id_), &local, 1, &remote, 1, 0);
-    // Still alive after the read means the id still named our process while it was read.
-    return got >= 0 && static_cast<std::uint64_t>(got) == size && !hasEnded();
+    return got >= 0 && static_cast<std::uint64_t>(got) == size;
+}
+
+bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
+    // The most blocks one process_vm_readv takes (UIO_MAXIOV).
+    constexpr std::size_t kMostPerCall = 1024;
+    constexpr auto kMostBytesPerCall = static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
+    std::array<iovec, kMostPerCall> local;
+    std::array<iovec, kMostPerCall> remote;
+    bool all = true;
+    std::size_t next = 0;
+    while (next < count) {
+        // One call for as many of the next blocks as it takes; the bytes it answers cover whole
+        // blocks from the first on, and the block where they end was not read whole.
+        const std::size_t first = next;
+        std::uint64_t bytes = 0;
+        std::size_t n = 0;
+        while (next < count && n < kMostPerCall && blocks[next].size <= kMostBytesPerCall - bytes) {
+            const ReadBlock& block = blocks[next++];
+            local[n] = iovec{block.destination, static_cast<std::size_t>(block.size)};
+            remote[n] = iovec{reinterpret_cast<void*>(static_cast<std::uintptr_t>(block.address)),
+                              static_cast<std::size_t>(block.size)};
+            bytes += block.size;
+            ++n;
+        }
+        const ssize_t got = native_ < 0 || n == 0
+                                ? -1
+                                : process_vm_readv(static_cast<pid_t>(id_), local.data(), n, remote.data(), n, 0);
+        std::uint64_t covered = got < 0 ? 0 : static_cast<std::uint64_t>(got);
+        for (std::size_t i = first; i < first + std::max<std::size_t>(n, 1); ++i) {
+            blocks[i].done = covered >= blocks[i].size && (got >= 0 || blocks[i].size == 0);
+            if (!blocks[i].done) {
+                all = false;
+                next = i + 1;
+                break;
+            }
+            covered -= blocks[i].size;
+        }
+    }
+    return all;
 }
 
 std::uint32_t currentProcessId() noexcept { return static_cast<std::uint32_t>(getpid()); }
