@@ -78,7 +78,7 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
         return SdkStatus_DataUnavailable;
 
     std::vector<RawTrain> rawTrains;
-    if (!captureTrains(source.read, source.context, root, true, rawTrains))
+    if (!captureTrainsWith(source.reader(), root, true, rawTrains))
         return SdkStatus_DataUnavailable;
     NetworkCapture network;
     if (!captureNetwork(source.read, source.context, root, true, network))
