@@ -25,7 +25,7 @@ bool readRuntimeObjects(TrainCaptureWork& work) {
             return readTrainDetails(work, object, objectAddress);
         });
     }
-    TrainReadAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
+    TrainObjectsAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
     return readRuntimeTable(work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
                return ahead.add(object, objectAddress);
            }) &&

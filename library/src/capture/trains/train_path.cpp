@@ -87,4 +87,19 @@ void readTrainPath(TrainCaptureWork& work, RawTrain& train, std::span<const std:
     work.pathBudget -= *length;
 }
 
+void planTrainPathReads(std::span<const std::uint8_t> object, std::uint64_t objectAddress,
+                        ReadAhead& ahead, std::uint64_t& pathBudget) {
+    const auto length = trainPathLength(object, pathBudget);
+    if (!length) {
+        return;
+    }
+    if (*length > 0) {
+        const auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
+        ahead.expect(begin, *length * kIdSize);
+        ahead.expect(begin, *length * kIdSize);
+        pathBudget -= *length;
+    }
+    ahead.expect(objectAddress, runtime::kObjectSize);
+}
+
 }  // namespace halvorne

@@ -6,22 +6,34 @@
 #include <vector>
 
 #include "capture/trains/train_work.h"
+#include "reading/read_ahead.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {
 
-// Hands the train runtime objects to readTrainDetails in batches, with the reads each one's
-// handling is expected to make read ahead for the whole batch in one batch read, in the order
-// the handling makes them. The handling then takes its reads from there for as long as they
-// come as expected, and reads the game itself from the first one that does not. Every read it
-// is handed was made of the game after the object's first copy and after that object's earlier
-// reads, so a re-read is still a fresh read of the game; only the system calls are shared.
-class TrainReadAhead {
-public:
-    // Objects handled together; bounds what is held at once whatever the game's table holds.
-    static constexpr std::size_t kObjectsPerBatch = 256;
+// Runs `handle` with the work's reads taken from what `ahead` read for `item`.
+template <typename Handle>
+auto withReadsAhead(TrainCaptureWork& work, ReadAhead& ahead, std::size_t item, Handle&& handle) {
+    struct Restore {
+        TrainCaptureWork& work;
+        ReadCallback read;
+        void* context;
+        ~Restore() {
+            work.read = read;
+            work.context = context;
+        }
+    } restore{work, work.read, work.context};
+    work.context = ahead.serve(item);
+    work.read = &ReadAhead::read;
+    return handle();
+}
 
-    TrainReadAhead(TrainCaptureWork& work, const GameReader& reader) : work_(work), reader_(reader) {}
+// Hands the train runtime objects to readTrainDetails in batches, each batch's further reads
+// made ahead together (ReadAhead).
+class TrainObjectsAhead {
+public:
+    TrainObjectsAhead(TrainCaptureWork& work, const GameReader& reader)
+        : work_(work), ahead_(reader) {}
 
     // Keeps a copy of the object (the slot table's copy lasts only during the call) and
     // handles the batch once it is full. False when an object's handling fails the trains.
@@ -30,28 +42,13 @@ public:
     bool finish();
 
 private:
-    struct Expected {
-        std::uint64_t address = 0;
-        std::uint64_t size = 0;
-        std::uint64_t offset = 0;  // into data_
-    };
-
-    void planObject(std::span<const std::uint8_t> object, std::uint64_t objectAddress,
-                    std::uint64_t& pathBudget);
-    void expect(std::uint64_t address, std::uint64_t size);
     bool handleBatch();
-    static bool read(void* self, std::uint64_t address, void* destination, std::uint64_t size);
 
     TrainCaptureWork& work_;
-    GameReader reader_;
+    ReadAhead ahead_;
     std::vector<std::uint8_t> objects_;
     std::vector<std::uint64_t> addresses_;
-    std::vector<Expected> expected_;
-    std::vector<std::size_t> firstExpected_;  // per object, and one past the last
-    std::vector<std::uint8_t> data_;
-    std::vector<ReadBlock> blocks_;
-    std::size_t next_ = 0;  // the next expected read of the object being handled
-    std::size_t end_ = 0;
+    std::uint64_t plannedPathBudget_ = 0;
 };
 
 }  // namespace halvorne
