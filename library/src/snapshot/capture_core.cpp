@@ -81,7 +81,7 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
     if (!captureTrainsWith(source.reader(), root, true, rawTrains))
         return SdkStatus_DataUnavailable;
     NetworkCapture network;
-    if (!captureNetwork(source.read, source.context, root, true, network))
+    if (!captureNetworkWith(source.reader(), root, true, network))
         return SdkStatus_DataUnavailable;
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
