@@ -124,33 +124,75 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
     return got >= 0 && static_cast<std::uint64_t>(got) == size;
 }
 
+namespace {
+
+// The most ranges one process_vm_readv takes on each side (UIO_MAXIOV).
+constexpr std::size_t kMostRangesPerCall = 1024;
+using Ranges = std::array<iovec, kMostRangesPerCall>;
+
+// Adds a range to one side of a call, as part of the last range when it continues it; false
+// when the side has no room left for another range.
+bool addRange(Ranges& ranges, std::size_t& count, void* base, std::uint64_t size) {
+    if (size == 0) {
+        return true;
+    }
+    if (count > 0) {
+        iovec& last = ranges[count - 1];
+        if (static_cast<char*>(last.iov_base) + last.iov_len == base) {
+            last.iov_len += static_cast<std::size_t>(size);
+            return true;
+        }
+    }
+    if (count == ranges.size()) {
+        return false;
+    }
+    ranges[count++] = iovec{base, static_cast<std::size_t>(size)};
+    return true;
+}
+
+bool continues(const Ranges& ranges, std::size_t count, const void* base) {
+    return count > 0 && static_cast<const char*>(ranges[count - 1].iov_base) + ranges[count - 1].iov_len == base;
+}
+
+}  // namespace
+
 bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
-    // The most blocks one process_vm_readv takes (UIO_MAXIOV).
-    constexpr std::size_t kMostPerCall = 1024;
     constexpr auto kMostBytesPerCall = static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
-    std::array<iovec, kMostPerCall> local;
-    std::array<iovec, kMostPerCall> remote;
+    Ranges local;
+    Ranges remote;
     bool all = true;
     std::size_t next = 0;
     while (next < count) {
-        // One call for as many of the next blocks as it takes; the bytes it answers cover whole
-        // blocks from the first on, and the block where they end was not read whole.
+        // One call for as many of the next blocks as it takes, blocks that follow each other
+        // in memory joined into one range; the bytes it answers cover whole blocks from the
+        // first on, and the block where they end was not read whole.
         const std::size_t first = next;
         std::uint64_t bytes = 0;
-        std::size_t n = 0;
-        while (next < count && n < kMostPerCall && blocks[next].size <= kMostBytesPerCall - bytes) {
-            const ReadBlock& block = blocks[next++];
-            local[n] = iovec{block.destination, static_cast<std::size_t>(block.size)};
-            remote[n] = iovec{reinterpret_cast<void*>(static_cast<std::uintptr_t>(block.address)),
-                              static_cast<std::size_t>(block.size)};
+        std::size_t localCount = 0;
+        std::size_t remoteCount = 0;
+        while (next < count && blocks[next].size <= kMostBytesPerCall - bytes) {
+            const ReadBlock& block = blocks[next];
+            void* source = reinterpret_cast<void*>(static_cast<std::uintptr_t>(block.address));
+            const bool room = block.size == 0 ||
+                              ((localCount < kMostRangesPerCall || continues(local, localCount, block.destination)) &&
+                               (remoteCount < kMostRangesPerCall || continues(remote, remoteCount, source)));
+            if (!room) {
+                break;
+            }
+            addRange(local, localCount, block.destination, block.size);
+            addRange(remote, remoteCount, source, block.size);
             bytes += block.size;
-            ++n;
+            ++next;
         }
-        const ssize_t got = native_ < 0 || n == 0
-                                ? -1
-                                : process_vm_readv(static_cast<pid_t>(id_), local.data(), n, remote.data(), n, 0);
+        const std::size_t taken = next - first;
+        ssize_t got = -1;
+        if (native_ >= 0 && taken > 0) {
+            got = remoteCount == 0 ? 0
+                                   : process_vm_readv(static_cast<pid_t>(id_), local.data(), localCount,
+                                                      remote.data(), remoteCount, 0);
+        }
         std::uint64_t covered = got < 0 ? 0 : static_cast<std::uint64_t>(got);
-        for (std::size_t i = first; i < first + std::max<std::size_t>(n, 1); ++i) {
+        for (std::size_t i = first; i < first + std::max<std::size_t>(taken, 1); ++i) {
             blocks[i].done = covered >= blocks[i].size && (got >= 0 || blocks[i].size == 0);
             if (!blocks[i].done) {
                 all = false;

@@ -57,6 +57,8 @@ TEST_F(ProcessBatchReadTest, MarksExactlyTheBlocksTheSingleReadReads) {
         {"running off the mapping", {{0, 8}, {end - 8, 16}, {16, 8}}},
         {"unreadable last", {{0, 8}, {end, 1}}},
         {"empty blocks", {{0, 0}, {end, 0}, {8, 8}}},
+        {"blocks that follow each other", {{0, 8}, {8, 8}, {16, 100}, {116, 4}}},
+        {"following blocks running off the mapping", {{end - 16, 8}, {end - 8, 8}, {end, 8}, {0, 8}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
