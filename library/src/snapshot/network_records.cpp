@@ -1,7 +1,6 @@
 #include "snapshot/network_records.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "snapshot/record_storage.h"
 #include "snapshot/record_text.h"
@@ -30,16 +29,19 @@ std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& sta
 
 std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks) {
     std::vector<const TrackEntry*> drawn;
-    std::unordered_set<std::uint64_t> drawnIds;
     for (const TrackEntry& track : tracks) {
-        if (!track.hasGeometry) continue;
-        drawn.push_back(&track);
-        drawnIds.insert(track.id);
+        if (track.hasGeometry) drawn.push_back(&track);
     }
     std::stable_sort(drawn.begin(), drawn.end(),
                      [](const TrackEntry* a, const TrackEntry* b) { return a->id < b->id; });
+    // The drawn tracks in ascending id are searched by halving: no node allocated per track.
+    const auto isDrawn = [&](std::uint64_t id) {
+        const auto found = std::lower_bound(drawn.begin(), drawn.end(), id,
+                                            [](const TrackEntry* t, std::uint64_t wanted) { return t->id < wanted; });
+        return found != drawn.end() && (*found)->id == id;
+    };
     const auto survivingLink = [&](std::uint64_t self, std::uint64_t link) -> std::uint64_t {
-        return link != self && drawnIds.count(link) != 0 ? link : 0;
+        return link != self && isDrawn(link) ? link : 0;
     };
     std::vector<SdkTrackNode> nodes;
     reserveRecords(nodes, drawn.size());
