@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "fake_batch_read.h"
 #include "gamemem/fake_address_space.h"
 #include "reading/read_ahead.h"
 
@@ -12,12 +13,9 @@ namespace {
 
 using gamemem::FakeAddressSpace;
 using gamemem::readThroughAddressSpace;
+using testing::readFakeBatch;
 
 constexpr std::uint64_t kMapped = 0x30000;
-
-bool readFakeBatch(void* space, ReadBlock* blocks, std::size_t count) {
-    return readEachBlock(readThroughAddressSpace, space, std::span<ReadBlock>(blocks, count));
-}
 
 struct Read {
     std::uint64_t address;

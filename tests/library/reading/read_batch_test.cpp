@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "fake_batch_read.h"
 #include "gamemem/fake_address_space.h"
 #include "reading/bounded_read.h"
 #include "reading/read_callback.h"
@@ -13,14 +14,10 @@ namespace {
 
 using gamemem::FakeAddressSpace;
 using gamemem::readThroughAddressSpace;
+using testing::readFakeBatch;
 
 constexpr std::uint64_t kMapped = 0x20000;
 constexpr std::uint64_t kMappedSize = 0x100;
-
-// A raw batch read for the fake address space: its single read, block by block.
-bool readFakeBatch(void* space, ReadBlock* blocks, std::size_t count) {
-    return readEachBlock(readThroughAddressSpace, space, std::span<ReadBlock>(blocks, count));
-}
 
 struct BlockCase {
     std::uint64_t address;

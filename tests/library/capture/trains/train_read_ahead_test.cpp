@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/trains/train_capture.h"
+#include "fake_batch_read.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_root.h"
 #include "gamemem/layout/trains.h"
@@ -16,13 +17,7 @@ namespace train_test {
 namespace {
 
 namespace obj = gamemem::layout::train_object;
-
-// The fake address space has no batch form of its own: a batch is its single read, block by
-// block, which is enough to take the capture through its read-ahead.
-bool readFakeBatch(void* space, halvorne::ReadBlock* blocks, std::size_t count) {
-    return halvorne::readEachBlock(gamemem::readThroughAddressSpace, space,
-                                   std::span<halvorne::ReadBlock>(blocks, count));
-}
+using halvorne::testing::readFakeBatch;
 
 bool captureWithBatches(gamemem::FakeAddressSpace& space, const halvorne::GameRoot& root,
                         halvorne::ReadBatchCallback batch, std::vector<halvorne::RawTrain>& trains) {
