@@ -1,11 +1,15 @@
-// What a whole capture of the large, frozen world costs through the exports, against the floor
-// of any reader: every memory block of the world read once, in batches. Prints both medians,
-// their ratio and the library's peak extra memory beside the goals.
+// What a whole capture of a frozen world costs through the exports, against the floor of any
+// reader: every memory block of the world read once, in batches. Runs the small, medium and
+// large worlds (or the one named by --world=NAME, as the smoke run does) and prints, per world,
+// both medians, their ratio, the capture's own peak memory beside the bytes of the records it
+// holds, and the cost per record, so that a reader sees how the cost grows with the world.
 
+#include <malloc.h>
 #include <sys/uio.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <fstream>
@@ -22,18 +26,30 @@ namespace brannock::testing {
 namespace {
 
 constexpr double kRatioGoal = 2.0;
-constexpr double kCaptureGoalMs = 60.0;
+constexpr double kMemoryGoal = 1.5;
 const char* const kCaptureName = "BM_CaptureAndCopyOut";
 const char* const kFloorName = "BM_ReadEveryBlockOnce";
 
-// The measured world: "large" unless --world=NAME says otherwise (the smoke run's "small").
-std::string measuredWorld = "large";
+struct World {
+    std::string name;
+    std::string option;  // the simulator's --world value
+};
 
-SimulatedGame& frozenGame() {
-    static const std::unique_ptr<SimulatedGame> game = [] {
+// In growing size; the medium world is the one the application was tried on live.
+const std::vector<World> kWorlds = {
+    {"small", "small"},
+    {"medium", "tracks=10000,signals=5000,stations=300,trains=500,path=100,reservations=10000,"
+               "occupations=10000"},
+    {"large", "large"},
+};
+
+SimulatedGame& frozenGame(const World& world) {
+    static std::map<std::string, std::unique_ptr<SimulatedGame>> games;
+    std::unique_ptr<SimulatedGame>& game = games[world.name];
+    if (!game) {
         supportSimulatorBuild();
-        return std::make_unique<SimulatedGame>(GameOptions{.world = measuredWorld, .tickMs = 0});
-    }();
+        game = std::make_unique<SimulatedGame>(GameOptions{.world = world.option, .tickMs = 0});
+    }
     return *game;
 }
 
@@ -46,40 +62,100 @@ std::int64_t statusKilobytes(const std::string& field) {
     return 0;
 }
 
-// Forgets the peak resident size so far, so that the next peak is the next step's own.
+// Gives freed memory back and forgets the peak resident size so far, so that the next peak is
+// the next step's own and is not hidden by memory an earlier step left to the allocator.
 void resetPeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool captureAndCopy(SessionHandle session) {
+double mebibytes(std::int64_t kilobytes) { return double(kilobytes) / 1024.0; }
+
+template <typename Record>
+std::uint64_t bytesOf(const CopiedKind<Record>& kind) {
+    return kind.records.size() * sizeof(Record);
+}
+
+template <typename Record>
+std::uint64_t bytesOf(const std::map<std::uint64_t, CopiedKind<Record>>& perTrain) {
+    std::uint64_t bytes = 0;
+    for (const auto& [train, kind] : perTrain) bytes += bytesOf(kind);
+    return bytes;
+}
+
+// The bytes of every record a snapshot holds, as the copy-out hands them over.
+std::uint64_t recordBytes(const SnapshotCopies& c) {
+    return bytesOf(c.trains) + bytesOf(c.services) + bytesOf(c.details) + bytesOf(c.tracks) +
+           bytesOf(c.stations) + bytesOf(c.platforms) + bytesOf(c.signals) + bytesOf(c.nodes) +
+           bytesOf(c.signalStates) + bytesOf(c.signalTextures) + bytesOf(c.lineStops) +
+           bytesOf(c.paths) + bytesOf(c.reservations) + bytesOf(c.occupations);
+}
+
+template <typename Record>
+std::uint64_t countOf(const std::map<std::uint64_t, CopiedKind<Record>>& perTrain) {
+    std::uint64_t count = 0;
+    for (const auto& [train, kind] : perTrain) count += kind.records.size();
+    return count;
+}
+
+std::uint64_t recordCount(const SnapshotCopies& c) {
+    return c.trains.records.size() * 3 + c.tracks.records.size() + c.stations.records.size() +
+           c.platforms.records.size() + c.signals.records.size() * 3 + c.nodes.records.size() +
+           countOf(c.lineStops) + countOf(c.paths) + c.reservations.records.size() +
+           c.occupations.records.size();
+}
+
+// The caller's copies are reused from one capture to the next, as the floor reuses its buffers,
+// so that what is measured is the library's work and not the caller's first touch of memory.
+bool captureAndCopy(SessionHandle session, SnapshotCopies& copies) {
     SnapshotHandle snapshot = 0;
     if (QuarroInternal_CaptureSnapshot(session, &snapshot) != SdkStatus_Ok) return false;
-    const SnapshotCopies copies = copySnapshot(snapshot);
+    copySnapshotInto(snapshot, copies);
     benchmark::DoNotOptimize(copies.trains.records.data());
     return QuarroInternal_ReleaseSnapshot(snapshot) == SdkStatus_Ok;
 }
 
-void BM_CaptureAndCopyOut(benchmark::State& state) {
-    GameSession session(frozenGame().processId());
+// One capture alone, before any copy-out: its peak extra resident memory, and the records the
+// snapshot it made holds, copied into `copies`. False when the capture fails.
+bool measureCaptureMemory(SessionHandle session, SnapshotCopies& copies, benchmark::State& state) {
+    resetPeakMemory();
+    const std::int64_t before = statusKilobytes("VmRSS");
+    SnapshotHandle snapshot = 0;
+    if (QuarroInternal_CaptureSnapshot(session, &snapshot) != SdkStatus_Ok) return false;
+    const std::int64_t peak = statusKilobytes("VmHWM");
+    copySnapshotInto(snapshot, copies);
+    QuarroInternal_ReleaseSnapshot(snapshot);
+    state.counters["capture_peak_MiB"] = mebibytes(peak - before);
+    state.counters["records_MiB"] = double(recordBytes(copies)) / (1024.0 * 1024.0);
+    state.counters["records"] = double(recordCount(copies));
+    return true;
+}
+
+void BM_CaptureAndCopyOut(benchmark::State& state, const World& world) {
+    GameSession session(frozenGame(world).processId());
     if (session.openStatus() != SdkStatus_Ok) {
         state.SkipWithError("no session on the simulator");
+        return;
+    }
+    SnapshotCopies copies;
+    if (!measureCaptureMemory(session.handle(), copies, state)) {
+        state.SkipWithError("capture failed");
         return;
     }
     resetPeakMemory();
     const std::int64_t before = statusKilobytes("VmRSS");
     for (auto _ : state) {
-        if (!captureAndCopy(session.handle())) {
+        if (!captureAndCopy(session.handle(), copies)) {
             state.SkipWithError("capture failed");
             return;
         }
     }
-    state.counters["peak_extra_MiB"] = double(statusKilobytes("VmHWM") - before) / 1024.0;
+    state.counters["peak_extra_MiB"] = mebibytes(statusKilobytes("VmHWM") - before);
 }
-BENCHMARK(BM_CaptureAndCopyOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every block of the world with its own destination, in batches of as many as one call takes.
-void BM_ReadEveryBlockOnce(benchmark::State& state) {
-    const SimulatedGame& game = frozenGame();
+void BM_ReadEveryBlockOnce(benchmark::State& state, const World& world) {
+    const SimulatedGame& game = frozenGame(world);
     std::vector<iovec> local;
     std::vector<iovec> remote;
     std::vector<std::vector<std::uint8_t>> buffers;
@@ -108,39 +184,84 @@ void BM_ReadEveryBlockOnce(benchmark::State& state) {
     state.counters["blocks"] = double(remote.size());
     state.counters["MiB"] = double(total) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_ReadEveryBlockOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the median (or, without repetitions, the only run) of each benchmark.
+// Registers both benchmarks of each measured world, the worlds in growing size.
+void registerWorlds(const std::string& only) {
+    for (const World& world : kWorlds) {
+        if (!only.empty() && world.name != only) continue;
+        benchmark::RegisterBenchmark((std::string(kCaptureName) + "/" + world.name).c_str(),
+                                     BM_CaptureAndCopyOut, world)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(kFloorName) + "/" + world.name).c_str(),
+                                     BM_ReadEveryBlockOnce, world)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+// What the summary keeps of one benchmark: its median time (or, without repetitions, its
+// only run) and its counters.
+struct Measured {
+    double ms = 0;
+    benchmark::UserCounters counters;
+};
+
+// Keeps the median of each benchmark and prints, per world, the figures beside the goals.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration) {
-                const std::string name = run.run_name.function_name;
-                if (median || !medianMs_.count(name)) medianMs_[name] = run.GetAdjustedRealTime();
-                if (run.counters.count("peak_extra_MiB")) peakMiB_ = run.counters.at("peak_extra_MiB");
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                if (!measured_.count(name)) measured_[name].ms = run.GetAdjustedRealTime();
+                measured_[name].counters = run.counters;
             }
+            if (median) measured_[name].ms = run.GetAdjustedRealTime();
         }
     }
+
     void printSummary() const {
-        if (!medianMs_.count(kCaptureName) || !medianMs_.count(kFloorName)) {
-            std::cout << "capture benchmark: a measurement is missing\n";
-            return;
+        for (const World& world : kWorlds) {
+            const std::string capture = std::string(kCaptureName) + "/" + world.name;
+            const std::string floor = std::string(kFloorName) + "/" + world.name;
+            if (!measured_.count(capture) && !measured_.count(floor)) continue;
+            if (!measured_.count(capture) || !measured_.count(floor)) {
+                std::cout << world.name << " world: a measurement is missing\n";
+                continue;
+            }
+            printWorld(world.name, measured_.at(capture), measured_.at(floor).ms);
         }
-        const double capture = medianMs_.at(kCaptureName);
-        const double floor = medianMs_.at(kFloorName);
-        std::cout << measuredWorld << " world, median capture + copy-out: " << capture << " ms (goal < "
-                  << kCaptureGoalMs << " ms)\n"
-                  << measuredWorld << " world, median floor (every block read once): " << floor << " ms\n"
-                  << "ratio capture/floor: " << capture / floor << " (goal <= " << kRatioGoal << ")\n"
-                  << "library peak extra memory: " << peakMiB_ << " MiB\n";
     }
 
 private:
-    std::map<std::string, double> medianMs_;
-    double peakMiB_ = 0;
+    static double counter(const Measured& m, const char* name) {
+        const auto found = m.counters.find(name);
+        return found == m.counters.end() ? 0.0 : double(found->second);
+    }
+
+    static void printWorld(const std::string& name, const Measured& capture, double floorMs) {
+        const double records = counter(capture, "records");
+        const double recordsMiB = counter(capture, "records_MiB");
+        const double capturePeak = counter(capture, "capture_peak_MiB");
+        std::cout << name << " world, median capture + copy-out: " << capture.ms << " ms\n"
+                  << name << " world, median floor (every block read once): " << floorMs << " ms\n"
+                  << name << " world, ratio capture/floor: " << capture.ms / floorMs
+                  << " (goal <= " << kRatioGoal << ")\n"
+                  << name << " world, capture peak extra memory: " << capturePeak
+                  << " MiB for " << recordsMiB << " MiB of records, ratio "
+                  << (recordsMiB > 0 ? capturePeak / recordsMiB : 0.0) << " (goal <= "
+                  << kMemoryGoal << ")\n"
+                  << name << " world, peak extra memory of capture + copy-out: "
+                  << counter(capture, "peak_extra_MiB") << " MiB\n"
+                  << name << " world, " << records << " records, "
+                  << (records > 0 ? capture.ms * 1000.0 / records : 0.0)
+                  << " us per record\n";
+    }
+
+    std::map<std::string, Measured> measured_;
 };
 
 }  // namespace
@@ -149,10 +270,12 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::string worldOption = "--world=";
+    std::string only;
     if (argc > 1 && std::string(argv[argc - 1]).rfind(worldOption, 0) == 0) {
-        brannock::testing::measuredWorld = std::string(argv[--argc]).substr(worldOption.size());
+        only = std::string(argv[--argc]).substr(worldOption.size());
     }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    brannock::testing::registerWorlds(only);
     brannock::testing::MedianReporter reporter;
     const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HalvorneSDK.h"
+#include "reading/read_callback.h"
 
 namespace halvorne::platform {
 
@@ -26,8 +27,13 @@ public:
     bool moduleBase(std::uint64_t& base) const noexcept;
     // True once the process has ended, and when that cannot be told.
     bool hasEnded() const noexcept;
-    // Copies size bytes at address in the process, all or nothing: a short read fails.
+    // Copies size bytes at address in the process, all or nothing: a short read fails. What
+    // was read can be trusted only when hasEnded() is still false after the last read, since
+    // a process that ended may have left its id to another one.
     bool read(std::uint64_t address, void* destination, std::uint64_t size) const noexcept;
+    // Reads several blocks, each all or nothing as above, in as few system calls as the
+    // platform allows; marks each block done or not and answers whether all were read.
+    bool read(ReadBlock* blocks, std::size_t count) const noexcept;
 
 private:
     std::intptr_t native_ = -1;

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <limits>
@@ -116,9 +118,91 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
     }
     iovec local{destination, static_cast<std::size_t>(size)};
     iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), static_cast<std::size_t>(size)};
+    // The read goes by id: it named our process only if the process is still alive after it,
+    // which the caller tests once after all of its reads (hasEnded).
     const ssize_t got = process_vm_readv(static_cast<pid_t>(id_), &local, 1, &remote, 1, 0);
-    // Still alive after the read means the id still named our process while it was read.
-    return got >= 0 && static_cast<std::uint64_t>(got) == size && !hasEnded();
+    return got >= 0 && static_cast<std::uint64_t>(got) == size;
+}
+
+namespace {
+
+// The most ranges one process_vm_readv takes on each side (UIO_MAXIOV).
+constexpr std::size_t kMostRangesPerCall = 1024;
+using Ranges = std::array<iovec, kMostRangesPerCall>;
+
+// Adds a range to one side of a call, as part of the last range when it continues it; false
+// when the side has no room left for another range.
+bool addRange(Ranges& ranges, std::size_t& count, void* base, std::uint64_t size) {
+    if (size == 0) {
+        return true;
+    }
+    if (count > 0) {
+        iovec& last = ranges[count - 1];
+        if (static_cast<char*>(last.iov_base) + last.iov_len == base) {
+            last.iov_len += static_cast<std::size_t>(size);
+            return true;
+        }
+    }
+    if (count == ranges.size()) {
+        return false;
+    }
+    ranges[count++] = iovec{base, static_cast<std::size_t>(size)};
+    return true;
+}
+
+bool continues(const Ranges& ranges, std::size_t count, const void* base) {
+    return count > 0 && static_cast<const char*>(ranges[count - 1].iov_base) + ranges[count - 1].iov_len == base;
+}
+
+}  // namespace
+
+bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
+    constexpr auto kMostBytesPerCall = static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
+    Ranges local;
+    Ranges remote;
+    bool all = true;
+    std::size_t next = 0;
+    while (next < count) {
+        // One call for as many of the next blocks as it takes, blocks that follow each other
+        // in memory joined into one range; the bytes it answers cover whole blocks from the
+        // first on, and the block where they end was not read whole.
+        const std::size_t first = next;
+        std::uint64_t bytes = 0;
+        std::size_t localCount = 0;
+        std::size_t remoteCount = 0;
+        while (next < count && blocks[next].size <= kMostBytesPerCall - bytes) {
+            const ReadBlock& block = blocks[next];
+            void* source = reinterpret_cast<void*>(static_cast<std::uintptr_t>(block.address));
+            const bool room = block.size == 0 ||
+                              ((localCount < kMostRangesPerCall || continues(local, localCount, block.destination)) &&
+                               (remoteCount < kMostRangesPerCall || continues(remote, remoteCount, source)));
+            if (!room) {
+                break;
+            }
+            addRange(local, localCount, block.destination, block.size);
+            addRange(remote, remoteCount, source, block.size);
+            bytes += block.size;
+            ++next;
+        }
+        const std::size_t taken = next - first;
+        ssize_t got = -1;
+        if (native_ >= 0 && taken > 0) {
+            got = remoteCount == 0 ? 0
+                                   : process_vm_readv(static_cast<pid_t>(id_), local.data(), localCount,
+                                                      remote.data(), remoteCount, 0);
+        }
+        std::uint64_t covered = got < 0 ? 0 : static_cast<std::uint64_t>(got);
+        for (std::size_t i = first; i < first + std::max<std::size_t>(taken, 1); ++i) {
+            blocks[i].done = covered >= blocks[i].size && (got >= 0 || blocks[i].size == 0);
+            if (!blocks[i].done) {
+                all = false;
+                next = i + 1;
+                break;
+            }
+            covered -= blocks[i].size;
+        }
+    }
+    return all;
 }
 
 std::uint32_t currentProcessId() noexcept { return static_cast<std::uint32_t>(getpid()); }

@@ -66,6 +66,16 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
            got == size;
 }
 
+bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
+    // ReadProcessMemory takes one block a call.
+    bool all = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        blocks[i].done = read(blocks[i].address, blocks[i].destination, blocks[i].size);
+        all = all && blocks[i].done;
+    }
+    return all;
+}
+
 std::uint32_t currentProcessId() noexcept { return GetCurrentProcessId(); }
 
 }  // namespace halvorne::platform

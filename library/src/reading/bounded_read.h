@@ -17,4 +17,9 @@ bool isReadableGameRange(std::uint64_t address, std::uint64_t size);
 bool boundedRemoteRead(ReadCallback rawRead, void* rawContext, std::uint64_t address,
                        void* destination, std::uint64_t size);
 
+// The batch form of boundedRemoteRead: blocks outside the game's user space are refused (left
+// not done) without reaching the raw batch read, which reads the others.
+bool boundedRemoteReadBatch(ReadBatchCallback rawBatch, void* rawContext, ReadBlock* blocks,
+                            std::size_t count);
+
 }  // namespace halvorne

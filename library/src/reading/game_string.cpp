@@ -77,4 +77,23 @@ bool readRemoteWideString(ReadCallback read, void* context,
                               text);
 }
 
+void planGameStringReads(std::span<const std::uint8_t> object, const GameStringRule& rule,
+                         ReadAhead& ahead) {
+    constexpr std::uint64_t kInlineCapacity = 15;
+    if (object.size() < kGameStringSize) {
+        return;
+    }
+    const auto size = loadField<std::uint64_t>(object, kGameStringSizeOffset);
+    const auto capacity = loadField<std::uint64_t>(object, kGameStringCapacityOffset);
+    const auto pointer = loadField<std::uint64_t>(object, 0);
+    if (capacity <= kInlineCapacity || capacity > rule.maxCapacity || size > rule.maxLength ||
+        size > capacity || !isValidGamePointer(pointer)) {
+        return;
+    }
+    ahead.expect(pointer, size + 1);
+    if (rule.confirmHeapRead) {
+        ahead.expect(pointer, size + 1);
+    }
+}
+
 }  // namespace halvorne

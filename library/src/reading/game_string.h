@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "reading/read_ahead.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {
@@ -56,5 +57,10 @@ bool readRemoteString(ReadCallback read, void* context, std::span<const std::uin
 bool readRemoteWideString(ReadCallback read, void* context,
                           std::span<const std::uint8_t> object, std::uint64_t maxLength,
                           std::u16string& text);
+
+// Plans, for ReadAhead, the reads readGameString makes for a narrow string object whose
+// checks hold: none in short form, the heap characters once or (confirmed) twice.
+void planGameStringReads(std::span<const std::uint8_t> object, const GameStringRule& rule,
+                         ReadAhead& ahead);
 
 }  // namespace halvorne

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace halvorne {
@@ -10,6 +12,32 @@ namespace halvorne {
 // session in a capture, a fake address space in tests).
 using ReadCallback = bool (*)(void* context, std::uint64_t address, void* destination,
                               std::uint64_t size);
+
+// One block of a batch read; the read sets `done` true only when every byte of it was copied.
+struct ReadBlock {
+    std::uint64_t address = 0;
+    void* destination = nullptr;
+    std::uint64_t size = 0;
+    bool done = false;
+};
+
+// The batch form of the read callback, for blocks a step already knows it will read: each block
+// is read all or nothing exactly as the single read would read it, and one that cannot be read
+// leaves the others unaffected. True when every block was read.
+using ReadBatchCallback = bool (*)(void* context, ReadBlock* blocks, std::size_t count);
+
+// The game as a capture step reads it. Without a batch form the blocks of a batch are read
+// one by one through the single read, as readers like the tests' fake address space do.
+struct GameReader {
+    ReadCallback read = nullptr;
+    ReadBatchCallback readBatch = nullptr;
+    void* context = nullptr;
+
+    bool readBlocks(std::span<ReadBlock> blocks) const;
+};
+
+// A batch read through the single read, block by block.
+bool readEachBlock(ReadCallback read, void* context, std::span<ReadBlock> blocks);
 
 // Reads one plain value at a game address.
 template <typename T>

@@ -22,13 +22,10 @@ namespace {
 
 constexpr std::uint32_t kHeaderTag = 3;
 
-using SpanStep = bool (*)(ReadCallback, void*, const GameRoot&, bool,
-                          std::vector<SdkTrackSpan>&);
-
 // A span list is kept only when every span names a train and a track this capture delivered.
-bool captureSpans(SpanStep step, const CaptureSource& source, const GameRoot& root,
-                  const CaptureWorkSets& sets, std::vector<SdkTrackSpan>& spans) {
-    if (!step(source.read, source.context, root, true, spans)) return false;
+bool keepDeliveredSpans(bool captured, const CaptureWorkSets& sets,
+                        std::vector<SdkTrackSpan>& spans) {
+    if (!captured) return false;
     for (const SdkTrackSpan& span : spans) {
         if (!sets.hasTrain(span.train) || !sets.hasTrack(span.track)) {
             spans.clear();
@@ -81,18 +78,20 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
         return SdkStatus_DataUnavailable;
 
     std::vector<RawTrain> rawTrains;
-    if (!captureTrains(source.read, source.context, root, true, rawTrains))
+    if (!captureTrainsWith(source.reader(), root, true, rawTrains))
         return SdkStatus_DataUnavailable;
     NetworkCapture network;
-    if (!captureNetwork(source.read, source.context, root, true, network))
+    if (!captureNetworkWith(source.reader(), root, true, network))
         return SdkStatus_DataUnavailable;
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
     const CaptureWorkSets sets(network, rawTrains);
-    snapshot.reservationsCaptured =
-        captureSpans(&captureReservations, source, root, sets, snapshot.reservations);
-    snapshot.occupationsCaptured =
-        captureSpans(&captureOccupations, source, root, sets, snapshot.occupations);
+    snapshot.reservationsCaptured = keepDeliveredSpans(
+        captureReservationsWith(source.reader(), root, true, snapshot.reservations), sets,
+        snapshot.reservations);
+    snapshot.occupationsCaptured = keepDeliveredSpans(
+        captureOccupations(source.read, source.context, root, true, snapshot.occupations), sets,
+        snapshot.occupations);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
     if (!buildTrainRecords(rawTrains, sets, snapshot)) return SdkStatus_DataUnavailable;

@@ -13,11 +13,15 @@ namespace halvorne {
 // What a capture reads from and stamps on its header.
 struct CaptureSource {
     ReadCallback read = nullptr;
+    // Null when the reader has no batch form: batches are then read block by block.
+    ReadBatchCallback readBatch = nullptr;
     void* context = nullptr;
     std::uint64_t moduleBase = 0;
     std::filesystem::path gameDir;
     std::uint32_t processId = 0;
     std::string binarySha256;  // 64 upper-case hexadecimal characters
+
+    GameReader reader() const { return GameReader{read, readBatch, context}; }
 };
 
 // Reads the whole game state in the fixed order of steps and builds every record. Answers

@@ -13,9 +13,14 @@ bool readSession(void* session, std::uint64_t address, void* destination, std::u
     return boundedRemoteRead(&ProcessSession::rawRead, session, address, destination, size);
 }
 
+bool readSessionBatch(void* session, ReadBlock* blocks, std::size_t count) {
+    return boundedRemoteReadBatch(&ProcessSession::rawReadBatch, session, blocks, count);
+}
+
 CaptureSource sourceOf(ProcessSession& session) {
     CaptureSource source;
     source.read = &readSession;
+    source.readBatch = &readSessionBatch;
     source.context = &session;
     source.moduleBase = session.moduleBase;
     source.gameDir = session.gameDir;

@@ -1,15 +1,15 @@
 #include "snapshot/network_records.h"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "snapshot/record_storage.h"
 #include "snapshot/record_text.h"
 
 namespace halvorne {
 
 std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
     std::vector<SdkTrack> records;
-    records.reserve(tracks.size());
+    reserveRecords(records, tracks.size());
     for (const TrackEntry& track : tracks)
         records.push_back(SdkTrack{track.id, track.stationId, static_cast<double>(track.limit)});
     return records;
@@ -17,7 +17,7 @@ std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
 
 std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& stations) {
     std::vector<SdkStation> records;
-    records.reserve(stations.size());
+    reserveRecords(records, stations.size());
     for (const StationEntry& station : stations) {
         SdkStation record{};
         record.id = station.id;
@@ -29,19 +29,22 @@ std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& sta
 
 std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks) {
     std::vector<const TrackEntry*> drawn;
-    std::unordered_set<std::uint64_t> drawnIds;
     for (const TrackEntry& track : tracks) {
-        if (!track.hasGeometry) continue;
-        drawn.push_back(&track);
-        drawnIds.insert(track.id);
+        if (track.hasGeometry) drawn.push_back(&track);
     }
     std::stable_sort(drawn.begin(), drawn.end(),
                      [](const TrackEntry* a, const TrackEntry* b) { return a->id < b->id; });
+    // The drawn tracks in ascending id are searched by halving: no node allocated per track.
+    const auto isDrawn = [&](std::uint64_t id) {
+        const auto found = std::lower_bound(drawn.begin(), drawn.end(), id,
+                                            [](const TrackEntry* t, std::uint64_t wanted) { return t->id < wanted; });
+        return found != drawn.end() && (*found)->id == id;
+    };
     const auto survivingLink = [&](std::uint64_t self, std::uint64_t link) -> std::uint64_t {
-        return link != self && drawnIds.count(link) != 0 ? link : 0;
+        return link != self && isDrawn(link) ? link : 0;
     };
     std::vector<SdkTrackNode> nodes;
-    nodes.reserve(drawn.size());
+    reserveRecords(nodes, drawn.size());
     for (const TrackEntry* track : drawn) {
         nodes.push_back(SdkTrackNode{track->id, survivingLink(track->id, track->linkA),
                                      survivingLink(track->id, track->linkB), track->x, track->y});

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "capture/textures/texture_catalogue_capture.h"
+#include "snapshot/record_storage.h"
 #include "snapshot/record_text.h"
 #include "textures/texture_file_resolution.h"
 
@@ -22,15 +24,16 @@ SdkSignalState makeSignalState(const SignalEntry& signal, const std::int32_t* st
     return record;
 }
 
-SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalState& state,
-                                     const TextureCatalogue& catalogue,
-                                     const TextureEntry** chosen) {
-    SdkSignalTexture record{};
+namespace {
+
+// Fills a record that holds nothing but zeros with the entry chosen for the signal's state,
+// and answers that entry (null when none is chosen).
+const TextureEntry* fillSignalTexture(const SignalEntry& signal, const SdkSignalState& state,
+                                      const TextureCatalogue& catalogue, SdkSignalTexture& record) {
     record.signal = signal.id;
-    *chosen = nullptr;
-    if ((state.flags & SdkSignalStateFlag_StateValid) == 0) return record;
+    if ((state.flags & SdkSignalStateFlag_StateValid) == 0) return nullptr;
     const TextureSet* set = findTextureSet(catalogue, static_cast<std::int32_t>(signal.kind), signal.textureSetId);
-    if (set == nullptr || set->entries.empty()) return record;
+    if (set == nullptr || set->entries.empty()) return nullptr;
 
     const auto count = static_cast<std::int64_t>(set->entries.size());
     const std::int64_t index = std::clamp<std::int64_t>(state.state, 0, count - 1);
@@ -47,7 +50,16 @@ SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalS
     copyRecordText(record.setName, set->name);
     copyRecordText(record.relPathA, entry.relPathA);
     copyRecordText(record.relPathB, entry.relPathB);
-    *chosen = &entry;
+    return &entry;
+}
+
+}  // namespace
+
+SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalState& state,
+                                     const TextureCatalogue& catalogue,
+                                     const TextureEntry** chosen) {
+    SdkSignalTexture record{};
+    *chosen = fillSignalTexture(signal, state, catalogue, record);
     return record;
 }
 
@@ -55,23 +67,24 @@ void buildSignalRecords(const std::vector<SignalEntry>& signals,
                         const std::map<std::uint64_t, std::int32_t>& states,
                         const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
                         CapturedSnapshot& snapshot) {
-    snapshot.signals.reserve(signals.size());
-    snapshot.signalStates.reserve(signals.size());
-    snapshot.signalTextures.reserve(signals.size());
-    for (const SignalEntry& signal : signals) {
-        snapshot.signals.push_back(
-            SdkSignal{signal.id, signal.track, signal.fraction, signal.direction, signal.kind});
+    // Sized once and filled in place: the texture records alone are about 2 KB each.
+    sizeRecords(snapshot.signals, signals.size());
+    sizeRecords(snapshot.signalStates, signals.size());
+    sizeRecords(snapshot.signalTextures, signals.size());
+    std::optional<TextureFileResolver> files;
+    if (catalogue != nullptr) files.emplace(gameDir, *catalogue);
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const SignalEntry& signal = signals[i];
+        snapshot.signals[i] =
+            SdkSignal{signal.id, signal.track, signal.fraction, signal.direction, signal.kind};
         const auto state = states.find(signal.id);
-        snapshot.signalStates.push_back(
-            makeSignalState(signal, state == states.end() ? nullptr : &state->second));
-        SdkSignalTexture texture{};
+        SdkSignalState& stateRecord = snapshot.signalStates[i] =
+            makeSignalState(signal, state == states.end() ? nullptr : &state->second);
+        SdkSignalTexture& texture = snapshot.signalTextures[i];
         texture.signal = signal.id;
-        if (catalogue != nullptr) {
-            const TextureEntry* entry = nullptr;
-            texture = chooseSignalTexture(signal, snapshot.signalStates.back(), *catalogue, &entry);
-            if (entry != nullptr) resolveTextureFile(gameDir, *catalogue, *entry, texture);
-        }
-        snapshot.signalTextures.push_back(texture);
+        if (!files) continue;
+        if (const TextureEntry* entry = fillSignalTexture(signal, stateRecord, *catalogue, texture))
+            files->resolve(*entry, texture);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "capture/trains/train_codes.h"
+#include "snapshot/record_storage.h"
 #include "snapshot/record_text.h"
 
 namespace halvorne {
@@ -101,9 +102,9 @@ std::optional<std::vector<SdkLineStop>> consistentLineStops(const RawTrain& trai
 
 bool buildTrainRecords(const std::vector<RawTrain>& rawTrains, const CaptureWorkSets& sets,
                        CapturedSnapshot& snapshot) {
-    snapshot.trains.reserve(rawTrains.size());
-    snapshot.trainServices.reserve(rawTrains.size());
-    snapshot.trainDetails.reserve(rawTrains.size());
+    reserveRecords(snapshot.trains, rawTrains.size());
+    reserveRecords(snapshot.trainServices, rawTrains.size());
+    reserveRecords(snapshot.trainDetails, rawTrains.size());
     for (const RawTrain& train : rawTrains) {
         if (train.positioned && !sets.hasTrack(train.track)) return false;
         snapshot.trains.push_back(makeTrainRecord(train));

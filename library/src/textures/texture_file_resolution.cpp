@@ -51,6 +51,15 @@ bool isRegularFile(const fs::path& path) {
     return !error && fs::is_regular_file(status);
 }
 
+// The field keeps its last byte for the terminating NUL.
+void writeTexturePath(const std::optional<std::string>& path, SdkSignalTexture& record) {
+    if (!path || path->empty() || path->size() >= sizeof(record.texturePath)) {
+        return;
+    }
+    std::memcpy(record.texturePath, path->c_str(), path->size() + 1);
+    record.flags |= SdkSignalTextureFlag_FileExists;
+}
+
 }  // namespace
 
 std::optional<std::string> resolveTexturePath(const fs::path& gameDir,
@@ -83,13 +92,17 @@ std::optional<std::string> resolveTexturePath(const fs::path& gameDir,
 
 void resolveTextureFile(const fs::path& gameDir, const TextureCatalogue& catalogue,
                         const TextureEntry& entry, SdkSignalTexture& record) {
-    const std::optional<std::string> path = resolveTexturePath(gameDir, catalogue.folder, entry);
-    // The field keeps its last byte for the terminating NUL.
-    if (!path || path->empty() || path->size() >= sizeof(record.texturePath)) {
-        return;
+    writeTexturePath(resolveTexturePath(gameDir, catalogue.folder, entry), record);
+}
+
+void TextureFileResolver::resolve(const TextureEntry& entry, SdkSignalTexture& record) {
+    FileKey key{entry.sourceKind, entry.relPathA, entry.relPathB};
+    auto found = found_.find(key);
+    if (found == found_.end()) {
+        found = found_.emplace(std::move(key), resolveTexturePath(gameDir_, catalogue_.folder, entry))
+                    .first;
     }
-    std::memcpy(record.texturePath, path->c_str(), path->size() + 1);
-    record.flags |= SdkSignalTextureFlag_FileExists;
+    writeTexturePath(found->second, record);
 }
 
 }  // namespace halvorne

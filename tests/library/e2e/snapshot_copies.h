@@ -36,5 +36,7 @@ struct SnapshotCopies {
 
 // Copies the header and every kind; per-train kinds for every copied train.
 SnapshotCopies copySnapshot(SnapshotHandle snapshot);
+// The same into earlier copies, reusing their storage as a caller copying every cycle would.
+void copySnapshotInto(SnapshotHandle snapshot, SnapshotCopies& copies);
 
 }  // namespace brannock::testing

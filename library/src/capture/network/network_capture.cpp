@@ -40,13 +40,14 @@ bool referencesDelivered(const NetworkCapture& network) {
     return true;
 }
 
-bool readNetwork(ReadCallback read, void* context, const GameRoot& root,
-                 NetworkCapture& network) {
+bool readNetwork(const GameReader& reader, const GameRoot& root, NetworkCapture& network) {
+    ReadCallback read = reader.read;
+    void* context = reader.context;
     if (!gameRootUnchanged(read, context, root)) {
         return false;
     }
     std::vector<PlatformEntry> platformEntries;
-    if (!readTrackTable(read, context, root.networkTables + network_layout::kTrackTable,
+    if (!readTrackTable(reader, root.networkTables + network_layout::kTrackTable,
                         platformEntries, network.tracks)) {
         return false;
     }
@@ -58,15 +59,15 @@ bool readNetwork(ReadCallback read, void* context, const GameRoot& root,
 
 }  // namespace
 
-bool captureNetwork(ReadCallback read, void* context, const GameRoot& root, bool enabled,
-                    NetworkCapture& network) {
+bool captureNetworkWith(const GameReader& reader, const GameRoot& root, bool enabled,
+                        NetworkCapture& network) {
     network = NetworkCapture{};
-    if (read == nullptr || !enabled) {
+    if (reader.read == nullptr || !enabled) {
         return false;
     }
     try {
         NetworkCapture captured;
-        if (!readNetwork(read, context, root, captured)) {
+        if (!readNetwork(reader, root, captured)) {
             return false;
         }
         network = std::move(captured);
@@ -75,6 +76,11 @@ bool captureNetwork(ReadCallback read, void* context, const GameRoot& root, bool
         network = NetworkCapture{};
         return false;
     }
+}
+
+bool captureNetwork(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                    NetworkCapture& network) {
+    return captureNetworkWith(GameReader{read, nullptr, context}, root, enabled, network);
 }
 
 }  // namespace halvorne

@@ -51,6 +51,9 @@ struct NetworkCapture {
 
 // Reads tracks, platforms, stations and signals below the root's network tables. Answers
 // true with every list filled, or false with every list empty; never throws.
+bool captureNetworkWith(const GameReader& reader, const GameRoot& root, bool enabled,
+                        NetworkCapture& network);
+// The same through a reader without a batch form.
 bool captureNetwork(ReadCallback read, void* context, const GameRoot& root, bool enabled,
                     NetworkCapture& network);
 

@@ -19,14 +19,22 @@ bool samePoint(const MapPoint& a, const MapPoint& b) {
     return a.x == b.x && a.y == b.y;
 }
 
+bool hasTwoPoints(std::uint64_t begin, std::uint64_t end) {
+    return end - begin >= 2 * sizeof(MapPoint);
+}
+
+bool plausibleBounds(std::uint64_t begin, std::uint64_t end) {
+    return begin <= end && (end - begin) % sizeof(MapPoint) == 0 && end - begin <= kMaxPolylineBytes;
+}
+
 }  // namespace
 
 PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::uint64_t begin,
                                         std::uint64_t end) {
-    if (begin > end || (end - begin) % sizeof(MapPoint) != 0 || end - begin > kMaxPolylineBytes) {
+    if (!plausibleBounds(begin, end)) {
         return {};
     }
-    if (end - begin < 2 * sizeof(MapPoint)) {
+    if (!hasTwoPoints(begin, end)) {
         return {.known = true, .dx = 0, .dy = 0};
     }
     if (!isValidGamePointer(begin)) {
@@ -46,6 +54,17 @@ PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::u
     const double dx = last.x - first.x;
     const double dy = last.y - first.y;
     return {.known = std::isfinite(dx) && std::isfinite(dy), .dx = dx, .dy = dy};
+}
+
+void planPolylineDirectionReads(std::uint64_t begin, std::uint64_t end, ReadAhead& ahead) {
+    if (!plausibleBounds(begin, end) || !hasTwoPoints(begin, end) || !isValidGamePointer(begin)) {
+        return;
+    }
+    const std::uint64_t lastAddress = end - sizeof(MapPoint);
+    for (int twice = 0; twice < 2; ++twice) {
+        ahead.expect(begin, sizeof(MapPoint));
+        ahead.expect(lastAddress, sizeof(MapPoint));
+    }
 }
 
 }  // namespace halvorne

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "reading/read_ahead.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {
@@ -17,5 +18,8 @@ struct PolylineDirection {
 // unknown direction rather than a wrong one.
 PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::uint64_t begin,
                                         std::uint64_t end);
+
+// Plans, for ReadAhead, the reads readPolylineDirection makes when the bounds are plausible.
+void planPolylineDirectionReads(std::uint64_t begin, std::uint64_t end, ReadAhead& ahead);
 
 }  // namespace halvorne

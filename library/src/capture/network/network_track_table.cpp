@@ -1,6 +1,7 @@
 #include "capture/network/network_track_table.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -11,6 +12,8 @@
 #include "capture/network/network_polyline.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
+#include "reading/game_string.h"
+#include "reading/read_ahead.h"
 #include "reading/slot_table.h"
 
 namespace halvorne {
@@ -97,10 +100,66 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context,
     return entry;
 }
 
+// The reads platformOfSlot makes for a slot whose checks hold, in its order.
+void planPlatformReads(std::span<const std::uint8_t> slot, std::uint64_t slotAddress, ReadAhead& ahead) {
+    const auto mode = loadField<std::uint8_t>(slot, layout::kNamingMode);
+    if (mode == kNamingOwnName) {
+        planGameStringReads(slot.subspan(layout::kPlatformName), kConfirmedNameRule, ahead);
+    } else if (mode == kNamingNumbered) {
+        planPolylineDirectionReads(loadField<std::uint64_t>(slot, layout::kPolylineBegin),
+                                   loadField<std::uint64_t>(slot, layout::kPolylineEnd), ahead);
+    } else {
+        ahead.endItem();
+        return;
+    }
+    ahead.expect(slotAddress, layout::kConfirmationSize);
+    ahead.endItem();
+}
+
+// Platforms of the track table in batches, each batch's reads made ahead together; the slot
+// table's copy lasts only during the call, so the slots wait as copies.
+class PlatformsAhead {
+public:
+    PlatformsAhead(const GameReader& reader, std::vector<PlatformEntry>& platforms)
+        : ahead_(reader), platforms_(platforms) {}
+
+    void add(std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+        slots_.insert(slots_.end(), slot.begin(), slot.begin() + layout::kSlotSize);
+        addresses_.push_back(slotAddress);
+        planPlatformReads(slot, slotAddress, ahead_);
+        if (ahead_.full()) {
+            finish();
+        }
+    }
+
+    void finish() {
+        ahead_.readPlanned();
+        const std::span<const std::uint8_t> slots(slots_);
+        for (std::size_t i = 0; i < addresses_.size(); ++i) {
+            platforms_.push_back(platformOfSlot(&ReadAhead::read, ahead_.serve(i),
+                                                slots.subspan(i * layout::kSlotSize, layout::kSlotSize),
+                                                addresses_[i]));
+        }
+        ahead_.clear();
+        slots_.clear();
+        addresses_.clear();
+    }
+
+private:
+    ReadAhead ahead_;
+    std::vector<PlatformEntry>& platforms_;
+    std::vector<std::uint8_t> slots_;
+    std::vector<std::uint64_t> addresses_;
+};
+
 }  // namespace
 
-bool readTrackTable(ReadCallback read, void* context, std::uint64_t headerAddress,
+bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
                     std::vector<PlatformEntry>& platforms, std::vector<TrackEntry>& tracks) {
+    std::optional<PlatformsAhead> ahead;
+    if (reader.readBatch != nullptr) {
+        ahead.emplace(reader, platforms);
+    }
     const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
         TrackEntry track;
         track.id = loadField<std::uint64_t>(slot, 0);
@@ -118,13 +177,23 @@ bool readTrackTable(ReadCallback read, void* context, std::uint64_t headerAddres
         track.y = loadField<double>(slot, layout::kMapY);
         track.hasGeometry = hasGeometry(track.x, track.y);
         if (track.stationId != 0) {
-            platforms.push_back(platformOfSlot(read, context, slot, slotAddress));
+            if (ahead) {
+                ahead->add(slot, slotAddress);
+            } else {
+                platforms.push_back(platformOfSlot(reader.read, reader.context, slot, slotAddress));
+            }
         }
         tracks.push_back(track);
         return true;
     };
-    return readSlotTable(read, context, headerAddress, layout::kSlotSize, GameTag::Track,
-                         handleSlot);
+    if (!readSlotTable(reader.read, reader.context, headerAddress, layout::kSlotSize, GameTag::Track,
+                       handleSlot)) {
+        return false;
+    }
+    if (ahead) {
+        ahead->finish();
+    }
+    return true;
 }
 
 }  // namespace halvorne

@@ -24,7 +24,8 @@ struct PlatformEntry {
 
 // Appends one track entry per occupied track slot and one platform entry per track with a
 // station. On false the caller discards whatever was appended.
-bool readTrackTable(ReadCallback read, void* context, std::uint64_t headerAddress,
+// With a batch read, the platforms' further reads are made in batches of platforms.
+bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
                     std::vector<PlatformEntry>& platforms, std::vector<TrackEntry>& tracks);
 
 }  // namespace halvorne

@@ -2,6 +2,7 @@
 
 #include "capture/trains/train_catalogue.h"
 #include "capture/trains/train_lines.h"
+#include "capture/trains/train_read_ahead.h"
 #include "capture/trains/train_runtime.h"
 #include "capture/trains/train_values.h"
 #include "capture/trains/train_work.h"
@@ -11,19 +12,34 @@ namespace halvorne {
 
 namespace {
 
+bool readRuntimeTable(TrainCaptureWork& work, const SlotHandler& handler) {
+    return readSlotTable(work.read, work.context,
+                         work.root.runtimeState + train_layout::kTrainRuntimeTable,
+                         train_layout::runtime::kObjectSize, GameTag::Train, handler);
+}
+
+// With a batch read, the objects' further reads are made in batches of objects.
+bool readRuntimeObjects(TrainCaptureWork& work) {
+    if (work.readBatch == nullptr) {
+        return readRuntimeTable(work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+            return readTrainDetails(work, object, objectAddress);
+        });
+    }
+    TrainObjectsAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
+    return readRuntimeTable(work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+               return ahead.add(object, objectAddress);
+           }) &&
+           ahead.finish();
+}
+
 bool readTrainTables(TrainCaptureWork& work) {
     auto catalogueHandler = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
         return addCatalogueTrain(work, slot, slotAddress);
     };
-    auto runtimeHandler = [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
-        return readTrainDetails(work, object, objectAddress);
-    };
     return readSlotTable(work.read, work.context,
                          work.root.networkTables + train_layout::kTrainCatalogueTable,
                          train_layout::catalogue::kSlotSize, GameTag::Train, catalogueHandler) &&
-           readSlotTable(work.read, work.context,
-                         work.root.runtimeState + train_layout::kTrainRuntimeTable,
-                         train_layout::runtime::kObjectSize, GameTag::Train, runtimeHandler);
+           readRuntimeObjects(work);
 }
 
 bool captureTrainsInto(TrainCaptureWork& work, std::vector<RawTrain>& trains) {
@@ -45,16 +61,17 @@ bool captureTrainsInto(TrainCaptureWork& work, std::vector<RawTrain>& trains) {
 
 }  // namespace
 
-bool captureTrains(ReadCallback read, void* context, const GameRoot& root, bool enabled,
-                   std::vector<RawTrain>& trains) {
+bool captureTrainsWith(const GameReader& reader, const GameRoot& root, bool enabled,
+                       std::vector<RawTrain>& trains) {
     trains.clear();
-    if (read == nullptr || !enabled) {
+    if (reader.read == nullptr || !enabled) {
         return false;
     }
     try {
         TrainCaptureWork work;
-        work.read = read;
-        work.context = context;
+        work.read = reader.read;
+        work.readBatch = reader.readBatch;
+        work.context = reader.context;
         work.root = root;
         if (captureTrainsInto(work, trains)) {
             return true;
@@ -64,6 +81,11 @@ bool captureTrains(ReadCallback read, void* context, const GameRoot& root, bool 
     }
     trains.clear();
     return false;
+}
+
+bool captureTrains(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                   std::vector<RawTrain>& trains) {
+    return captureTrainsWith(GameReader{read, nullptr, context}, root, enabled, trains);
 }
 
 }  // namespace halvorne

@@ -8,6 +8,7 @@
 
 #include "reading/game_string.h"
 #include "capture/trains/train_codes.h"
+#include "capture/trains/train_read_ahead.h"
 #include "capture/trains/train_stops.h"
 #include "reading/game_bytes.h"
 #include "reading/slot_table.h"
@@ -119,6 +120,73 @@ void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
     applyStopState(service, kind);
 }
 
+// Plans, for ReadAhead, the reads resolveTrainLine makes when every check holds, in its order
+// (a line name kept on the heap is not planned: its reads, and the train's after it, are made
+// as they come). `stopBudget` is spent as the resolution would spend it.
+void planTrainLineReads(const TrainCaptureWork& work, const RawTrain& train, ReadAhead& ahead,
+                        std::uint64_t& stopBudget) {
+    const SdkTrainService& service = train.service;
+    const auto found = work.lineCopies.find(service.lineRef);
+    if (found != work.lineCopies.end() &&
+        loadField<std::uint32_t>(found->second, line::kKind) <= kLargestLineKind) {
+        const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
+        ahead.expect(lineAddress, line::kSlotSize);
+        const std::optional<StopArray> stops = lineStopArray(found->second);
+        if (stops && static_cast<std::uint64_t>(service.stopIndex) < stops->count) {
+            const std::uint64_t entry =
+                stops->begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize;
+            ahead.expect(entry, stop::kEntrySize);
+            ahead.expect(entry, stop::kEntrySize);
+            ahead.expect(lineAddress, line::kSlotSize);
+            if (stops->count <= stopBudget) {
+                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
+                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
+                ahead.expect(lineAddress, line::kSlotSize);
+                stopBudget -= stops->count;
+            }
+        }
+    }
+    ahead.endItem();
+}
+
+bool namesALine(const RawTrain& train) {
+    return (train.service.flags & SdkTrainServiceFlag_LineRefAndStopIndex) != 0;
+}
+
+// The trains' lines resolved in batches, each batch's reads made ahead together.
+void resolveTrainLinesAhead(TrainCaptureWork& work) {
+    ReadAhead ahead(GameReader{work.read, work.readBatch, work.context});
+    std::vector<RawTrain*> batch;
+    auto resolveBatch = [&] {
+        ahead.readPlanned();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            withReadsAhead(work, ahead, i, [&] {
+                resolveTrainLine(work, *batch[i]);
+                return true;
+            });
+        }
+        batch.clear();
+        ahead.clear();
+    };
+    std::uint64_t stopBudget = work.stopBudget;
+    for (auto& [id, train] : work.trains) {
+        if (!namesALine(train)) {
+            continue;
+        }
+        if (batch.empty()) {
+            stopBudget = work.stopBudget;
+        }
+        batch.push_back(&train);
+        planTrainLineReads(work, train, ahead, stopBudget);
+        if (ahead.full()) {
+            resolveBatch();
+        }
+    }
+    if (!batch.empty()) {
+        resolveBatch();
+    }
+}
+
 }  // namespace
 
 void collectLines(TrainCaptureWork& work) {
@@ -133,11 +201,15 @@ void collectLines(TrainCaptureWork& work) {
 }
 
 void resolveTrainLines(TrainCaptureWork& work) {
+    if (work.lineCopies.empty()) {
+        return;
+    }
+    if (work.readBatch != nullptr) {
+        resolveTrainLinesAhead(work);
+        return;
+    }
     for (auto& [id, train] : work.trains) {
-        if (work.lineCopies.empty()) {
-            return;
-        }
-        if (train.service.flags & SdkTrainServiceFlag_LineRefAndStopIndex) {
+        if (namesALine(train)) {
             resolveTrainLine(work, train);
         }
     }

@@ -21,9 +21,10 @@ constexpr std::uint64_t kLongestPathBytes = 16'384 * kIdSize;
 constexpr std::uint64_t kLargestPathCapacityBytes = 0x80000;
 constexpr std::size_t kMotionPart = 2;
 
-// The number of ids of the path array, or nullopt when the array cannot be taken.
-std::optional<std::uint64_t> pathLength(std::span<const std::uint8_t> object,
-                                        std::uint64_t budget) {
+}  // namespace
+
+std::optional<std::uint64_t> trainPathLength(std::span<const std::uint8_t> object,
+                                             std::uint64_t budget) {
     auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
     auto end = loadField<std::uint64_t>(object, runtime::kPathEnd);
     auto capacityEnd = loadField<std::uint64_t>(object, runtime::kPathCapacityEnd);
@@ -38,6 +39,8 @@ std::optional<std::uint64_t> pathLength(std::span<const std::uint8_t> object,
     }
     return length;
 }
+
+namespace {
 
 bool readIdsTwice(const TrainCaptureWork& work, std::uint64_t address,
                   std::vector<std::uint64_t>& ids) {
@@ -68,7 +71,7 @@ bool pathBlockUnchanged(const TrainCaptureWork& work, const RawTrain& train,
 
 void readTrainPath(TrainCaptureWork& work, RawTrain& train, std::span<const std::uint8_t> firstCopy,
                    std::uint64_t objectAddress) {
-    auto length = pathLength(firstCopy, work.pathBudget);
+    auto length = trainPathLength(firstCopy, work.pathBudget);
     if (!length) {
         return;
     }
@@ -82,6 +85,21 @@ void readTrainPath(TrainCaptureWork& work, RawTrain& train, std::span<const std:
     train.path = std::move(ids);
     train.pathValid = true;
     work.pathBudget -= *length;
+}
+
+void planTrainPathReads(std::span<const std::uint8_t> object, std::uint64_t objectAddress,
+                        ReadAhead& ahead, std::uint64_t& pathBudget) {
+    const auto length = trainPathLength(object, pathBudget);
+    if (!length) {
+        return;
+    }
+    if (*length > 0) {
+        const auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
+        ahead.expect(begin, *length * kIdSize);
+        ahead.expect(begin, *length * kIdSize);
+        pathBudget -= *length;
+    }
+    ahead.expect(objectAddress, runtime::kObjectSize);
 }
 
 }  // namespace halvorne

@@ -106,4 +106,22 @@ bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> obje
     return confirmStandingTrain(work, train, object, objectAddress);
 }
 
+void planTrainDetailReads(const TrainCaptureWork& work, std::span<const std::uint8_t> object,
+                          std::uint64_t objectAddress, ReadAhead& ahead, std::uint64_t& pathBudget) {
+    const std::uint64_t runtimeState = work.root.runtimeState;
+    ahead.expect(runtimeState + train_layout::kGameClock, sizeof(std::uint64_t));
+    const auto catalogue = work.catalogueAddresses.find(loadField<std::uint64_t>(object, runtime::kId));
+    if (catalogue != work.catalogueAddresses.end()) {
+        ahead.expect(catalogue->second, train_layout::catalogue::kRecheckSize);
+    }
+    ahead.expect(objectAddress, runtime::kObjectSize);
+    ahead.expect(runtimeState + train_layout::kWallClock, sizeof(std::uint64_t));
+    if (object[runtime::kLiveFlag] != 1) {
+        ahead.expect(objectAddress, runtime::kLiveConfirmSize);
+    } else if (object[runtime::kPathPresent] == kPathPresent) {
+        planTrainPathReads(object, objectAddress, ahead, pathBudget);
+    }
+    ahead.endItem();
+}
+
 }  // namespace halvorne

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "capture/trains/train_work.h"
+#include "reading/read_ahead.h"
 
 namespace halvorne {
 
@@ -13,5 +14,11 @@ namespace halvorne {
 // cannot be confirmed as such.
 bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> object,
                       std::uint64_t objectAddress);
+
+// Plans, for ReadAhead, the reads readTrainDetails makes for this object when its checks hold,
+// in its order; `pathBudget` is spent as the handling would spend it, so that no path beyond
+// the budget is read ahead.
+void planTrainDetailReads(const TrainCaptureWork& work, std::span<const std::uint8_t> object,
+                          std::uint64_t objectAddress, ReadAhead& ahead, std::uint64_t& pathBudget);
 
 }  // namespace halvorne

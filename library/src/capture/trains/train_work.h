@@ -20,6 +20,8 @@ struct TrainCaptureWork {
     static constexpr std::uint64_t kStopBudget = 1'048'576;
 
     ReadCallback read = nullptr;
+    // Null when the reader has no batch form; the runtime objects are then handled one by one.
+    ReadBatchCallback readBatch = nullptr;
     void* context = nullptr;
     GameRoot root;
 

@@ -1,5 +1,7 @@
 #include "capture/usage/reservation_capture.h"
 
+#include <algorithm>
+
 #include "capture/optional_step.h"
 #include "capture/usage/track_span.h"
 #include "reading/game_array.h"
@@ -33,26 +35,38 @@ bool isZeroHeader(const SwissTableHeader& header) {
     return header.control == 0 && header.slots == 0 && header.size == 0 && header.capacity == 0;
 }
 
+// A reserved track as its slot showed it: where its entries lie and how many there are.
+struct ReservedTrack {
+    std::uint64_t trackId = 0;
+    std::uint64_t slotIndex = 0;
+    std::uint64_t entriesAddress = 0;
+    std::uint64_t count = 0;
+};
+
 class ReservationAttempt {
 public:
-    ReservationAttempt(ReadCallback read, void* context, std::vector<SdkTrackSpan>& spans)
-        : read_(read), context_(context), spans_(spans) {}
+    ReservationAttempt(const GameReader& reader, std::vector<SdkTrackSpan>& spans)
+        : reader_(reader), spans_(spans) {}
 
     bool readSubTable(std::uint64_t headerAddress) {
         SwissTableHeader header;
-        if (!readValue(read_, context_, headerAddress, header)) {
+        if (!readValue(reader_.read, reader_.context, headerAddress, header)) {
             return false;
         }
         if (isZeroHeader(header)) {
             return true;
         }
         SwissTableCopy copy;
-        const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
-            return readSlot(slot, header.slots + index * kSlotSize);
+        tracks_.clear();
+        pendingSpans_ = 0;
+        const auto noteSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
+            return noteTrack(slot, index);
         };
-        if (!walkSwissTable(read_, context_, header, kSlotSize, slotBudget_, handleSlot, copy) ||
-            !rereadEquals(read_, context_, headerAddress, &header, sizeof header) ||
-            !rereadEquals(read_, context_, header.control, copy.control.data(),
+        if (!walkSwissTable(reader_.read, reader_.context, header, kSlotSize, slotBudget_, noteSlot,
+                            copy) ||
+            !readTracks(header, copy.slots) ||
+            !rereadEquals(reader_.read, reader_.context, headerAddress, &header, sizeof header) ||
+            !rereadEquals(reader_.read, reader_.context, header.control, copy.control.data(),
                           copy.control.size())) {
             return false;
         }
@@ -61,47 +75,90 @@ public:
     }
 
 private:
-    bool readSlot(std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+    // Checks a slot and notes its entries for reading; the span cap is applied here, before
+    // anything is allocated for the entries.
+    bool noteTrack(std::span<const std::uint8_t> slot, std::uint64_t index) {
         const auto trackId = loadField<std::uint64_t>(slot, 0);
         const GameArray array = loadGameArray(slot, kSlotEntriesOffset);
         const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
         if (!hasTag(trackId, GameTag::Track) || !count ||
-            *count > kMaxTrackSpans - spans_.size()) {
+            *count > kMaxTrackSpans - spans_.size() - pendingSpans_) {
             return false;
         }
-        if (*count == 0) {
-            return true;
+        if (*count > 0) {
+            tracks_.push_back(ReservedTrack{trackId, index, array.begin, *count});
+            pendingSpans_ += *count;
         }
-        entries_.assign(*count * kEntrySize, 0);
-        if (!read_(context_, array.begin, entries_.data(), entries_.size()) ||
-            !rereadEquals(read_, context_, array.begin, entries_.data(), entries_.size()) ||
-            !rereadEquals(read_, context_, slotAddress, slot.data(), slot.size())) {
+        return true;
+    }
+
+    // Reads the entries of every noted track in one batch, then reads them and the tracks'
+    // slots again in another; every block must be read whole and be unchanged.
+    bool readTracks(const SwissTableHeader& header, std::span<const std::uint8_t> slots) {
+        entries_.assign(pendingSpans_ * kEntrySize, 0);
+        entriesAgain_.assign(entries_.size(), 0);
+        slotsAgain_.assign(tracks_.size() * kSlotSize, 0);
+        blocks_.clear();
+        std::uint64_t offset = 0;
+        for (const ReservedTrack& track : tracks_) {
+            blocks_.push_back({track.entriesAddress, entries_.data() + offset, track.count * kEntrySize});
+            offset += track.count * kEntrySize;
+        }
+        if (!reader_.readBlocks(blocks_)) {
             return false;
         }
-        const std::span<const std::uint8_t> entries(entries_);
-        for (std::uint64_t i = 0; i < *count; ++i) {
-            if (!appendTrackSpan(spans_, trackId, entries.subspan(i * kEntrySize, kEntrySize),
-                                 kEntryFractionsOffset)) {
+        offset = 0;
+        for (std::size_t k = 0; k < tracks_.size(); ++k) {
+            const ReservedTrack& track = tracks_[k];
+            blocks_[k].destination = entriesAgain_.data() + offset;
+            offset += track.count * kEntrySize;
+            blocks_.push_back({header.slots + track.slotIndex * kSlotSize,
+                               slotsAgain_.data() + k * kSlotSize, kSlotSize});
+        }
+        if (!reader_.readBlocks(blocks_) || entries_ != entriesAgain_) {
+            return false;
+        }
+        for (std::size_t k = 0; k < tracks_.size(); ++k) {
+            if (!std::equal(slotsAgain_.begin() + k * kSlotSize, slotsAgain_.begin() + (k + 1) * kSlotSize,
+                            slots.begin() + tracks_[k].slotIndex * kSlotSize)) {
                 return false;
+            }
+        }
+        return appendSpans();
+    }
+
+    bool appendSpans() {
+        const std::span<const std::uint8_t> entries(entries_);
+        std::uint64_t offset = 0;
+        for (const ReservedTrack& track : tracks_) {
+            for (std::uint64_t i = 0; i < track.count; ++i, offset += kEntrySize) {
+                if (!appendTrackSpan(spans_, track.trackId, entries.subspan(offset, kEntrySize),
+                                     kEntryFractionsOffset)) {
+                    return false;
+                }
             }
         }
         return true;
     }
 
-    ReadCallback read_;
-    void* context_;
+    GameReader reader_;
     std::vector<SdkTrackSpan>& spans_;
     std::uint64_t slotBudget_ = kSlotBudget;
+    std::vector<ReservedTrack> tracks_;
+    std::uint64_t pendingSpans_ = 0;
     std::vector<std::uint8_t> entries_;
+    std::vector<std::uint8_t> entriesAgain_;
+    std::vector<std::uint8_t> slotsAgain_;
+    std::vector<ReadBlock> blocks_;
 };
 
 }  // namespace
 
-bool captureReservations(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+bool captureReservationsWith(const GameReader& reader, const GameRoot& root, bool enabled,
                          std::vector<SdkTrackSpan>& spans) {
-    return runOptionalStep(read, context, root, enabled, spans,
+    return runOptionalStep(reader.read, reader.context, root, enabled, spans,
                            [&](std::vector<SdkTrackSpan>& work) {
-                               ReservationAttempt attempt(read, context, work);
+                               ReservationAttempt attempt(reader, work);
                                for (std::uint64_t k = 0; k < kSubTableCount; ++k) {
                                    const std::uint64_t header = root.runtimeState +
                                                                 kFirstSubTableOffset +
@@ -112,6 +169,11 @@ bool captureReservations(ReadCallback read, void* context, const GameRoot& root,
                                }
                                return true;
                            });
+}
+
+bool captureReservations(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                         std::vector<SdkTrackSpan>& spans) {
+    return captureReservationsWith(GameReader{read, nullptr, context}, root, enabled, spans);
 }
 
 }  // namespace halvorne

@@ -1,0 +1,42 @@
+#include "capture/trains/train_read_ahead.h"
+
+#include "capture/trains/train_runtime.h"
+
+namespace halvorne {
+
+namespace runtime = train_layout::runtime;
+
+bool TrainObjectsAhead::add(std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+    if (object.size() < runtime::kObjectSize) {
+        return false;
+    }
+    if (addresses_.empty()) {
+        ahead_.clear();
+        plannedPathBudget_ = work_.pathBudget;
+    }
+    objects_.insert(objects_.end(), object.begin(), object.begin() + runtime::kObjectSize);
+    addresses_.push_back(objectAddress);
+    planTrainDetailReads(work_, object, objectAddress, ahead_, plannedPathBudget_);
+    return !ahead_.full() || handleBatch();
+}
+
+bool TrainObjectsAhead::finish() {
+    return addresses_.empty() || handleBatch();
+}
+
+bool TrainObjectsAhead::handleBatch() {
+    ahead_.readPlanned();
+    const std::span<const std::uint8_t> objects(objects_);
+    bool handled = true;
+    for (std::size_t i = 0; i < addresses_.size() && handled; ++i) {
+        handled = withReadsAhead(work_, ahead_, i, [&] {
+            return readTrainDetails(work_, objects.subspan(i * runtime::kObjectSize, runtime::kObjectSize),
+                                    addresses_[i]);
+        });
+    }
+    objects_.clear();
+    addresses_.clear();
+    return handled;
+}
+
+}  // namespace halvorne
