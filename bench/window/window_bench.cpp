@@ -1,0 +1,190 @@
+// What the GUI thread does with frames of the largest world: the controller taking a frame and
+// the window's bindings that follow (counters, the train list through its filter, the page of
+// tracks), a train selection, and the staleness edits. The window runs offscreen in its list
+// mode, which shows the page of tracks; the map is the real map item, its painting aside.
+//
+// Figures are the GUI thread's own processor time, from the call until the window has drawn
+// the result (polish, layout, rendering), so waiting for the next frame does not count.
+
+#include "large_world.h"
+
+#include "backend.h"
+#include "data_map_builder.h"
+#include "map_item.h"
+#include "sdk_session.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQuickTest>
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int staleAfterMs = 1500;
+constexpr int settleMs = 200;
+
+// The window's updater property: nothing to report.
+class UpdaterStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+
+public:
+    QString status() const { return QStringLiteral("Mises à jour gérées ailleurs"); }
+    bool ready() const { return false; }
+    Q_INVOKABLE void check() {}
+    Q_INVOKABLE void restart() {}
+
+Q_SIGNALS:
+    void changed();
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Two successive frames of the large world, converted as the reader converts them, with a
+// page of 500 tracks.
+struct Frames {
+    QVariantMap first;
+    QVariantMap second;
+};
+
+Frames largeWorldFrames()
+{
+    scripted::ScriptedSdk sdk(large_world::script());
+    quarro::SdkSession session(4242);
+    session.handle = 1;
+    quarro::ViewRequest view;
+    view.scope = 2;
+    Frames frames;
+    frames.first = quarro::buildDataMap(session, 4242, view);
+    sdk.edit([](scripted::Script &script) { large_world::advance(script, true); });
+    frames.second = quarro::buildDataMap(session, 4242, view);
+    return frames;
+}
+
+struct Window {
+    Window()
+    {
+        engine.setInitialProperties(
+            {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (window == nullptr)
+            return;
+        window->setProperty("panelMode", false);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            window = nullptr;
+    }
+
+    // The frame as the reader would hand it over now: made for the current view revision.
+    void take(QVariantMap frame)
+    {
+        std::uint64_t revision = 0;
+        {
+            quarro::ReaderThread &reader = backend.readerThread();
+            const std::lock_guard lock(reader.viewLock);
+            revision = reader.view.viewRevision;
+        }
+        frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(revision);
+        Q_EMIT backend.readerThread().received(backend.readerThread().request.load(), frame);
+    }
+
+    // Until the window has drawn what changed.
+    void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
+
+    quarro::Backend backend;
+    UpdaterStandIn updater;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+Window *window = nullptr;
+const Frames *frames = nullptr;
+
+void BM_TakeFrame(benchmark::State &state)
+{
+    int turn = 0;
+    for (auto _ : state) {
+        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
+        const double start = threadCpuMs();
+        window->take(frame);
+        if (state.range(0) != 0)
+            window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+// Argument: 0 the controller and the bindings only, 1 until the window has drawn the frame.
+BENCHMARK(BM_TakeFrame)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SelectTrain(benchmark::State &state)
+{
+    const QVariantList trains = frames->first.value(QStringLiteral("trains")).toList();
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->take(frames->first);
+        window->drawn();
+        const QString train = trains.value(++turn % 2 ? 1 : 3).toMap().value(QStringLiteral("id")).toString();
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        QMetaObject::invokeMethod(&window->backend, "selectTrain", Q_ARG(QString, train));
+        if (state.range(0) != 0)
+            window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+BENCHMARK(BM_SelectTrain)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stale handler runs from the controller's timer 1.5 s after the last live frame; the GUI
+// thread's time over that wait is the handler's, its bindings' and the drawing's.
+void BM_StaleHandler(benchmark::State &state)
+{
+    for (auto _ : state) {
+        window->take(frames->first);
+        window->drawn();
+        QTest::qWait(settleMs);
+        const double start = threadCpuMs();
+        QTest::qWait(staleAfterMs);
+        window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+BENCHMARK(BM_StaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
+
+    const Frames large = largeWorldFrames();
+    Window largeWindow;
+    if (largeWindow.window == nullptr)
+        return 1;
+    frames = &large;
+    window = &largeWindow;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "window_bench.moc"
