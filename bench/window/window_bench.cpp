@@ -10,12 +10,14 @@
 
 #include "backend.h"
 #include "data_map_builder.h"
+#include "data_map_edits.h"
 #include "map_item.h"
 #include "sdk_session.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -164,6 +166,68 @@ void BM_StaleHandler(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The controller alone, with nothing bound to it: its own share of the three operations.
+void BM_ControllerTakesFrame(benchmark::State &state)
+{
+    quarro::Backend backend;
+    int turn = 0;
+    for (auto _ : state) {
+        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
+        Q_EMIT backend.readerThread().received(0, frame);
+    }
+}
+BENCHMARK(BM_ControllerTakesFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ControllerSelectsTrain(benchmark::State &state)
+{
+    quarro::Backend backend;
+    const QString train = frames->first.value(QStringLiteral("trains")).toList().value(1).toMap().value("id").toString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QVariantMap frame = frames->first;
+        {
+            const std::lock_guard lock(backend.readerThread().viewLock);
+            frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(backend.readerThread().view.viewRevision);
+        }
+        Q_EMIT backend.readerThread().received(0, frame);
+        state.ResumeTiming();
+        backend.selectTrain(train);
+    }
+}
+BENCHMARK(BM_ControllerSelectsTrain)->Unit(benchmark::kMillisecond);
+
+// What the stale handler does to the published map.
+void BM_ControllerStaleEdits(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QVariantMap published = frames->first;
+        quarro::resetPath(published, true);
+        quarro::resetUsage(published, true);
+        quarro::markSignalsStale(published);
+        benchmark::DoNotOptimize(published);
+    }
+}
+BENCHMARK(BM_ControllerStaleEdits)->Unit(benchmark::kMillisecond);
+
+// What every read of the controller's `data` from QML costs: the map made a script value.
+void BM_FrameToScript(benchmark::State &state)
+{
+    QJSEngine engine;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.toScriptValue(frames->first));
+}
+BENCHMARK(BM_FrameToScript)->Unit(benchmark::kMillisecond);
+
+// What handing that script value to a map property of C++ costs (the panel's map).
+void BM_ScriptToFrame(benchmark::State &state)
+{
+    QJSEngine engine;
+    const QJSValue value = engine.toScriptValue(frames->first);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.fromScriptValue<QVariantMap>(value));
+}
+BENCHMARK(BM_ScriptToFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
