@@ -6,13 +6,12 @@
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
 
-#include "large_world.h"
+#include "large_world_frames.h"
 
 #include "backend.h"
-#include "data_map_builder.h"
 #include "data_map_edits.h"
 #include "map_item.h"
-#include "sdk_session.h"
+#include "view_scope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,27 +55,6 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Two successive frames of the large world, converted as the reader converts them, with a
-// page of 500 tracks.
-struct Frames {
-    QVariantMap first;
-    QVariantMap second;
-};
-
-Frames largeWorldFrames()
-{
-    scripted::ScriptedSdk sdk(large_world::script());
-    quarro::SdkSession session(4242);
-    session.handle = 1;
-    quarro::ViewRequest view;
-    view.scope = 2;
-    Frames frames;
-    frames.first = quarro::buildDataMap(session, 4242, view);
-    sdk.edit([](scripted::Script &script) { large_world::advance(script, true); });
-    frames.second = quarro::buildDataMap(session, 4242, view);
-    return frames;
-}
-
 struct Window {
     Window()
     {
@@ -115,7 +93,7 @@ struct Window {
 };
 
 Window *window = nullptr;
-const Frames *frames = nullptr;
+const large_world::Frames *frames = nullptr;
 
 void BM_TakeFrame(benchmark::State &state)
 {
@@ -237,8 +215,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
+    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0, "ViewScope",
+                                     QStringLiteral("ViewScope holds names only"));
 
-    const Frames large = largeWorldFrames();
+    const large_world::Frames large = large_world::frames();
     Window largeWindow;
     if (largeWindow.window == nullptr)
         return 1;
