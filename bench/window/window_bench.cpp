@@ -175,7 +175,8 @@ void BM_ControllerSelectsTrain(benchmark::State &state)
 }
 BENCHMARK(BM_ControllerSelectsTrain)->Unit(benchmark::kMillisecond);
 
-// What the stale handler does to the published map.
+// What the stale handler does to the published map when no staleness edit came before it
+// (the controller takes over the edited signals of its previous edit where they are unchanged).
 void BM_ControllerStaleEdits(benchmark::State &state)
 {
     for (auto _ : state) {
