@@ -95,7 +95,7 @@ void Backend::selectTrain(QString train)
     staleTimer.stop();
     resetPath(published, false);
     resetUsage(published, false);
-    markSignalsStale(published);
+    markSignalsStale(published, staleSignals);
 
     const QString selectedId = id != 0 ? hexId(id) : QString();
     QString selectedTrack;
@@ -144,7 +144,7 @@ void Backend::onStale()
         return;
     resetPath(published, true);
     resetUsage(published, true);
-    markSignalsStale(published);
+    markSignalsStale(published, staleSignals);
     Q_EMIT changed();
 }
 

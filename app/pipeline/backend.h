@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_map_edits.h"
 #include "reader_thread.h"
 
 #include <QObject>
@@ -48,6 +49,7 @@ private:
     QVariantMap published;
     std::uint64_t connectGeneration = 0;
     QTimer staleTimer;
+    StaleSignalMemo staleSignals; // the last staleness edit of the map view's signals
 };
 
 } // namespace quarro

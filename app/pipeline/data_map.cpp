@@ -35,7 +35,17 @@ QVariantMap makeStatusData(const QString &status)
 
 QString hexId(std::uint64_t id)
 {
-    return QStringLiteral("%1").arg(id, 16, 16, QLatin1Char('0')).toUpper();
+    // Written digit by digit: a frame writes hundreds of thousands of ids, and formatting
+    // through QString::arg and upper-casing the result costs several times as much.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    constexpr int length = 16;
+    QString text(length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int position = length - 1; position >= 0; --position) {
+        out[position] = QLatin1Char(digits[id & 0xF]);
+        id >>= 4;
+    }
+    return text;
 }
 
 } // namespace quarro

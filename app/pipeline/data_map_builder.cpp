@@ -1,19 +1,19 @@
 #include "data_map_builder.h"
 
 #include "data_map.h"
+#include "data_map_entries.h"
 #include "snapshot_capture.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QUrl>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace quarro {
 
@@ -22,28 +22,11 @@ namespace {
 constexpr int tracksPerPage = 500;
 constexpr double kmhPerMetrePerSecond = 3.6;
 
-template <std::size_t Size>
-QString textOf(const char (&field)[Size])
-{
-    // Bounded: a field the library failed to terminate must not run past the record.
-    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, Size)));
-}
-
-bool hasFlag(std::uint32_t flags, std::uint32_t flag)
-{
-    return (flags & flag) != 0;
-}
-
-bool isPositioned(const SdkTrain &train)
-{
-    return hasFlag(train.flags, SdkTrainFlag_Positioned);
-}
-
 std::shared_ptr<const Snapshot> captureOn(SdkSession &session)
 {
     const std::lock_guard lock(session.captureLock);
     try {
-        std::shared_ptr<const Snapshot> snapshot = takeSnapshot(session.handle);
+        std::shared_ptr<const Snapshot> snapshot = takeSnapshot(session.handle, session.recordSpares);
         session.recordSnapshot(snapshot);
         return snapshot;
     } catch (const Exception &failure) {
@@ -55,126 +38,22 @@ std::shared_ptr<const Snapshot> captureOn(SdkSession &session)
     }
 }
 
-QString kindText(std::uint32_t kind)
+QString stationName(const SdkStation &station)
 {
-    switch (kind) {
-    case SignalKind_OneWay:
-        return QStringLiteral("Sens unique");
-    case SignalKind_PlatformStop:
-        return QStringLiteral("Arrêt quai");
-    case SignalKind_Balise:
-        return QStringLiteral("Balise");
-    case SignalKind_Path:
-        return QStringLiteral("Chemin");
-    case SignalKind_NoWay:
-        return QStringLiteral("Interdiction");
-    case SignalKind_Marker:
-        return QStringLiteral("Repère");
-    default:
-        return QStringLiteral("Inconnu");
-    }
+    QString name = textOf(fieldText(station.name));
+    return name.isEmpty() ? QStringLiteral("Gare ") + hexId(station.id) : name;
 }
 
-// Everything the conversion derives from one signal, shared by its two map forms.
-struct SignalFacts {
-    bool stateAvailable = false;
-    int state = 0;
-    QString aspect;
-    QString specificState;
-    QString texturePath;
-};
-
-SignalFacts signalFacts(const Snapshot &snapshot, const SdkSignal &signal)
-{
-    SignalFacts facts;
-    if (const SdkSignalState *state = snapshot.signalStateTable.find(signal.id)) {
-        facts.stateAvailable = hasFlag(state->flags, SdkSignalStateFlag_StateValid);
-        if (facts.stateAvailable)
-            facts.state = state->state;
-        if (hasFlag(state->flags, SdkSignalStateFlag_KeysValid))
-            facts.specificState = textOf(state->textureSetKey) + QLatin1Char(':') + textOf(state->stateKey);
-    }
-    facts.aspect = facts.stateAvailable ? QStringLiteral("État natif %1").arg(facts.state) : QStringLiteral("Inconnu");
-    if (const SdkSignalTexture *texture = snapshot.signalTextureTable.find(signal.id)) {
-        if (hasFlag(texture->flags, SdkSignalTextureFlag_FileExists))
-            facts.texturePath = textOf(texture->texturePath);
-    }
-    return facts;
-}
-
-QVariantMap signalMap(const SdkSignal &signal, const SignalFacts &facts)
-{
-    return QVariantMap{
-        {QStringLiteral("id"), hexId(signal.id)},
-        {QStringLiteral("kind"), kindText(signal.kind)},
-        {QStringLiteral("balise"), signal.kind == SignalKind_Balise},
-        {QStringLiteral("marker"), signal.kind == SignalKind_Marker},
-        {QStringLiteral("fraction"), signal.fraction},
-        {QStringLiteral("direction"), signal.direction},
-        {QStringLiteral("aspect"), facts.aspect},
-        {QStringLiteral("specificState"), facts.specificState},
-        {QStringLiteral("stateAvailable"), facts.stateAvailable},
-        {QStringLiteral("texturePath"), facts.texturePath},
-        {QStringLiteral("textureUrl"),
-         facts.texturePath.isEmpty() ? QString() : QUrl::fromLocalFile(facts.texturePath).toString()},
-    };
-}
-
-QVariantMap mapSignalMap(const SdkSignal &signal, const SignalFacts &facts)
-{
-    return QVariantMap{
-        {QStringLiteral("track"), hexId(signal.track)},
-        {QStringLiteral("balise"), signal.kind == SignalKind_Balise},
-        {QStringLiteral("marker"), signal.kind == SignalKind_Marker},
-        {QStringLiteral("stateAvailable"), facts.stateAvailable},
-        {QStringLiteral("textureState"), facts.state},
-        {QStringLiteral("texturePath"), facts.texturePath},
-    };
-}
-
-QString lineOf(const Snapshot &snapshot, const SdkTrain &train)
-{
-    const SdkTrainService *service = snapshot.serviceTable.find(train.id);
-    if (service == nullptr || !hasFlag(service->flags, SdkTrainServiceFlag_LineResolved))
-        return QString();
-    return textOf(service->lineName);
-}
-
-QVariantMap trainMap(const Snapshot &snapshot, const SdkTrain &train)
-{
-    const bool positioned = isPositioned(train);
-    const bool speedAvailable = hasFlag(train.flags, SdkTrainFlag_SpeedAvailable);
-    return QVariantMap{
-        {QStringLiteral("id"), hexId(train.id)},
-        {QStringLiteral("name"), textOf(train.name)},
-        {QStringLiteral("speed"), speedAvailable ? train.speed * kmhPerMetrePerSecond : 0.0},
-        {QStringLiteral("speedAvailable"), speedAvailable},
-        {QStringLiteral("speedDefaulted"), speedAvailable && hasFlag(train.flags, SdkTrainFlag_SpeedDefaulted)},
-        {QStringLiteral("line"), lineOf(snapshot, train)},
-        {QStringLiteral("positioned"), positioned},
-        {QStringLiteral("track"), positioned ? hexId(train.track) : QString()},
-        {QStringLiteral("fraction"), positioned ? train.fraction : 0.0},
-        {QStringLiteral("direction"), positioned ? train.direction : 0},
-    };
-}
-
-QVariantMap spanMap(const SdkTrackSpan &span)
-{
-    return QVariantMap{
-        {QStringLiteral("train"), hexId(span.train)},
-        {QStringLiteral("track"), hexId(span.track)},
-        {QStringLiteral("begin"), span.begin},
-        {QStringLiteral("end"), span.end},
-    };
-}
-
-// One frame's conversion; its working tables live only as long as the call.
+// One frame's conversion; its working tables live only as long as the call. Lists that do
+// not depend on the view share the previous frame's entries where their records are unchanged.
 class Conversion {
 public:
-    Conversion(const Snapshot &snapshot, const ViewRequest &view)
-        : snapshot(snapshot)
+    Conversion(std::shared_ptr<const Snapshot> captured, const ViewRequest &view, const PreviousFrame &previous)
+        : snapshot(*captured)
         , view(view)
+        , previous(previous)
     {
+        next.snapshot = std::move(captured);
     }
 
     void convert(QVariantMap &output)
@@ -196,47 +75,71 @@ public:
         output[QStringLiteral("positionedCount")] = positionedCount;
     }
 
+    // What the next frame of the session may share; call once, after convert.
+    PreviousFrame takeFrame() { return std::move(next); }
+
 private:
     QVariantList stations()
     {
-        QVariantList list;
-        for (const SdkStation &station : snapshot.stationTable.records) {
-            QString name = textOf(station.name);
-            if (name.isEmpty())
-                name = QStringLiteral("Gare ") + hexId(station.id);
-            stationNames[station.id] = name;
-            list.append(QVariantMap{{QStringLiteral("id"), hexId(station.id)}, {QStringLiteral("name"), name}});
+        const auto &records = snapshot.stationTable.records;
+        KeyedList<std::string_view> &list = next.stations;
+        list.reserve(records.size());
+        for (const SdkStation &station : records)
+            list.append(previous.stations, bytesOf(station), [&] { return stationMap(station.id, stationName(station)); });
+        if (list.unchanged(previous.stations)) {
+            next.stationNames = previous.stationNames;
+        } else {
+            for (const SdkStation &station : records)
+                next.stationNames[station.id] = stationName(station); // a later record's name wins
         }
-        return list;
+        return list.shared(previous.stations);
+    }
+
+    std::string_view lineOf(const SdkTrain &train, std::size_t position) const
+    {
+        const SdkTrainService *service = snapshot.serviceTable.find(train.id, position);
+        if (service == nullptr || !hasFlag(service->flags, SdkTrainServiceFlag_LineResolved))
+            return {};
+        return fieldText(service->lineName);
     }
 
     QVariantList trains()
     {
-        QVariantList list;
-        for (const SdkTrain &train : snapshot.trainTable.records) {
-            const QVariantMap map = trainMap(snapshot, train);
-            list.append(map);
+        const auto &records = snapshot.trainTable.records;
+        KeyedList<TrainKey> &list = next.trains;
+        list.reserve(records.size());
+        for (std::size_t position = 0; position < records.size(); ++position) {
+            const SdkTrain &train = records[position];
+            const std::string_view line = lineOf(train, position);
+            const QVariant &map = list.append(previous.trains, TrainKey{bytesOf(train), line},
+                                              [&] { return trainMap(train, line); });
             if (isPositioned(train)) {
                 trainsByTrack[train.track].append(map);
                 ++positionedCount;
             }
         }
-        return list;
+        return list.shared(previous.trains);
     }
 
-    // Fills the per-track signal lists and the counters; returns the map view's signal list.
+    // Counts the signals, groups them by track for the page and returns the map view's list.
     QVariantList signalsOnTracks()
     {
-        QVariantList mapSignals;
-        for (const SdkSignal &signal : snapshot.signalTable.records) {
-            const SignalFacts facts = signalFacts(snapshot, signal);
+        const auto &records = snapshot.signalTable.records;
+        KeyedList<MapSignalKey> &list = next.mapSignals;
+        list.reserve(records.size());
+        for (std::size_t position = 0; position < records.size(); ++position) {
+            const SdkSignal &signal = records[position];
+            const SignalRecords found{&signal, snapshot.signalStateTable.find(signal.id, position),
+                                      snapshot.signalTextureTable.find(signal.id, position)};
+            const MapSignalKey key{signal.track, signal.kind, found.stateAvailable(), found.nativeState(),
+                                   found.texturePath()};
             baliseCount += signal.kind == SignalKind_Balise ? 1 : 0;
-            stateCount += facts.stateAvailable ? 1 : 0;
-            textureCount += facts.texturePath.isEmpty() ? 0 : 1;
-            signalsByTrack[signal.track].append(signalMap(signal, facts));
-            mapSignals.append(mapSignalMap(signal, facts));
+            stateCount += key.stateAvailable ? 1 : 0;
+            textureCount += key.texturePath.empty() ? 0 : 1;
+            signalsByTrack[signal.track].push_back(found);
+            list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
         }
-        return mapSignals;
+        return list.shared(previous.mapSignals);
     }
 
     bool passesFilter(const SdkTrack &track) const
@@ -255,23 +158,35 @@ private:
         }
     }
 
+    // The signal maps of one track; only the tracks of the page need them.
+    QVariantList signalsOf(std::uint64_t track) const
+    {
+        QVariantList list;
+        const auto found = signalsByTrack.find(track);
+        if (found != signalsByTrack.end()) {
+            list.reserve(static_cast<qsizetype>(found->second.size()));
+            for (const SignalRecords &signal : found->second)
+                list.append(signalMap(signal));
+        }
+        return list;
+    }
+
     QVariantMap trackMap(const SdkTrack &track) const
     {
         QString station = QStringLiteral("Hors gare");
         if (track.stationId != 0) {
-            const auto found = stationNames.find(track.stationId);
-            station = found == stationNames.end() ? QString() : found->second;
+            const auto found = next.stationNames.find(track.stationId);
+            station = found == next.stationNames.end() ? QString() : found->second;
         }
         const auto trains = trainsByTrack.find(track.id);
-        const auto signalList = signalsByTrack.find(track.id);
-        return QVariantMap{
-            {QStringLiteral("id"), hexId(track.id)},
-            {QStringLiteral("stationId"), track.stationId != 0 ? hexId(track.stationId) : QString()},
-            {QStringLiteral("station"), station},
-            {QStringLiteral("limit"), track.limit * kmhPerMetrePerSecond},
-            {QStringLiteral("trains"), trains == trainsByTrack.end() ? QVariantList() : trains->second},
-            {QStringLiteral("signals"), signalList == signalsByTrack.end() ? QVariantList() : signalList->second},
-        };
+        return OrderedMapWriter()
+            .add(QStringLiteral("id"), hexId(track.id))
+            .add(QStringLiteral("limit"), track.limit * kmhPerMetrePerSecond)
+            .add(QStringLiteral("signals"), signalsOf(track.id))
+            .add(QStringLiteral("station"), station)
+            .add(QStringLiteral("stationId"), track.stationId != 0 ? hexId(track.stationId) : QString())
+            .add(QStringLiteral("trains"), trains == trainsByTrack.end() ? QVariantList() : trains->second)
+            .take();
     }
 
     void writeTracks(QVariantMap &output) const
@@ -294,11 +209,14 @@ private:
         output[QStringLiteral("page")] = page;
     }
 
-    QByteArray mapGeometry() const
+    QByteArray mapGeometry()
     {
         const auto &nodes = snapshot.nodeTable.records;
-        return QByteArray(reinterpret_cast<const char *>(nodes.data()),
-                          static_cast<qsizetype>(nodes.size() * sizeof(SdkTrackNode)));
+        const auto size = static_cast<qsizetype>(nodes.size() * sizeof(SdkTrackNode));
+        const bool unchanged = previous.geometry.size() == size
+            && std::memcmp(previous.geometry.constData(), nodes.data(), static_cast<std::size_t>(size)) == 0;
+        next.geometry = unchanged ? previous.geometry : QByteArray(reinterpret_cast<const char *>(nodes.data()), size);
+        return next.geometry;
     }
 
     // The train the view names when the snapshot has it; with none named, the first
@@ -314,7 +232,7 @@ private:
         return first != records.end() ? std::optional(*first) : std::nullopt;
     }
 
-    void writeSelection(QVariantMap &output) const
+    void writeSelection(QVariantMap &output)
     {
         const std::optional<SdkTrain> selected = selectedTrain();
         QVariantList mapPath;
@@ -333,19 +251,20 @@ private:
         output[QStringLiteral("selectedTrainId")] = selected ? hexId(selected->id) : QString();
         output[QStringLiteral("selectedTrackId")] =
             selected && isPositioned(*selected) ? hexId(selected->track) : QString();
-        output[QStringLiteral("selectedTrain")] = selected ? textOf(selected->name) : QString();
+        output[QStringLiteral("selectedTrain")] = selected ? textOf(fieldText(selected->name)) : QString();
         buildUsage(selected, output, snapshot.reservations, QStringLiteral("mapReservations"),
                    QStringLiteral("reservationsAvailable"), true);
-        buildUsage(selected, output, snapshot.occupations, QStringLiteral("mapOccupations"),
-                   QStringLiteral("occupationsAvailable"), false);
+        next.occupations = buildUsage(selected, output, snapshot.occupations, QStringLiteral("mapOccupations"),
+                                      QStringLiteral("occupationsAvailable"), false, previous.occupations);
         output[QStringLiteral("usageStale")] = false;
     }
 
     const Snapshot &snapshot;
     const ViewRequest &view;
-    std::map<std::uint64_t, QString> stationNames;
-    std::map<std::uint64_t, QVariantList> trainsByTrack;
-    std::map<std::uint64_t, QVariantList> signalsByTrack;
+    const PreviousFrame &previous;
+    PreviousFrame next;
+    std::unordered_map<std::uint64_t, QVariantList> trainsByTrack;
+    std::unordered_map<std::uint64_t, std::vector<SignalRecords>> signalsByTrack;
     int baliseCount = 0;
     int stateCount = 0;
     int textureCount = 0;
@@ -354,30 +273,35 @@ private:
 
 } // namespace
 
-void buildUsage(const std::optional<SdkTrain> &selected, QVariantMap &output,
-                const std::optional<std::vector<SdkTrackSpan>> &spans, const QString &listKey,
-                const QString &flagKey, bool selectedOnly)
+KeyedList<std::string_view> buildUsage(const std::optional<SdkTrain> &selected, QVariantMap &output,
+                                       const std::optional<std::vector<SdkTrackSpan>> &spans, const QString &listKey,
+                                       const QString &flagKey, bool selectedOnly,
+                                       const KeyedList<std::string_view> &previous)
 {
-    QVariantList list;
+    KeyedList<std::string_view> list;
     if (spans) {
+        list.reserve(selectedOnly ? 0 : spans->size());
         for (const SdkTrackSpan &span : *spans) {
             if (!selectedOnly || (selected && span.train == selected->id))
-                list.append(spanMap(span));
+                list.append(previous, bytesOf(span), [&] { return spanMap(span); });
         }
     }
-    output[listKey] = list;
+    output[listKey] = list.shared(previous);
     output[flagKey] = spans.has_value() && (!selectedOnly || selected.has_value());
+    return list;
 }
 
 QVariantMap buildDataMap(SdkSession &session, std::uint32_t processId, const ViewRequest &view)
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    const std::shared_ptr<const Snapshot> snapshot = captureOn(session);
+    std::shared_ptr<const Snapshot> snapshot = captureOn(session);
 
     QVariantMap output = makeStatusData(QStringLiteral("Connecté · PID ") + QString::number(processId));
     output[QStringLiteral("live")] = true;
-    Conversion(*snapshot, view).convert(output);
+    Conversion conversion(std::move(snapshot), view, session.previousFrame);
+    conversion.convert(output);
+    session.previousFrame = conversion.takeFrame();
     output[QStringLiteral("captureMs")] = QVariant::fromValue<qint64>(elapsed.elapsed());
     output[QStringLiteral("updated")] = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     return output;

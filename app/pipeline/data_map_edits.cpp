@@ -49,16 +49,34 @@ void resetUsage(QVariantMap &data, bool stale)
 
 void markSignalsStale(QVariantMap &data)
 {
+    StaleSignalMemo memo;
+    markSignalsStale(data, memo);
+}
+
+void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo)
+{
     const QString tracksKey = QStringLiteral("tracks");
     const QString signalsKey = QStringLiteral("signals");
     data[tracksKey] = editEach(data.value(tracksKey).toList(), [&](QVariantMap &track) {
         track[signalsKey] = editEach(track.value(signalsKey).toList(), markSignalMapStale);
     });
     const QString mapSignalsKey = QStringLiteral("mapSignals");
-    data[mapSignalsKey] = editEach(data.value(mapSignalsKey).toList(), [](QVariantMap &signal) {
-        signal[QStringLiteral("stateAvailable")] = false;
-        signal[QStringLiteral("texturePath")] = QString();
-    });
+    const QVariantList mapSignals = data.value(mapSignalsKey).toList();
+    QVariantList edited;
+    edited.reserve(mapSignals.size());
+    for (qsizetype position = 0; position < mapSignals.size(); ++position) {
+        const QVariantMap signal = mapSignals[position].toMap();
+        if (position < memo.before.size() && signal.isSharedWith(memo.before[position].toMap())) {
+            edited.append(memo.after[position]);
+            continue;
+        }
+        QVariantMap stale = signal;
+        stale[QStringLiteral("stateAvailable")] = false;
+        stale[QStringLiteral("texturePath")] = QString();
+        edited.append(stale);
+    }
+    data[mapSignalsKey] = edited;
+    memo = StaleSignalMemo{mapSignals, edited};
     data[QStringLiteral("signalStateCount")] = 0;
     data[QStringLiteral("signalTextureCount")] = 0;
 }

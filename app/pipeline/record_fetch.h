@@ -1,12 +1,15 @@
 #pragma once
 
 #include "id_table.h"
+#include "record_spares.h"
 #include "sdk_error.h"
 
 #include <HalvorneSDK.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,29 +21,36 @@ using SnapshotCopy = SdkStatus (*)(SnapshotHandle, Record *, std::uint32_t, std:
 template <typename Record>
 using TrainCopy = SdkStatus (*)(SnapshotHandle, std::uint64_t, Record *, std::uint32_t, std::uint32_t *);
 
-// Count query, then one copy into zero-filled storage of exactly that count. An absent
-// result means the library reported the kind unavailable (status 8 on the count query);
-// every other failure, and any failure of the copy itself, throws.
+// Count query, then one copy into zero-filled storage of exactly that count (in `storage`
+// when it has room). An absent result means the library reported the kind unavailable
+// (status 8 on the count query); every other failure, and any failure of the copy itself,
+// throws.
 template <typename Record, typename Copy>
-std::optional<std::vector<Record>> fetchCounted(Copy copy, const char *call)
+std::optional<std::vector<Record>> fetchCounted(Copy copy, const char *call, std::vector<Record> storage = {})
 {
+    static_assert(std::is_trivially_copyable_v<Record>);
     std::uint32_t count = 0;
     const SdkStatus status = copy(nullptr, 0, &count);
     if (status == SdkStatus_DataUnavailable)
         return std::nullopt;
     checkStatus(status, call);
-    std::vector<Record> records(count);
-    if (count != 0)
+    std::vector<Record> records = std::move(storage);
+    records.resize(count);
+    if (count != 0) {
+        // Storage left by an earlier capture still holds its records.
+        std::memset(static_cast<void *>(records.data()), 0, count * sizeof(Record));
         checkStatus(copy(records.data(), count, &count), call);
+    }
     return records;
 }
 
 template <typename Record>
-std::optional<std::vector<Record>> fetchRecords(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call)
+std::optional<std::vector<Record>> fetchRecords(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call,
+                                                std::vector<Record> storage = {})
 {
     return fetchCounted<Record>(
         [&](Record *dst, std::uint32_t capacity, std::uint32_t *count) { return copy(snapshot, dst, capacity, count); },
-        call);
+        call, std::move(storage));
 }
 
 template <typename Record>
@@ -54,14 +64,19 @@ std::optional<std::vector<Record>> fetchRecords(TrainCopy<Record> copy, Snapshot
         call);
 }
 
-// A kind the snapshot cannot do without: unavailable is an error like any other.
+// A kind the snapshot cannot do without: unavailable is an error like any other. The table
+// reuses the storage and the index a released snapshot left, when `spares` has them.
 template <typename Record>
-IdTable<Record> buildIdTable(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call)
+IdTable<Record> buildIdTable(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call,
+                             RecordSpares *spares)
 {
-    std::optional<std::vector<Record>> records = fetchRecords(copy, snapshot, call);
+    IdTable<Record> table = spares ? spares->take<Record>() : IdTable<Record>{};
+    std::optional<std::vector<Record>> records = fetchRecords(copy, snapshot, call, std::move(table.records));
     if (!records)
         checkStatus(SdkStatus_DataUnavailable, call);
-    return indexRecords(std::move(*records));
+    table.records = std::move(*records);
+    reindex(table);
+    return table;
 }
 
 } // namespace quarro

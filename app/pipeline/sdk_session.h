@@ -1,5 +1,7 @@
 #pragma once
 
+#include "previous_frame.h"
+#include "record_spares.h"
 #include "sdk_error.h"
 #include "snapshot.h"
 
@@ -32,6 +34,10 @@ struct SdkSession {
     std::shared_ptr<const Snapshot> latestSnapshot;
     std::optional<SdkError> lastError;
     std::int32_t processExited = 0;
+    // The conversion's record of the last frame it made on this session; reader thread only.
+    PreviousFrame previousFrame;
+    // Storage that the session's released snapshots leave for its next captures.
+    const std::shared_ptr<RecordSpares> recordSpares = std::make_shared<RecordSpares>();
 };
 
 } // namespace quarro

@@ -44,28 +44,39 @@ void fetchPerTrainRecords(SnapshotHandle handle, Snapshot &snapshot)
     }
 }
 
+// A snapshot that, once released, leaves the storage of its record tables to `spares`.
+std::shared_ptr<Snapshot> emptySnapshot(const std::shared_ptr<RecordSpares> &spares)
+{
+    if (!spares)
+        return std::make_shared<Snapshot>();
+    return std::shared_ptr<Snapshot>(new Snapshot, [spares](Snapshot *released) {
+        spares->keep(*released);
+        delete released;
+    });
+}
+
 } // namespace
 
-std::shared_ptr<const Snapshot> takeSnapshot(SessionHandle session)
+std::shared_ptr<const Snapshot> takeSnapshot(SessionHandle session, const std::shared_ptr<RecordSpares> &spares)
 {
     LibrarySnapshot library;
     checkStatus(QuarroInternal_CaptureSnapshot(session, &library.handle), "CaptureSnapshot");
     const SnapshotHandle handle = library.handle;
 
-    auto snapshot = std::make_shared<Snapshot>();
+    const std::shared_ptr<Snapshot> snapshot = emptySnapshot(spares);
     snapshot->info.size = sizeof(SdkSnapshotInfo);
     checkStatus(QuarroInternal_GetSnapshotInfo(handle, &snapshot->info), "GetSnapshotInfo");
 
-    snapshot->trainTable = buildIdTable(&QuarroInternal_CopyTrains, handle, "CopyTrains");
-    snapshot->serviceTable = buildIdTable(&QuarroInternal_CopyTrainServices, handle, "CopyTrainServices");
-    snapshot->detailTable = buildIdTable(&QuarroInternal_CopyTrainDetails, handle, "CopyTrainDetails");
-    snapshot->trackTable = buildIdTable(&QuarroInternal_CopyTracks, handle, "CopyTracks");
-    snapshot->stationTable = buildIdTable(&QuarroInternal_CopyStations, handle, "CopyStations");
+    snapshot->trainTable = buildIdTable(&QuarroInternal_CopyTrains, handle, "CopyTrains", spares.get());
+    snapshot->serviceTable = buildIdTable(&QuarroInternal_CopyTrainServices, handle, "CopyTrainServices", spares.get());
+    snapshot->detailTable = buildIdTable(&QuarroInternal_CopyTrainDetails, handle, "CopyTrainDetails", spares.get());
+    snapshot->trackTable = buildIdTable(&QuarroInternal_CopyTracks, handle, "CopyTracks", spares.get());
+    snapshot->stationTable = buildIdTable(&QuarroInternal_CopyStations, handle, "CopyStations", spares.get());
     fetchPlatforms(handle, *snapshot);
-    snapshot->signalTable = buildIdTable(&QuarroInternal_CopySignals, handle, "CopySignals");
-    snapshot->nodeTable = buildIdTable(&QuarroInternal_CopyTrackNodes, handle, "CopyTrackNodes");
-    snapshot->signalStateTable = buildIdTable(&QuarroInternal_CopySignalStates, handle, "CopySignalStates");
-    snapshot->signalTextureTable = buildIdTable(&QuarroInternal_CopySignalTextures, handle, "CopySignalTextures");
+    snapshot->signalTable = buildIdTable(&QuarroInternal_CopySignals, handle, "CopySignals", spares.get());
+    snapshot->nodeTable = buildIdTable(&QuarroInternal_CopyTrackNodes, handle, "CopyTrackNodes", spares.get());
+    snapshot->signalStateTable = buildIdTable(&QuarroInternal_CopySignalStates, handle, "CopySignalStates", spares.get());
+    snapshot->signalTextureTable = buildIdTable(&QuarroInternal_CopySignalTextures, handle, "CopySignalTextures", spares.get());
     fetchPerTrainRecords(handle, *snapshot);
     snapshot->reservations = fetchRecords(&QuarroInternal_CopyTrackReservations, handle, "CopyTrackReservations");
     snapshot->occupations = fetchRecords(&QuarroInternal_CopyTrackOccupations, handle, "CopyTrackOccupations");

@@ -1,0 +1,235 @@
+// What the GUI thread does with frames of the largest world: the controller taking a frame and
+// the window's bindings that follow (counters, the train list through its filter, the page of
+// tracks), a train selection, and the staleness edits. The window runs offscreen in its list
+// mode, which shows the page of tracks; the map is the real map item, its painting aside.
+//
+// Figures are the GUI thread's own processor time, from the call until the window has drawn
+// the result (polish, layout, rendering), so waiting for the next frame does not count.
+
+#include "large_world_frames.h"
+
+#include "backend.h"
+#include "data_map_edits.h"
+#include "map_item.h"
+#include "view_scope.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQuickTest>
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int staleAfterMs = 1500;
+constexpr int settleMs = 200;
+
+// The window's updater property: nothing to report.
+class UpdaterStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+
+public:
+    QString status() const { return QStringLiteral("Mises à jour gérées ailleurs"); }
+    bool ready() const { return false; }
+    Q_INVOKABLE void check() {}
+    Q_INVOKABLE void restart() {}
+
+Q_SIGNALS:
+    void changed();
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Window {
+    Window()
+    {
+        engine.setInitialProperties(
+            {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (window == nullptr)
+            return;
+        window->setProperty("panelMode", false);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            window = nullptr;
+    }
+
+    // The frame as the reader would hand it over now: made for the current view revision.
+    void take(QVariantMap frame)
+    {
+        std::uint64_t revision = 0;
+        {
+            quarro::ReaderThread &reader = backend.readerThread();
+            const std::lock_guard lock(reader.viewLock);
+            revision = reader.view.viewRevision;
+        }
+        frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(revision);
+        Q_EMIT backend.readerThread().received(backend.readerThread().request.load(), frame);
+    }
+
+    // Until the window has drawn what changed.
+    void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
+
+    quarro::Backend backend;
+    UpdaterStandIn updater;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+Window *window = nullptr;
+const large_world::Frames *frames = nullptr;
+
+void BM_TakeFrame(benchmark::State &state)
+{
+    int turn = 0;
+    for (auto _ : state) {
+        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
+        const double start = threadCpuMs();
+        window->take(frame);
+        if (state.range(0) != 0)
+            window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+// Argument: 0 the controller and the bindings only, 1 until the window has drawn the frame.
+BENCHMARK(BM_TakeFrame)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SelectTrain(benchmark::State &state)
+{
+    const QVariantList trains = frames->first.value(QStringLiteral("trains")).toList();
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->take(frames->first);
+        window->drawn();
+        const QString train = trains.value(++turn % 2 ? 1 : 3).toMap().value(QStringLiteral("id")).toString();
+        state.ResumeTiming();
+        const double start = threadCpuMs();
+        QMetaObject::invokeMethod(&window->backend, "selectTrain", Q_ARG(QString, train));
+        if (state.range(0) != 0)
+            window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+BENCHMARK(BM_SelectTrain)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stale handler runs from the controller's timer 1.5 s after the last live frame; the GUI
+// thread's time over that wait is the handler's, its bindings' and the drawing's.
+void BM_StaleHandler(benchmark::State &state)
+{
+    for (auto _ : state) {
+        window->take(frames->first);
+        window->drawn();
+        QTest::qWait(settleMs);
+        const double start = threadCpuMs();
+        QTest::qWait(staleAfterMs);
+        window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+BENCHMARK(BM_StaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The controller alone, with nothing bound to it: its own share of the three operations.
+void BM_ControllerTakesFrame(benchmark::State &state)
+{
+    quarro::Backend backend;
+    int turn = 0;
+    for (auto _ : state) {
+        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
+        Q_EMIT backend.readerThread().received(0, frame);
+    }
+}
+BENCHMARK(BM_ControllerTakesFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ControllerSelectsTrain(benchmark::State &state)
+{
+    quarro::Backend backend;
+    const QString train = frames->first.value(QStringLiteral("trains")).toList().value(1).toMap().value("id").toString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QVariantMap frame = frames->first;
+        {
+            const std::lock_guard lock(backend.readerThread().viewLock);
+            frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(backend.readerThread().view.viewRevision);
+        }
+        Q_EMIT backend.readerThread().received(0, frame);
+        state.ResumeTiming();
+        backend.selectTrain(train);
+    }
+}
+BENCHMARK(BM_ControllerSelectsTrain)->Unit(benchmark::kMillisecond);
+
+// What the stale handler does to the published map when no staleness edit came before it
+// (the controller takes over the edited signals of its previous edit where they are unchanged).
+void BM_ControllerStaleEdits(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QVariantMap published = frames->first;
+        quarro::resetPath(published, true);
+        quarro::resetUsage(published, true);
+        quarro::markSignalsStale(published);
+        benchmark::DoNotOptimize(published);
+    }
+}
+BENCHMARK(BM_ControllerStaleEdits)->Unit(benchmark::kMillisecond);
+
+// What every read of the controller's `data` from QML costs: the map made a script value.
+void BM_FrameToScript(benchmark::State &state)
+{
+    QJSEngine engine;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.toScriptValue(frames->first));
+}
+BENCHMARK(BM_FrameToScript)->Unit(benchmark::kMillisecond);
+
+// What handing that script value to a map property of C++ costs (the panel's map).
+void BM_ScriptToFrame(benchmark::State &state)
+{
+    QJSEngine engine;
+    const QJSValue value = engine.toScriptValue(frames->first);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.fromScriptValue<QVariantMap>(value));
+}
+BENCHMARK(BM_ScriptToFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
+    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0, "ViewScope",
+                                     QStringLiteral("ViewScope holds names only"));
+
+    const large_world::Frames large = large_world::frames();
+    Window largeWindow;
+    if (largeWindow.window == nullptr)
+        return 1;
+    frames = &large;
+    window = &largeWindow;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "window_bench.moc"
