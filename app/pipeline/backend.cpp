@@ -2,6 +2,7 @@
 
 #include "data_map.h"
 #include "data_map_edits.h"
+#include "data_map_keys.h"
 
 #include <algorithm>
 #include <limits>
@@ -100,24 +101,24 @@ void Backend::selectTrain(QString train)
     const QString selectedId = id != 0 ? hexId(id) : QString();
     QString selectedTrack;
     QString selectedName;
-    for (const QVariant &entry : published.value(QStringLiteral("trains")).toList()) {
+    for (const QVariant &entry : published.value(key::Trains).toList()) {
         const QVariantMap trainMap = entry.toMap();
-        if (trainMap.value(QStringLiteral("id")) == QVariant(selectedId)) {
-            selectedTrack = trainMap.value(QStringLiteral("track")).toString();
-            selectedName = trainMap.value(QStringLiteral("name")).toString();
+        if (trainMap.value(key::Id) == QVariant(selectedId)) {
+            selectedTrack = trainMap.value(key::Track).toString();
+            selectedName = trainMap.value(key::Name).toString();
             break;
         }
     }
-    published[QStringLiteral("selectedTrainId")] = selectedId;
-    published[QStringLiteral("selectedTrackId")] = selectedTrack;
-    published[QStringLiteral("selectedTrain")] = selectedName;
+    published[key::SelectedTrainId] = selectedId;
+    published[key::SelectedTrackId] = selectedTrack;
+    published[key::SelectedTrain] = selectedName;
     Q_EMIT changed();
 }
 
 void Backend::onReceived(std::uint64_t token, const QVariantMap &frame)
 {
     reader.frameInFlight.exchange(false);
-    const QString revisionKey = QStringLiteral("viewRevision");
+    const QString revisionKey = key::ViewRevision;
     if (frame.contains(revisionKey)) {
         const std::lock_guard lock(reader.viewLock);
         if (frame.value(revisionKey).toULongLong() != reader.view.viewRevision)
@@ -127,20 +128,20 @@ void Backend::onReceived(std::uint64_t token, const QVariantMap &frame)
         return;
 
     QVariantMap taken = frame;
-    const bool keepsPath = taken.value(QStringLiteral("live")).toBool()
-        && taken.value(QStringLiteral("pathAvailable")).toBool()
-        && !taken.value(QStringLiteral("selectedTrainId")).toString().isEmpty();
+    const bool keepsPath = taken.value(key::Live).toBool()
+        && taken.value(key::PathAvailable).toBool()
+        && !taken.value(key::SelectedTrainId).toString().isEmpty();
     if (!keepsPath)
         resetPath(taken, false);
     staleTimer.stop();
-    if (taken.value(QStringLiteral("live")).toBool())
+    if (taken.value(key::Live).toBool())
         staleTimer.start();
     publish(taken);
 }
 
 void Backend::onStale()
 {
-    if (!published.value(QStringLiteral("live")).toBool())
+    if (!published.value(key::Live).toBool())
         return;
     resetPath(published, true);
     resetUsage(published, true);

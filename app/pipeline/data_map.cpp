@@ -1,5 +1,7 @@
 #include "data_map.h"
 
+#include "data_map_keys.h"
+
 #include <QVariantList>
 
 namespace quarro {
@@ -7,29 +9,29 @@ namespace quarro {
 QVariantMap makeStatusData(const QString &status)
 {
     return QVariantMap{
-        {QStringLiteral("status"), status},
-        {QStringLiteral("live"), false},
-        {QStringLiteral("tracks"), QVariantList{}},
-        {QStringLiteral("trains"), QVariantList{}},
-        {QStringLiteral("stations"), QVariantList{}},
-        {QStringLiteral("trackCount"), 0},
-        {QStringLiteral("stationCount"), 0},
-        {QStringLiteral("trainCount"), 0},
-        {QStringLiteral("signalCount"), 0},
-        {QStringLiteral("baliseCount"), 0},
-        {QStringLiteral("mapPath"), QVariantList{}},
-        {QStringLiteral("pathAvailable"), false},
-        {QStringLiteral("pathSize"), 0},
-        {QStringLiteral("pathStale"), false},
-        {QStringLiteral("mapReservations"), QVariantList{}},
-        {QStringLiteral("reservationsAvailable"), false},
-        {QStringLiteral("mapOccupations"), QVariantList{}},
-        {QStringLiteral("occupationsAvailable"), false},
-        {QStringLiteral("usageStale"), false},
-        {QStringLiteral("selectedTrainId"), QString()},
-        {QStringLiteral("selectedTrackId"), QString()},
-        {QStringLiteral("selectedTrain"), QString()},
-        {QStringLiteral("updated"), QString()},
+        {key::Status, status},
+        {key::Live, false},
+        {key::Tracks, QVariantList{}},
+        {key::Trains, QVariantList{}},
+        {key::Stations, QVariantList{}},
+        {key::TrackCount, 0},
+        {key::StationCount, 0},
+        {key::TrainCount, 0},
+        {key::SignalCount, 0},
+        {key::BaliseCount, 0},
+        {key::MapPath, QVariantList{}},
+        {key::PathAvailable, false},
+        {key::PathSize, 0},
+        {key::PathStale, false},
+        {key::MapReservations, QVariantList{}},
+        {key::ReservationsAvailable, false},
+        {key::MapOccupations, QVariantList{}},
+        {key::OccupationsAvailable, false},
+        {key::UsageStale, false},
+        {key::SelectedTrainId, QString()},
+        {key::SelectedTrackId, QString()},
+        {key::SelectedTrain, QString()},
+        {key::Updated, QString()},
     };
 }
 

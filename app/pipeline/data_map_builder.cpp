@@ -2,6 +2,7 @@
 
 #include "data_map.h"
 #include "data_map_entries.h"
+#include "data_map_keys.h"
 #include "snapshot_capture.h"
 
 #include <QDateTime>
@@ -58,21 +59,21 @@ public:
 
     void convert(QVariantMap &output)
     {
-        output[QStringLiteral("stations")] = stations();
-        output[QStringLiteral("trains")] = trains();
-        output[QStringLiteral("mapSignals")] = signalsOnTracks();
+        output[key::Stations] = stations();
+        output[key::Trains] = trains();
+        output[key::MapSignals] = signalsOnTracks();
         writeTracks(output);
-        output[QStringLiteral("trackCount")] = static_cast<int>(snapshot.trackTable.records.size());
-        output[QStringLiteral("stationCount")] = static_cast<int>(snapshot.stationTable.records.size());
-        output[QStringLiteral("trainCount")] = static_cast<int>(snapshot.trainTable.records.size());
-        output[QStringLiteral("signalCount")] = static_cast<int>(snapshot.signalTable.records.size());
-        output[QStringLiteral("baliseCount")] = baliseCount;
-        output[QStringLiteral("signalStateCount")] = stateCount;
-        output[QStringLiteral("signalTextureCount")] = textureCount;
-        output[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(view.viewRevision);
-        output[QStringLiteral("mapGeometry")] = mapGeometry();
+        output[key::TrackCount] = static_cast<int>(snapshot.trackTable.records.size());
+        output[key::StationCount] = static_cast<int>(snapshot.stationTable.records.size());
+        output[key::TrainCount] = static_cast<int>(snapshot.trainTable.records.size());
+        output[key::SignalCount] = static_cast<int>(snapshot.signalTable.records.size());
+        output[key::BaliseCount] = baliseCount;
+        output[key::SignalStateCount] = stateCount;
+        output[key::SignalTextureCount] = textureCount;
+        output[key::ViewRevision] = QVariant::fromValue<quint64>(view.viewRevision);
+        output[key::MapGeometry] = mapGeometry();
         writeSelection(output);
-        output[QStringLiteral("positionedCount")] = positionedCount;
+        output[key::PositionedCount] = positionedCount;
     }
 
     // What the next frame of the session may share; call once, after convert.
@@ -180,12 +181,12 @@ private:
         }
         const auto trains = trainsByTrack.find(track.id);
         return OrderedMapWriter()
-            .add(QStringLiteral("id"), hexId(track.id))
-            .add(QStringLiteral("limit"), track.limit * kmhPerMetrePerSecond)
-            .add(QStringLiteral("signals"), signalsOf(track.id))
-            .add(QStringLiteral("station"), station)
-            .add(QStringLiteral("stationId"), track.stationId != 0 ? hexId(track.stationId) : QString())
-            .add(QStringLiteral("trains"), trains == trainsByTrack.end() ? QVariantList() : trains->second)
+            .add(key::Id, hexId(track.id))
+            .add(key::Limit, track.limit * kmhPerMetrePerSecond)
+            .add(key::Signals, signalsOf(track.id))
+            .add(key::Station, station)
+            .add(key::StationId, track.stationId != 0 ? hexId(track.stationId) : QString())
+            .add(key::Trains, trains == trainsByTrack.end() ? QVariantList() : trains->second)
             .take();
     }
 
@@ -203,10 +204,10 @@ private:
         QVariantList tracks;
         for (int index = page * tracksPerPage; index < end; ++index)
             tracks.append(trackMap(*passing[static_cast<std::size_t>(index)]));
-        output[QStringLiteral("tracks")] = tracks;
-        output[QStringLiteral("filteredCount")] = filteredCount;
-        output[QStringLiteral("pages")] = pages;
-        output[QStringLiteral("page")] = page;
+        output[key::Tracks] = tracks;
+        output[key::FilteredCount] = filteredCount;
+        output[key::Pages] = pages;
+        output[key::Page] = page;
     }
 
     QByteArray mapGeometry()
@@ -245,18 +246,18 @@ private:
                     mapPath.append(hexId(track));
             }
         }
-        output[QStringLiteral("pathSize")] = QVariant::fromValue(static_cast<uint>(mapPath.size()));
-        output[QStringLiteral("mapPath")] = mapPath;
-        output[QStringLiteral("pathAvailable")] = pathAvailable;
-        output[QStringLiteral("selectedTrainId")] = selected ? hexId(selected->id) : QString();
-        output[QStringLiteral("selectedTrackId")] =
+        output[key::PathSize] = QVariant::fromValue(static_cast<uint>(mapPath.size()));
+        output[key::MapPath] = mapPath;
+        output[key::PathAvailable] = pathAvailable;
+        output[key::SelectedTrainId] = selected ? hexId(selected->id) : QString();
+        output[key::SelectedTrackId] =
             selected && isPositioned(*selected) ? hexId(selected->track) : QString();
-        output[QStringLiteral("selectedTrain")] = selected ? textOf(fieldText(selected->name)) : QString();
-        buildUsage(selected, output, snapshot.reservations, QStringLiteral("mapReservations"),
-                   QStringLiteral("reservationsAvailable"), true);
-        next.occupations = buildUsage(selected, output, snapshot.occupations, QStringLiteral("mapOccupations"),
-                                      QStringLiteral("occupationsAvailable"), false, previous.occupations);
-        output[QStringLiteral("usageStale")] = false;
+        output[key::SelectedTrain] = selected ? textOf(fieldText(selected->name)) : QString();
+        buildUsage(selected, output, snapshot.reservations, key::MapReservations,
+                   key::ReservationsAvailable, true);
+        next.occupations = buildUsage(selected, output, snapshot.occupations, key::MapOccupations,
+                                      key::OccupationsAvailable, false, previous.occupations);
+        output[key::UsageStale] = false;
     }
 
     const Snapshot &snapshot;
@@ -298,12 +299,12 @@ QVariantMap buildDataMap(SdkSession &session, std::uint32_t processId, const Vie
     std::shared_ptr<const Snapshot> snapshot = captureOn(session);
 
     QVariantMap output = makeStatusData(QStringLiteral("Connecté · PID ") + QString::number(processId));
-    output[QStringLiteral("live")] = true;
+    output[key::Live] = true;
     Conversion conversion(std::move(snapshot), view, session.previousFrame);
     conversion.convert(output);
     session.previousFrame = conversion.takeFrame();
-    output[QStringLiteral("captureMs")] = QVariant::fromValue<qint64>(elapsed.elapsed());
-    output[QStringLiteral("updated")] = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    output[key::CaptureMs] = QVariant::fromValue<qint64>(elapsed.elapsed());
+    output[key::Updated] = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     return output;
 }
 

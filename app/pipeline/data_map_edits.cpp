@@ -1,5 +1,7 @@
 #include "data_map_edits.h"
 
+#include "data_map_keys.h"
+
 #include <QVariantList>
 
 namespace quarro {
@@ -21,30 +23,30 @@ QVariantList editEach(const QVariantList &list, Edit edit)
 
 void markSignalMapStale(QVariantMap &signal)
 {
-    signal[QStringLiteral("aspect")] = QStringLiteral("Périmé");
-    signal[QStringLiteral("specificState")] = QString();
-    signal[QStringLiteral("stateAvailable")] = false;
-    signal[QStringLiteral("textureUrl")] = QString();
-    signal[QStringLiteral("texturePath")] = QString();
+    signal[key::Aspect] = QStringLiteral("Périmé");
+    signal[key::SpecificState] = QString();
+    signal[key::StateAvailable] = false;
+    signal[key::TextureUrl] = QString();
+    signal[key::TexturePath] = QString();
 }
 
 } // namespace
 
 void resetPath(QVariantMap &data, bool stale)
 {
-    data[QStringLiteral("mapPath")] = QVariantList();
-    data[QStringLiteral("pathAvailable")] = false;
-    data[QStringLiteral("pathSize")] = 0;
-    data[QStringLiteral("pathStale")] = stale;
+    data[key::MapPath] = QVariantList();
+    data[key::PathAvailable] = false;
+    data[key::PathSize] = 0;
+    data[key::PathStale] = stale;
 }
 
 void resetUsage(QVariantMap &data, bool stale)
 {
-    data[QStringLiteral("mapReservations")] = QVariantList();
-    data[QStringLiteral("mapOccupations")] = QVariantList();
-    data[QStringLiteral("reservationsAvailable")] = false;
-    data[QStringLiteral("occupationsAvailable")] = false;
-    data[QStringLiteral("usageStale")] = stale;
+    data[key::MapReservations] = QVariantList();
+    data[key::MapOccupations] = QVariantList();
+    data[key::ReservationsAvailable] = false;
+    data[key::OccupationsAvailable] = false;
+    data[key::UsageStale] = stale;
 }
 
 void markSignalsStale(QVariantMap &data)
@@ -55,12 +57,12 @@ void markSignalsStale(QVariantMap &data)
 
 void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo)
 {
-    const QString tracksKey = QStringLiteral("tracks");
-    const QString signalsKey = QStringLiteral("signals");
+    const QString tracksKey = key::Tracks;
+    const QString signalsKey = key::Signals;
     data[tracksKey] = editEach(data.value(tracksKey).toList(), [&](QVariantMap &track) {
         track[signalsKey] = editEach(track.value(signalsKey).toList(), markSignalMapStale);
     });
-    const QString mapSignalsKey = QStringLiteral("mapSignals");
+    const QString mapSignalsKey = key::MapSignals;
     const QVariantList mapSignals = data.value(mapSignalsKey).toList();
     QVariantList edited;
     edited.reserve(mapSignals.size());
@@ -71,14 +73,14 @@ void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo)
             continue;
         }
         QVariantMap stale = signal;
-        stale[QStringLiteral("stateAvailable")] = false;
-        stale[QStringLiteral("texturePath")] = QString();
+        stale[key::StateAvailable] = false;
+        stale[key::TexturePath] = QString();
         edited.append(stale);
     }
     data[mapSignalsKey] = edited;
     memo = StaleSignalMemo{mapSignals, edited};
-    data[QStringLiteral("signalStateCount")] = 0;
-    data[QStringLiteral("signalTextureCount")] = 0;
+    data[key::SignalStateCount] = 0;
+    data[key::SignalTextureCount] = 0;
 }
 
 } // namespace quarro

@@ -1,6 +1,7 @@
 #include "data_map_entries.h"
 
 #include "data_map.h"
+#include "data_map_keys.h"
 
 #include <QUrl>
 
@@ -58,7 +59,7 @@ std::string_view SignalRecords::texturePath() const
 
 QVariantMap stationMap(std::uint64_t id, const QString &name)
 {
-    return OrderedMapWriter().add(QStringLiteral("id"), hexId(id)).add(QStringLiteral("name"), name).take();
+    return OrderedMapWriter().add(key::Id, hexId(id)).add(key::Name, name).take();
 }
 
 QVariantMap trainMap(const SdkTrain &train, std::string_view line)
@@ -66,16 +67,16 @@ QVariantMap trainMap(const SdkTrain &train, std::string_view line)
     const bool positioned = isPositioned(train);
     const bool speedAvailable = hasFlag(train.flags, SdkTrainFlag_SpeedAvailable);
     return OrderedMapWriter()
-        .add(QStringLiteral("direction"), positioned ? train.direction : 0)
-        .add(QStringLiteral("fraction"), positioned ? train.fraction : 0.0)
-        .add(QStringLiteral("id"), hexId(train.id))
-        .add(QStringLiteral("line"), textOf(line))
-        .add(QStringLiteral("name"), textOf(fieldText(train.name)))
-        .add(QStringLiteral("positioned"), positioned)
-        .add(QStringLiteral("speed"), speedAvailable ? train.speed * kmhPerMetrePerSecond : 0.0)
-        .add(QStringLiteral("speedAvailable"), speedAvailable)
-        .add(QStringLiteral("speedDefaulted"), speedAvailable && hasFlag(train.flags, SdkTrainFlag_SpeedDefaulted))
-        .add(QStringLiteral("track"), positioned ? hexId(train.track) : QString())
+        .add(key::Direction, positioned ? train.direction : 0)
+        .add(key::Fraction, positioned ? train.fraction : 0.0)
+        .add(key::Id, hexId(train.id))
+        .add(key::Line, textOf(line))
+        .add(key::Name, textOf(fieldText(train.name)))
+        .add(key::Positioned, positioned)
+        .add(key::Speed, speedAvailable ? train.speed * kmhPerMetrePerSecond : 0.0)
+        .add(key::SpeedAvailable, speedAvailable)
+        .add(key::SpeedDefaulted, speedAvailable && hasFlag(train.flags, SdkTrainFlag_SpeedDefaulted))
+        .add(key::Track, positioned ? hexId(train.track) : QString())
         .take();
 }
 
@@ -85,18 +86,18 @@ QVariantMap signalMap(const SignalRecords &records)
     const bool stateAvailable = records.stateAvailable();
     const QString texturePath = textOf(records.texturePath());
     return OrderedMapWriter()
-        .add(QStringLiteral("aspect"), stateAvailable ? QStringLiteral("État natif %1").arg(records.nativeState())
+        .add(key::Aspect, stateAvailable ? QStringLiteral("État natif %1").arg(records.nativeState())
                                                       : QStringLiteral("Inconnu"))
-        .add(QStringLiteral("balise"), signal.kind == SignalKind_Balise)
-        .add(QStringLiteral("direction"), signal.direction)
-        .add(QStringLiteral("fraction"), signal.fraction)
-        .add(QStringLiteral("id"), hexId(signal.id))
-        .add(QStringLiteral("kind"), kindText(signal.kind))
-        .add(QStringLiteral("marker"), signal.kind == SignalKind_Marker)
-        .add(QStringLiteral("specificState"), specificStateOf(records.state))
-        .add(QStringLiteral("stateAvailable"), stateAvailable)
-        .add(QStringLiteral("texturePath"), texturePath)
-        .add(QStringLiteral("textureUrl"),
+        .add(key::Balise, signal.kind == SignalKind_Balise)
+        .add(key::Direction, signal.direction)
+        .add(key::Fraction, signal.fraction)
+        .add(key::Id, hexId(signal.id))
+        .add(key::Kind, kindText(signal.kind))
+        .add(key::Marker, signal.kind == SignalKind_Marker)
+        .add(key::SpecificState, specificStateOf(records.state))
+        .add(key::StateAvailable, stateAvailable)
+        .add(key::TexturePath, texturePath)
+        .add(key::TextureUrl,
              texturePath.isEmpty() ? QString() : QUrl::fromLocalFile(texturePath).toString())
         .take();
 }
@@ -105,22 +106,22 @@ QVariantMap mapSignalMap(const SignalRecords &records)
 {
     const SdkSignal &signal = *records.signal;
     return OrderedMapWriter()
-        .add(QStringLiteral("balise"), signal.kind == SignalKind_Balise)
-        .add(QStringLiteral("marker"), signal.kind == SignalKind_Marker)
-        .add(QStringLiteral("stateAvailable"), records.stateAvailable())
-        .add(QStringLiteral("texturePath"), textOf(records.texturePath()))
-        .add(QStringLiteral("textureState"), records.nativeState())
-        .add(QStringLiteral("track"), hexId(signal.track))
+        .add(key::Balise, signal.kind == SignalKind_Balise)
+        .add(key::Marker, signal.kind == SignalKind_Marker)
+        .add(key::StateAvailable, records.stateAvailable())
+        .add(key::TexturePath, textOf(records.texturePath()))
+        .add(key::TextureState, records.nativeState())
+        .add(key::Track, hexId(signal.track))
         .take();
 }
 
 QVariantMap spanMap(const SdkTrackSpan &span)
 {
     return OrderedMapWriter()
-        .add(QStringLiteral("begin"), span.begin)
-        .add(QStringLiteral("end"), span.end)
-        .add(QStringLiteral("track"), hexId(span.track))
-        .add(QStringLiteral("train"), hexId(span.train))
+        .add(key::Begin, span.begin)
+        .add(key::End, span.end)
+        .add(key::Track, hexId(span.track))
+        .add(key::Train, hexId(span.train))
         .take();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data_map.h"
 #include "data_map_builder.h"
+#include "data_map_keys.h"
 #include "game_detection.h"
 #include "sdk_error.h"
 #include "sdk_session.h"
@@ -93,8 +94,8 @@ void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState &state)
         }
         const QVariantMap data = buildDataMap(*state.session, state.processId, request);
         if (state.framesUnderToken == 0) {
-            qInfo() << "SDK snapshot:" << data.value(QStringLiteral("trainCount"))
-                    << data.value(QStringLiteral("trackCount")) << data.value(QStringLiteral("signalCount"));
+            qInfo() << "SDK snapshot:" << data.value(key::TrainCount)
+                    << data.value(key::TrackCount) << data.value(key::SignalCount);
         }
         ++state.framesUnderToken;
         frameInFlight.store(true);

@@ -1,5 +1,7 @@
 #include "blink_tick.h"
 
+#include "data_map_keys.h"
+
 #include <QVariantList>
 
 namespace quarro {
@@ -16,14 +18,14 @@ bool isBlinkPhase(qint32 state)
 
 void verifyBlinkTick(SelfTestState &state, const QVariantMap &data, bool windowLoaded, const PhaseGrab &grab)
 {
-    if (!data.value(QStringLiteral("live")).toBool() || !windowLoaded)
+    if (!data.value(key::Live).toBool() || !windowLoaded)
         return;
-    const QVariantList signalMaps = data.value(QStringLiteral("mapSignals")).toList();
+    const QVariantList signalMaps = data.value(key::MapSignals).toList();
     // The walk never stops early: one look can capture both phases.
     for (const QVariant &entry : signalMaps) {
         const QVariantMap signal = entry.toMap();
-        const qint32 phase = signal.value(QStringLiteral("textureState")).toInt();
-        if (!signal.value(QStringLiteral("stateAvailable")).toBool() || !isBlinkPhase(phase)
+        const qint32 phase = signal.value(key::TextureState).toInt();
+        if (!signal.value(key::StateAvailable).toBool() || !isBlinkPhase(phase)
             || state.phases.contains(phase))
             continue;
         if (phase != state.lastPhase) {

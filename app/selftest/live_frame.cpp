@@ -1,5 +1,7 @@
 #include "live_frame.h"
 
+#include "data_map_keys.h"
+
 #include <QDebug>
 #include <QImage>
 #include <QImageReader>
@@ -17,26 +19,26 @@ constexpr QSize textureDecodeSize(64, 64);
 
 QString firstTrainPosition(const QVariantMap &data)
 {
-    const QVariantList trains = data.value(QStringLiteral("trains")).toList();
+    const QVariantList trains = data.value(key::Trains).toList();
     if (trains.isEmpty())
         return {};
     const QVariantMap train = trains.first().toMap();
-    return train.value(QStringLiteral("track")).toString()
-           + QString::number(train.value(QStringLiteral("fraction")).toDouble(), 'g', 16);
+    return train.value(key::Track).toString()
+           + QString::number(train.value(key::Fraction).toDouble(), 'g', 16);
 }
 
 bool everySignalHasTexture(const QVariantMap &data)
 {
-    const QVariant textures = data.value(QStringLiteral("signalTextureCount"));
-    return textures.toInt() > 0 && textures == data.value(QStringLiteral("signalCount"));
+    const QVariant textures = data.value(key::SignalTextureCount);
+    return textures.toInt() > 0 && textures == data.value(key::SignalCount);
 }
 
 // A file that fails is not remembered, so it is tried, and warned about, on every change.
 void decodeNewTextures(SelfTestState &state, const QVariantMap &data)
 {
-    const QVariantList signalMaps = data.value(QStringLiteral("mapSignals")).toList();
+    const QVariantList signalMaps = data.value(key::MapSignals).toList();
     for (const QVariant &entry : signalMaps) {
-        const QString path = entry.toMap().value(QStringLiteral("texturePath")).toString();
+        const QString path = entry.toMap().value(key::TexturePath).toString();
         if (path.isEmpty() || state.decodedTextures.contains(path))
             continue;
         QImageReader reader(path);
@@ -55,40 +57,40 @@ void printLiveLine(const SelfTestState &state, const QVariantMap &data)
 {
     std::printf("LIVE %d signal_states=%d capture_ms=%lld reserved=%lld available=%d occupied=%lld available=%d\n",
                 state.frames,
-                data.value(QStringLiteral("signalStateCount")).toInt(),
-                data.value(QStringLiteral("captureMs")).toLongLong(),
-                static_cast<long long>(data.value(QStringLiteral("mapReservations")).toList().size()),
-                data.value(QStringLiteral("reservationsAvailable")).toBool() ? 1 : 0,
-                static_cast<long long>(data.value(QStringLiteral("mapOccupations")).toList().size()),
-                data.value(QStringLiteral("occupationsAvailable")).toBool() ? 1 : 0);
+                data.value(key::SignalStateCount).toInt(),
+                data.value(key::CaptureMs).toLongLong(),
+                static_cast<long long>(data.value(key::MapReservations).toList().size()),
+                data.value(key::ReservationsAvailable).toBool() ? 1 : 0,
+                static_cast<long long>(data.value(key::MapOccupations).toList().size()),
+                data.value(key::OccupationsAvailable).toBool() ? 1 : 0);
     std::fflush(stdout);
 }
 
 void logLiveFrame(const SelfTestState &state, const QVariantMap &data)
 {
-    qInfo() << "LIVE" << state.frames << data.value(QStringLiteral("updated")) << "captureMs"
-            << data.value(QStringLiteral("captureMs")) << "positioned"
-            << data.value(QStringLiteral("positionedCount")) << "reservations"
-            << data.value(QStringLiteral("reservationsAvailable"))
-            << data.value(QStringLiteral("mapReservations")).toList().size() << "occupation"
-            << data.value(QStringLiteral("occupationsAvailable"))
-            << data.value(QStringLiteral("mapOccupations")).toList().size();
+    qInfo() << "LIVE" << state.frames << data.value(key::Updated) << "captureMs"
+            << data.value(key::CaptureMs) << "positioned"
+            << data.value(key::PositionedCount) << "reservations"
+            << data.value(key::ReservationsAvailable)
+            << data.value(key::MapReservations).toList().size() << "occupation"
+            << data.value(key::OccupationsAvailable)
+            << data.value(key::MapOccupations).toList().size();
 }
 
 } // namespace
 
 void verifyLiveFrame(SelfTestState &state, const QVariantMap &data)
 {
-    if (!data.value(QStringLiteral("live")).toBool()) {
-        qInfo() << "WAIT" << data.value(QStringLiteral("status"));
+    if (!data.value(key::Live).toBool()) {
+        qInfo() << "WAIT" << data.value(key::Status);
         return;
     }
     ++state.frames;
     const QString position = firstTrainPosition(data);
     if (!position.isNull())
         state.positions.insert(position);
-    if (data.value(QStringLiteral("reservationsAvailable")).toBool()
-        && data.value(QStringLiteral("occupationsAvailable")).toBool())
+    if (data.value(key::ReservationsAvailable).toBool()
+        && data.value(key::OccupationsAvailable).toBool())
         ++state.usageFrames;
     if (state.verifyTextures) {
         if (everySignalHasTexture(data))

@@ -6,6 +6,7 @@
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
 
+#include "data_map_keys.h"
 #include "large_world_frames.h"
 
 #include "backend.h"
@@ -79,7 +80,7 @@ struct Window {
             const std::lock_guard lock(reader.viewLock);
             revision = reader.view.viewRevision;
         }
-        frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(revision);
+        frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(revision);
         Q_EMIT backend.readerThread().received(backend.readerThread().request.load(), frame);
     }
 
@@ -112,13 +113,13 @@ BENCHMARK(BM_TakeFrame)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit
 
 void BM_SelectTrain(benchmark::State &state)
 {
-    const QVariantList trains = frames->first.value(QStringLiteral("trains")).toList();
+    const QVariantList trains = frames->first.value(quarro::key::Trains).toList();
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window->take(frames->first);
         window->drawn();
-        const QString train = trains.value(++turn % 2 ? 1 : 3).toMap().value(QStringLiteral("id")).toString();
+        const QString train = trains.value(++turn % 2 ? 1 : 3).toMap().value(quarro::key::Id).toString();
         state.ResumeTiming();
         const double start = threadCpuMs();
         QMetaObject::invokeMethod(&window->backend, "selectTrain", Q_ARG(QString, train));
@@ -160,13 +161,13 @@ BENCHMARK(BM_ControllerTakesFrame)->Unit(benchmark::kMillisecond);
 void BM_ControllerSelectsTrain(benchmark::State &state)
 {
     quarro::Backend backend;
-    const QString train = frames->first.value(QStringLiteral("trains")).toList().value(1).toMap().value("id").toString();
+    const QString train = frames->first.value(quarro::key::Trains).toList().value(1).toMap().value(quarro::key::Id).toString();
     for (auto _ : state) {
         state.PauseTiming();
         QVariantMap frame = frames->first;
         {
             const std::lock_guard lock(backend.readerThread().viewLock);
-            frame[QStringLiteral("viewRevision")] = QVariant::fromValue<quint64>(backend.readerThread().view.viewRevision);
+            frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(backend.readerThread().view.viewRevision);
         }
         Q_EMIT backend.readerThread().received(0, frame);
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 // The controller and its reader against the real library and the simulator running as the game.
 
+#include "data_map_keys.h"
 #include "qt_printers.h"
 
 #include "backend.h"
@@ -48,7 +49,7 @@ public:
     explicit PublishedStatuses(quarro::Backend &backend) : backend(backend)
     {
         QObject::connect(&backend, &quarro::Backend::changed, &receiver,
-                         [this] { texts.append(this->backend.data().value(QStringLiteral("status")).toString()); });
+                         [this] { texts.append(this->backend.data().value(quarro::key::Status).toString()); });
     }
 
     bool waitFor(const QString &text) const
@@ -81,7 +82,7 @@ TEST_F(BackendWithTheGame, DetectsTheOneGameByItsName)
     const PublishedStatuses statuses(backend);
     backend.connectGame(QString());
     ASSERT_TRUE(statuses.waitFor(connectedText(game.processId()))) << statuses.texts.join('\n').toStdString();
-    EXPECT_TRUE(backend.data().value(QStringLiteral("live")).toBool());
+    EXPECT_TRUE(backend.data().value(quarro::key::Live).toBool());
 }
 
 TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween)
@@ -93,7 +94,7 @@ TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween)
     const PublishedStatuses statuses(backend);
     backend.connectGame(QStringLiteral("  "));
     ASSERT_TRUE(statuses.waitFor(detectionText)) << statuses.texts.join('\n').toStdString();
-    EXPECT_FALSE(backend.data().value(QStringLiteral("live")).toBool());
+    EXPECT_FALSE(backend.data().value(quarro::key::Live).toBool());
     for (const std::uint32_t id : {first.processId(), second.processId()}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(statuses.texts.contains(connectedText(id)));
@@ -146,7 +147,7 @@ TEST_F(BackendWithTheGame, ReportsTheGameEndingAndThenFailsToReopen)
         const QString next = c.byProcessId ? QStringLiteral("OpenProcess: ") : detectionText;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                const QString shown = backend.data().value(QStringLiteral("status")).toString();
+                const QString shown = backend.data().value(quarro::key::Status).toString();
                 return c.byProcessId ? shown.startsWith(next) : shown == next;
             },
             kGenerousWaitMs))
@@ -184,7 +185,7 @@ TEST_F(BackendWithTheGame, LogsTheFirstFrameOfEachConnectionOnly)
         int liveFrames = 0;
         QObject receiver;
         QObject::connect(&backend, &quarro::Backend::changed, &receiver, [&] {
-            if (backend.data().value(QStringLiteral("live")).toBool()) {
+            if (backend.data().value(quarro::key::Live).toBool()) {
                 ++liveFrames;
                 frame = backend.data();
             }
@@ -203,8 +204,8 @@ TEST_F(BackendWithTheGame, LogsTheFirstFrameOfEachConnectionOnly)
         ASSERT_TRUE(second);
     }
     QString expected;
-    QDebug(&expected) << "SDK snapshot:" << frame.value(QStringLiteral("trainCount"))
-                      << frame.value(QStringLiteral("trackCount")) << frame.value(QStringLiteral("signalCount"));
+    QDebug(&expected) << "SDK snapshot:" << frame.value(quarro::key::TrainCount)
+                      << frame.value(quarro::key::TrackCount) << frame.value(quarro::key::SignalCount);
     EXPECT_EQ(afterFirstConnection, QStringList{expected.trimmed()});
     EXPECT_EQ(afterSecondConnection, (QStringList{expected.trimmed(), expected.trimmed()}));
 }

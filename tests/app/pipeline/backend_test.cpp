@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
@@ -33,7 +34,7 @@ protected:
         backend = std::make_unique<Backend>();
         statuses = std::make_unique<QStringList>();
         QObject::connect(backend.get(), &Backend::changed, backend.get(),
-                         [this] { statuses->append(backend->data().value("status").toString()); });
+                         [this] { statuses->append(backend->data().value(quarro::key::Status).toString()); });
     }
 
     ~BackendTest() override
@@ -73,48 +74,48 @@ protected:
                                  {"aspect", "État natif 2"}, {"specificState", "a:b"}, {"stateAvailable", true},
                                  {"texturePath", "/t.png"}, {"textureUrl", "file:///t.png"}, {"fraction", 0.5}};
         QVariantMap frame = quarro::makeStatusData("Connecté · PID 77");
-        frame["live"] = true;
-        frame["trains"] = QVariantList{trainMap};
-        frame["tracks"] = QVariantList{QVariantMap{{"id", track}, {"trains", QVariantList{trainMap}},
+        frame[quarro::key::Live] = true;
+        frame[quarro::key::Trains] = QVariantList{trainMap};
+        frame[quarro::key::Tracks] = QVariantList{QVariantMap{{"id", track}, {"trains", QVariantList{trainMap}},
                                                    {"signals", QVariantList{signal}}}};
-        frame["mapSignals"] = QVariantList{QVariantMap{{"track", track}, {"stateAvailable", true},
+        frame[quarro::key::MapSignals] = QVariantList{QVariantMap{{"track", track}, {"stateAvailable", true},
                                                        {"textureState", 2}, {"texturePath", "/t.png"}}};
-        frame["signalStateCount"] = 1;
-        frame["signalTextureCount"] = 1;
-        frame["viewRevision"] = QVariant::fromValue<quint64>(revision());
-        frame["mapPath"] = QVariantList{track};
-        frame["pathAvailable"] = true;
-        frame["pathSize"] = QVariant::fromValue(1u);
-        frame["mapReservations"] = QVariantList{QVariantMap{{"train", train}, {"track", track}}};
-        frame["reservationsAvailable"] = true;
-        frame["mapOccupations"] = QVariantList{QVariantMap{{"train", train}, {"track", track}}};
-        frame["occupationsAvailable"] = true;
-        frame["selectedTrainId"] = train;
-        frame["selectedTrackId"] = track;
-        frame["selectedTrain"] = "Express";
+        frame[quarro::key::SignalStateCount] = 1;
+        frame[quarro::key::SignalTextureCount] = 1;
+        frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(revision());
+        frame[quarro::key::MapPath] = QVariantList{track};
+        frame[quarro::key::PathAvailable] = true;
+        frame[quarro::key::PathSize] = QVariant::fromValue(1u);
+        frame[quarro::key::MapReservations] = QVariantList{QVariantMap{{"train", train}, {"track", track}}};
+        frame[quarro::key::ReservationsAvailable] = true;
+        frame[quarro::key::MapOccupations] = QVariantList{QVariantMap{{"train", train}, {"track", track}}};
+        frame[quarro::key::OccupationsAvailable] = true;
+        frame[quarro::key::SelectedTrainId] = train;
+        frame[quarro::key::SelectedTrackId] = track;
+        frame[quarro::key::SelectedTrain] = "Express";
         return frame;
     }
 
     void expectSignalsStale(const QVariantMap &data)
     {
-        for (const QVariant &track : data.value("tracks").toList()) {
-            for (const QVariant &entry : track.toMap().value("signals").toList()) {
+        for (const QVariant &track : data.value(quarro::key::Tracks).toList()) {
+            for (const QVariant &entry : track.toMap().value(quarro::key::Signals).toList()) {
                 const QVariantMap signal = entry.toMap();
-                EXPECT_EQ(signal.value("aspect").toString(), QStringLiteral("Périmé"));
-                EXPECT_EQ(signal.value("specificState").toString(), QString());
-                EXPECT_FALSE(signal.value("stateAvailable").toBool());
-                EXPECT_EQ(signal.value("texturePath").toString(), QString());
-                EXPECT_EQ(signal.value("textureUrl").toString(), QString());
-                EXPECT_EQ(signal.value("kind").toString(), QStringLiteral("Sens unique"));
+                EXPECT_EQ(signal.value(quarro::key::Aspect).toString(), QStringLiteral("Périmé"));
+                EXPECT_EQ(signal.value(quarro::key::SpecificState).toString(), QString());
+                EXPECT_FALSE(signal.value(quarro::key::StateAvailable).toBool());
+                EXPECT_EQ(signal.value(quarro::key::TexturePath).toString(), QString());
+                EXPECT_EQ(signal.value(quarro::key::TextureUrl).toString(), QString());
+                EXPECT_EQ(signal.value(quarro::key::Kind).toString(), QStringLiteral("Sens unique"));
             }
         }
-        for (const QVariant &entry : data.value("mapSignals").toList()) {
-            EXPECT_FALSE(entry.toMap().value("stateAvailable").toBool());
-            EXPECT_EQ(entry.toMap().value("texturePath").toString(), QString());
-            EXPECT_EQ(entry.toMap().value("textureState").toInt(), 2);
+        for (const QVariant &entry : data.value(quarro::key::MapSignals).toList()) {
+            EXPECT_FALSE(entry.toMap().value(quarro::key::StateAvailable).toBool());
+            EXPECT_EQ(entry.toMap().value(quarro::key::TexturePath).toString(), QString());
+            EXPECT_EQ(entry.toMap().value(quarro::key::TextureState).toInt(), 2);
         }
-        EXPECT_EQ(data.value("signalStateCount"), QVariant(0));
-        EXPECT_EQ(data.value("signalTextureCount"), QVariant(0));
+        EXPECT_EQ(data.value(quarro::key::SignalStateCount), QVariant(0));
+        EXPECT_EQ(data.value(quarro::key::SignalTextureCount), QVariant(0));
     }
 
     ScriptedSdk sdk;
@@ -163,7 +164,7 @@ TEST_F(BackendTest, ConnectGameAcceptsOnlyProcessIdsThatFitThirtyTwoBits)
             EXPECT_EQ(token(), 0u);
             EXPECT_EQ(*statuses, (QStringList{QStringLiteral("Déconnecté"), QStringLiteral("PID invalide")}));
         }
-        EXPECT_EQ(backend->data().value("live"), QVariant(false));
+        EXPECT_EQ(backend->data().value(quarro::key::Live), QVariant(false));
     }
 }
 
@@ -245,17 +246,17 @@ TEST_F(BackendTest, SelectTrainStoresTheIdAndClearsWhatBelongsToTheOldSelection)
         EXPECT_EQ(view().selectedTrainId, c.id);
         EXPECT_EQ(revision(), previous + 1);
         const QVariantMap data = backend->data();
-        EXPECT_EQ(data.value("selectedTrainId").toString(), c.shown);
-        EXPECT_EQ(data.value("selectedTrackId").toString(), c.track);
-        EXPECT_EQ(data.value("selectedTrain").toString(), c.name);
-        EXPECT_TRUE(data.value("mapPath").toList().isEmpty());
-        EXPECT_FALSE(data.value("pathAvailable").toBool());
-        EXPECT_EQ(data.value("pathSize"), QVariant(0));
-        EXPECT_FALSE(data.value("pathStale").toBool());
-        EXPECT_FALSE(data.value("reservationsAvailable").toBool());
-        EXPECT_FALSE(data.value("occupationsAvailable").toBool());
-        EXPECT_FALSE(data.value("usageStale").toBool());
-        EXPECT_TRUE(data.value("live").toBool());
+        EXPECT_EQ(data.value(quarro::key::SelectedTrainId).toString(), c.shown);
+        EXPECT_EQ(data.value(quarro::key::SelectedTrackId).toString(), c.track);
+        EXPECT_EQ(data.value(quarro::key::SelectedTrain).toString(), c.name);
+        EXPECT_TRUE(data.value(quarro::key::MapPath).toList().isEmpty());
+        EXPECT_FALSE(data.value(quarro::key::PathAvailable).toBool());
+        EXPECT_EQ(data.value(quarro::key::PathSize), QVariant(0));
+        EXPECT_FALSE(data.value(quarro::key::PathStale).toBool());
+        EXPECT_FALSE(data.value(quarro::key::ReservationsAvailable).toBool());
+        EXPECT_FALSE(data.value(quarro::key::OccupationsAvailable).toBool());
+        EXPECT_FALSE(data.value(quarro::key::UsageStale).toBool());
+        EXPECT_TRUE(data.value(quarro::key::Live).toBool());
         expectSignalsStale(data);
     }
     EXPECT_EQ(statuses->size(), 3);
@@ -265,9 +266,9 @@ TEST_F(BackendTest, SelectTrainOnAStatusMapAddsEmptySignalKeys)
 {
     backend->selectTrain(QStringLiteral("abc"));
     const QVariantMap data = backend->data();
-    EXPECT_EQ(data.value("mapSignals"), QVariant(QVariantList()));
-    EXPECT_EQ(data.value("signalStateCount"), QVariant(0));
-    EXPECT_EQ(data.value("signalTextureCount"), QVariant(0));
+    EXPECT_EQ(data.value(quarro::key::MapSignals), QVariant(QVariantList()));
+    EXPECT_EQ(data.value(quarro::key::SignalStateCount), QVariant(0));
+    EXPECT_EQ(data.value(quarro::key::SignalTextureCount), QVariant(0));
 }
 
 TEST_F(BackendTest, TakesOnlyFramesOfTheCurrentTokenAndView)
@@ -277,7 +278,7 @@ TEST_F(BackendTest, TakesOnlyFramesOfTheCurrentTokenAndView)
     backend->setView(2, QString(), QString(), 0);
     const QVariantMap live = liveFrame();
     QVariantMap behind = live;
-    behind["viewRevision"] = QVariant::fromValue<quint64>(revision() - 1);
+    behind[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(revision() - 1);
     QVariantMap aheadStatus = quarro::makeStatusData(QStringLiteral("OpenProcess: Invalid or released handle"));
 
     const struct {
@@ -312,7 +313,7 @@ TEST_F(BackendTest, AFrameAfterDisconnectingIsDroppedButClearsTheFlag)
     deliver(old, liveFrame());
     EXPECT_FALSE(reader().frameInFlight.load());
     EXPECT_TRUE(statuses->isEmpty());
-    EXPECT_EQ(backend->data().value("status").toString(), QStringLiteral("Déconnecté"));
+    EXPECT_EQ(backend->data().value(quarro::key::Status).toString(), QStringLiteral("Déconnecté"));
 }
 
 TEST_F(BackendTest, KeepsAPathOnlyForALiveFrameWithASelectedTrain)
@@ -332,18 +333,18 @@ TEST_F(BackendTest, KeepsAPathOnlyForALiveFrameWithASelectedTrain)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QVariantMap frame = liveFrame();
-        frame["live"] = c.live;
-        frame["pathAvailable"] = c.pathAvailable;
+        frame[quarro::key::Live] = c.live;
+        frame[quarro::key::PathAvailable] = c.pathAvailable;
         if (!c.selected)
-            frame["selectedTrainId"] = QString();
+            frame[quarro::key::SelectedTrainId] = QString();
         deliver(token(), frame);
         const QVariantMap data = backend->data();
         const bool kept = c.live && c.pathAvailable && c.selected;
-        EXPECT_EQ(data.value("mapPath"), kept ? frame.value("mapPath") : QVariant(QVariantList()));
-        EXPECT_EQ(data.value("pathAvailable").toBool(), kept);
-        EXPECT_EQ(data.value("pathSize"), kept ? frame.value("pathSize") : QVariant(0));
-        EXPECT_FALSE(data.value("pathStale").toBool());
-        EXPECT_EQ(data.value("mapReservations"), frame.value("mapReservations"));
+        EXPECT_EQ(data.value(quarro::key::MapPath), kept ? frame.value(quarro::key::MapPath) : QVariant(QVariantList()));
+        EXPECT_EQ(data.value(quarro::key::PathAvailable).toBool(), kept);
+        EXPECT_EQ(data.value(quarro::key::PathSize), kept ? frame.value(quarro::key::PathSize) : QVariant(0));
+        EXPECT_FALSE(data.value(quarro::key::PathStale).toBool());
+        EXPECT_EQ(data.value(quarro::key::MapReservations), frame.value(quarro::key::MapReservations));
     }
 }
 
@@ -351,24 +352,24 @@ TEST_F(BackendTest, MarksTheLiveMapStaleWhenFramesStop)
 {
     backend->connectGame(QStringLiteral("77"));
     deliver(token(), liveFrame());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return backend->data().value("pathStale").toBool(); }, 3 * longerThanStaleMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend->data().value(quarro::key::PathStale).toBool(); }, 3 * longerThanStaleMs));
     const QVariantMap data = backend->data();
-    EXPECT_TRUE(data.value("live").toBool());
-    EXPECT_EQ(data.value("status").toString(), liveFrame().value("status").toString());
-    EXPECT_TRUE(data.value("mapPath").toList().isEmpty());
-    EXPECT_EQ(data.value("pathSize"), QVariant(0));
-    EXPECT_TRUE(data.value("usageStale").toBool());
-    EXPECT_TRUE(data.value("mapReservations").toList().isEmpty());
-    EXPECT_TRUE(data.value("mapOccupations").toList().isEmpty());
-    EXPECT_FALSE(data.value("reservationsAvailable").toBool());
-    EXPECT_FALSE(data.value("occupationsAvailable").toBool());
-    EXPECT_EQ(data.value("trains"), liveFrame().value("trains"));
+    EXPECT_TRUE(data.value(quarro::key::Live).toBool());
+    EXPECT_EQ(data.value(quarro::key::Status).toString(), liveFrame().value(quarro::key::Status).toString());
+    EXPECT_TRUE(data.value(quarro::key::MapPath).toList().isEmpty());
+    EXPECT_EQ(data.value(quarro::key::PathSize), QVariant(0));
+    EXPECT_TRUE(data.value(quarro::key::UsageStale).toBool());
+    EXPECT_TRUE(data.value(quarro::key::MapReservations).toList().isEmpty());
+    EXPECT_TRUE(data.value(quarro::key::MapOccupations).toList().isEmpty());
+    EXPECT_FALSE(data.value(quarro::key::ReservationsAvailable).toBool());
+    EXPECT_FALSE(data.value(quarro::key::OccupationsAvailable).toBool());
+    EXPECT_EQ(data.value(quarro::key::Trains), liveFrame().value(quarro::key::Trains));
     expectSignalsStale(data);
 
     // The next live frame replaces the whole map, marks included.
     deliver(token(), liveFrame());
-    EXPECT_FALSE(backend->data().value("pathStale").toBool());
-    EXPECT_TRUE(backend->data().value("pathAvailable").toBool());
+    EXPECT_FALSE(backend->data().value(quarro::key::PathStale).toBool());
+    EXPECT_TRUE(backend->data().value(quarro::key::PathAvailable).toBool());
 }
 
 TEST_F(BackendTest, ALiveFrameLeavesTheMapFreshForOneAndAHalfSeconds)

@@ -2,6 +2,7 @@
 // give the same map as the plain edit.
 
 #include "data_map_edits.h"
+#include "data_map_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,9 @@ TEST(MarkSignalsStale, TakingOverTheLastEditGivesThePlainEdit)
         quarro::markSignalsStale(remembered, memo);
         quarro::markSignalsStale(plain);
         EXPECT_EQ(remembered, plain);
-        for (const QVariant &entry : remembered.value("mapSignals").toList()) {
-            EXPECT_EQ(entry.toMap().value("stateAvailable"), QVariant(false));
-            EXPECT_EQ(entry.toMap().value("texturePath"), QVariant(QString()));
+        for (const QVariant &entry : remembered.value(quarro::key::MapSignals).toList()) {
+            EXPECT_EQ(entry.toMap().value(quarro::key::StateAvailable), QVariant(false));
+            EXPECT_EQ(entry.toMap().value(quarro::key::TexturePath), QVariant(QString()));
         }
     }
 }

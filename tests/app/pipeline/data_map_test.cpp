@@ -1,8 +1,9 @@
 #include "data_map_checks.h"
+#include "data_map_keys.h"
+#include "interface/status_text.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
-#include "interface/status_text.h"
 
 #include "data_map.h"
 #include "data_map_builder.h"
@@ -64,7 +65,7 @@ ViewRequest selecting(std::uint64_t train)
 QVariantMap byId(const QVariantList &list, std::uint64_t id)
 {
     for (const QVariant &entry : list) {
-        if (entry.toMap().value("id").toString() == hexId(id))
+        if (entry.toMap().value(quarro::key::Id).toString() == hexId(id))
             return entry.toMap();
     }
     ADD_FAILURE() << "no entry " << hexId(id).toStdString();
@@ -115,9 +116,9 @@ TEST(MakeStatusData, HoldsExactlyTheStatusFormWithEmptyValues)
     for (const QString &key : liveOnlyKeys())
         EXPECT_FALSE(map.contains(key)) << key.toStdString();
 
-    EXPECT_EQ(map.value("status").toString(), QStringLiteral("Connexion…"));
-    EXPECT_EQ(map.value("live").typeId(), QMetaType::Bool);
-    EXPECT_FALSE(map.value("live").toBool());
+    EXPECT_EQ(map.value(quarro::key::Status).toString(), QStringLiteral("Connexion…"));
+    EXPECT_EQ(map.value(quarro::key::Live).typeId(), QMetaType::Bool);
+    EXPECT_FALSE(map.value(quarro::key::Live).toBool());
     for (const char *key : {"tracks", "trains", "stations", "mapPath", "mapReservations", "mapOccupations"}) {
         EXPECT_EQ(map.value(key).typeId(), QMetaType::QVariantList) << key;
         EXPECT_TRUE(map.value(key).toList().isEmpty()) << key;
@@ -162,18 +163,18 @@ TEST(BuildDataMap, WritesTheTopLevelValuesOfTheLiveForm)
     const std::uint32_t bigProcessId = 4000000000u;
     const QVariantMap map = liveFrame(script, view, bigProcessId);
 
-    EXPECT_EQ(map.value("status").toString(), QStringLiteral("Connecté · PID 4000000000"));
-    EXPECT_EQ(map.value("viewRevision").toULongLong(), view.viewRevision);
-    EXPECT_EQ(map.value("trackCount").toInt(), static_cast<int>(script.tracks.size()));
-    EXPECT_EQ(map.value("signalCount").toInt(), static_cast<int>(script.signals.size()));
-    EXPECT_EQ(map.value("baliseCount").toInt(), 1);
-    EXPECT_EQ(map.value("positionedCount").toInt(), 2);
-    EXPECT_EQ(map.value("filteredCount").toInt(), 3);
+    EXPECT_EQ(map.value(quarro::key::Status).toString(), QStringLiteral("Connecté · PID 4000000000"));
+    EXPECT_EQ(map.value(quarro::key::ViewRevision).toULongLong(), view.viewRevision);
+    EXPECT_EQ(map.value(quarro::key::TrackCount).toInt(), static_cast<int>(script.tracks.size()));
+    EXPECT_EQ(map.value(quarro::key::SignalCount).toInt(), static_cast<int>(script.signals.size()));
+    EXPECT_EQ(map.value(quarro::key::BaliseCount).toInt(), 1);
+    EXPECT_EQ(map.value(quarro::key::PositionedCount).toInt(), 2);
+    EXPECT_EQ(map.value(quarro::key::FilteredCount).toInt(), 3);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
-                    .match(map.value("updated").toString())
+                    .match(map.value(quarro::key::Updated).toString())
                     .hasMatch());
 
-    const QByteArray geometry = map.value("mapGeometry").toByteArray();
+    const QByteArray geometry = map.value(quarro::key::MapGeometry).toByteArray();
     ASSERT_EQ(static_cast<std::size_t>(geometry.size()), script.nodes.size() * sizeof(SdkTrackNode));
     EXPECT_EQ(std::memcmp(geometry.constData(), script.nodes.data(), static_cast<std::size_t>(geometry.size())), 0);
 }
@@ -188,11 +189,11 @@ TEST(BuildDataMap, NamesStationsAndTheStationsOfTracks)
     const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
 
     const QString unnamed = QStringLiteral("Gare ") + hexId(stationId(2));
-    const QVariantList stations = map.value("stations").toList();
+    const QVariantList stations = map.value(quarro::key::Stations).toList();
     ASSERT_EQ(stations.size(), 4);
-    EXPECT_EQ(stations[1].toMap().value("name").toString(), unnamed);
-    EXPECT_EQ(stations[2].toMap().value("name").toString(), QStringLiteral("Ancien"));
-    EXPECT_EQ(stations[3].toMap().value("name").toString(), QStringLiteral("Nouveau"));
+    EXPECT_EQ(stations[1].toMap().value(quarro::key::Name).toString(), unnamed);
+    EXPECT_EQ(stations[2].toMap().value(quarro::key::Name).toString(), QStringLiteral("Ancien"));
+    EXPECT_EQ(stations[3].toMap().value(quarro::key::Name).toString(), QStringLiteral("Nouveau"));
 
     const struct {
         std::uint64_t track;
@@ -205,16 +206,16 @@ TEST(BuildDataMap, NamesStationsAndTheStationsOfTracks)
         {trackId(4), QString(), QStringLiteral("Hors gare")},
         {trackId(5), hexId(stationId(9)), QString()},
     };
-    const QVariantList tracks = map.value("tracks").toList();
+    const QVariantList tracks = map.value(quarro::key::Tracks).toList();
     for (const auto &c : cases) {
         SCOPED_TRACE(hexId(c.track).toStdString());
         const QVariantMap track = byId(tracks, c.track);
-        EXPECT_EQ(track.value("stationId").toString(), c.stationId);
-        EXPECT_EQ(track.value("station").toString(), c.station);
-        EXPECT_TRUE(track.value("trains").toList().isEmpty());
-        EXPECT_TRUE(track.value("signals").toList().isEmpty());
+        EXPECT_EQ(track.value(quarro::key::StationId).toString(), c.stationId);
+        EXPECT_EQ(track.value(quarro::key::Station).toString(), c.station);
+        EXPECT_TRUE(track.value(quarro::key::Trains).toList().isEmpty());
+        EXPECT_TRUE(track.value(quarro::key::Signals).toList().isEmpty());
     }
-    EXPECT_DOUBLE_EQ(byId(tracks, trackId(1)).value("limit").toDouble(), 36.0);
+    EXPECT_DOUBLE_EQ(byId(tracks, trackId(1)).value(quarro::key::Limit).toDouble(), 36.0);
 }
 
 TEST(BuildDataMap, ConvertsTrainsWithSpeedLineAndPosition)
@@ -260,24 +261,24 @@ TEST(BuildDataMap, ConvertsTrainsWithSpeedLineAndPosition)
             script.services.push_back(*c.service);
     }
     const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
-    const QVariantList trains = map.value("trains").toList();
+    const QVariantList trains = map.value(quarro::key::Trains).toList();
     ASSERT_EQ(trains.size(), static_cast<int>(cases.size()));
 
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const Case &c = cases[index];
         SCOPED_TRACE(c.name);
         const QVariantMap train = trains[static_cast<int>(index)].toMap();
-        EXPECT_EQ(train.value("id").toString(), hexId(c.train.id));
-        EXPECT_EQ(train.value("name").toString(), QString::fromUtf8(c.train.name));
-        EXPECT_DOUBLE_EQ(train.value("speed").toDouble(), c.speed);
-        EXPECT_EQ(train.value("speedAvailable").toBool(), c.speedAvailable);
-        EXPECT_EQ(train.value("speedDefaulted").toBool(), c.speedDefaulted);
-        EXPECT_EQ(train.value("line").toString(), c.line);
-        EXPECT_EQ(train.value("positioned").toBool(), c.positioned);
-        EXPECT_EQ(train.value("track").toString(), c.positioned ? hexId(c.train.track) : QString());
-        EXPECT_DOUBLE_EQ(train.value("fraction").toDouble(), c.positioned ? c.train.fraction : 0.0);
-        EXPECT_EQ(train.value("direction").typeId(), QMetaType::Int);
-        EXPECT_EQ(train.value("direction").toInt(), c.positioned ? c.train.direction : 0);
+        EXPECT_EQ(train.value(quarro::key::Id).toString(), hexId(c.train.id));
+        EXPECT_EQ(train.value(quarro::key::Name).toString(), QString::fromUtf8(c.train.name));
+        EXPECT_DOUBLE_EQ(train.value(quarro::key::Speed).toDouble(), c.speed);
+        EXPECT_EQ(train.value(quarro::key::SpeedAvailable).toBool(), c.speedAvailable);
+        EXPECT_EQ(train.value(quarro::key::SpeedDefaulted).toBool(), c.speedDefaulted);
+        EXPECT_EQ(train.value(quarro::key::Line).toString(), c.line);
+        EXPECT_EQ(train.value(quarro::key::Positioned).toBool(), c.positioned);
+        EXPECT_EQ(train.value(quarro::key::Track).toString(), c.positioned ? hexId(c.train.track) : QString());
+        EXPECT_DOUBLE_EQ(train.value(quarro::key::Fraction).toDouble(), c.positioned ? c.train.fraction : 0.0);
+        EXPECT_EQ(train.value(quarro::key::Direction).typeId(), QMetaType::Int);
+        EXPECT_EQ(train.value(quarro::key::Direction).toInt(), c.positioned ? c.train.direction : 0);
     }
 }
 
@@ -288,7 +289,7 @@ TEST(BuildDataMap, ReadsANameThatFillsItsWholeFieldWithoutOverrunning)
     std::memset(unterminated.name, 'x', sizeof unterminated.name);
     script.trains = {unterminated};
     const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks));
-    EXPECT_EQ(map.value("trains").toList().value(0).toMap().value("name").toString(),
+    EXPECT_EQ(map.value(quarro::key::Trains).toList().value(0).toMap().value(quarro::key::Name).toString(),
               QString(static_cast<qsizetype>(sizeof unterminated.name), QLatin1Char('x')));
 }
 
@@ -330,25 +331,25 @@ TEST(BuildDataMap, SelectsTheNamedTrainOrTheFirstPositionedOne)
             if (record.id == c.selected)
                 selected = &record;
         }
-        EXPECT_EQ(map.value("selectedTrainId").toString(), selected ? hexId(selected->id) : QString());
-        EXPECT_EQ(map.value("selectedTrain").toString(), selected ? QString::fromUtf8(selected->name) : QString());
+        EXPECT_EQ(map.value(quarro::key::SelectedTrainId).toString(), selected ? hexId(selected->id) : QString());
+        EXPECT_EQ(map.value(quarro::key::SelectedTrain).toString(), selected ? QString::fromUtf8(selected->name) : QString());
         const bool positioned = selected && (selected->flags & SdkTrainFlag_Positioned) != 0;
-        EXPECT_EQ(map.value("selectedTrackId").toString(), positioned ? hexId(selected->track) : QString());
+        EXPECT_EQ(map.value(quarro::key::SelectedTrackId).toString(), positioned ? hexId(selected->track) : QString());
 
         const auto path = selected ? script.paths.find(selected->id) : script.paths.end();
         const bool pathAvailable = path != script.paths.end();
-        EXPECT_EQ(map.value("pathAvailable").toBool(), pathAvailable);
-        EXPECT_EQ(map.value("mapPath").toStringList(), pathAvailable ? hexIds(path->second) : QStringList());
+        EXPECT_EQ(map.value(quarro::key::PathAvailable).toBool(), pathAvailable);
+        EXPECT_EQ(map.value(quarro::key::MapPath).toStringList(), pathAvailable ? hexIds(path->second) : QStringList());
 
         QStringList reservedTracks;
         for (const SdkTrackSpan &reserved : *script.reservations) {
             if (selected && reserved.train == selected->id)
                 reservedTracks.append(hexId(reserved.track));
         }
-        EXPECT_EQ(idsOf(map.value("mapReservations").toList(), "track"), reservedTracks);
-        EXPECT_EQ(map.value("reservationsAvailable").toBool(), selected != nullptr);
-        EXPECT_TRUE(map.value("occupationsAvailable").toBool());
-        EXPECT_EQ(map.value("mapOccupations").toList().size(), 1);
+        EXPECT_EQ(idsOf(map.value(quarro::key::MapReservations).toList(), "track"), reservedTracks);
+        EXPECT_EQ(map.value(quarro::key::ReservationsAvailable).toBool(), selected != nullptr);
+        EXPECT_TRUE(map.value(quarro::key::OccupationsAvailable).toBool());
+        EXPECT_EQ(map.value(quarro::key::MapOccupations).toList().size(), 1);
     }
 }
 
@@ -357,18 +358,18 @@ TEST(BuildDataMap, WithoutTrainsNothingIsSelectedAndScopeZeroIsEmpty)
     Script script = smallWorld();
     script.trains.clear();
     const QVariantMap map = liveFrame(script, viewOf(ViewScope::TracksWithTrains));
-    EXPECT_TRUE(map.value("trains").toList().isEmpty());
-    EXPECT_EQ(map.value("positionedCount").toInt(), 0);
-    EXPECT_TRUE(map.value("selectedTrainId").toString().isEmpty());
-    EXPECT_FALSE(map.value("pathAvailable").toBool());
-    EXPECT_FALSE(map.value("reservationsAvailable").toBool());
-    EXPECT_TRUE(map.value("mapReservations").toList().isEmpty());
-    EXPECT_TRUE(map.value("occupationsAvailable").toBool());
-    EXPECT_EQ(map.value("mapOccupations").toList().size(), static_cast<int>(script.occupations->size()));
-    EXPECT_TRUE(map.value("tracks").toList().isEmpty());
-    EXPECT_EQ(map.value("filteredCount").toInt(), 0);
-    EXPECT_EQ(map.value("pages").toInt(), 1);
-    EXPECT_EQ(map.value("page").toInt(), 0);
+    EXPECT_TRUE(map.value(quarro::key::Trains).toList().isEmpty());
+    EXPECT_EQ(map.value(quarro::key::PositionedCount).toInt(), 0);
+    EXPECT_TRUE(map.value(quarro::key::SelectedTrainId).toString().isEmpty());
+    EXPECT_FALSE(map.value(quarro::key::PathAvailable).toBool());
+    EXPECT_FALSE(map.value(quarro::key::ReservationsAvailable).toBool());
+    EXPECT_TRUE(map.value(quarro::key::MapReservations).toList().isEmpty());
+    EXPECT_TRUE(map.value(quarro::key::OccupationsAvailable).toBool());
+    EXPECT_EQ(map.value(quarro::key::MapOccupations).toList().size(), static_cast<int>(script.occupations->size()));
+    EXPECT_TRUE(map.value(quarro::key::Tracks).toList().isEmpty());
+    EXPECT_EQ(map.value(quarro::key::FilteredCount).toInt(), 0);
+    EXPECT_EQ(map.value(quarro::key::Pages).toInt(), 1);
+    EXPECT_EQ(map.value(quarro::key::Page).toInt(), 0);
 }
 
 TEST(BuildDataMap, ListsSpansAsCapturedAndFlagsWhatIsMissing)
@@ -393,18 +394,18 @@ TEST(BuildDataMap, ListsSpansAsCapturedAndFlagsWhatIsMissing)
         if (!c.occupations)
             script.occupations.reset();
         const QVariantMap map = liveFrame(script, selecting(trainId(1)));
-        EXPECT_EQ(map.value("reservationsAvailable").toBool(), c.reservations);
-        EXPECT_EQ(map.value("occupationsAvailable").toBool(), c.occupations);
-        EXPECT_EQ(map.value("mapReservations").toList().size(), c.reservations ? 1 : 0);
-        const QVariantList occupations = map.value("mapOccupations").toList();
+        EXPECT_EQ(map.value(quarro::key::ReservationsAvailable).toBool(), c.reservations);
+        EXPECT_EQ(map.value(quarro::key::OccupationsAvailable).toBool(), c.occupations);
+        EXPECT_EQ(map.value(quarro::key::MapReservations).toList().size(), c.reservations ? 1 : 0);
+        const QVariantList occupations = map.value(quarro::key::MapOccupations).toList();
         ASSERT_EQ(occupations.size(), c.occupations ? static_cast<int>(world.occupations->size()) : 0);
         if (c.occupations) {
             const SdkTrackSpan &first = world.occupations->front();
             const QVariantMap span = occupations.front().toMap();
-            EXPECT_EQ(span.value("train").toString(), hexId(first.train));
-            EXPECT_EQ(span.value("track").toString(), hexId(first.track));
-            EXPECT_DOUBLE_EQ(span.value("begin").toDouble(), first.begin);
-            EXPECT_DOUBLE_EQ(span.value("end").toDouble(), first.end);
+            EXPECT_EQ(span.value(quarro::key::Train).toString(), hexId(first.train));
+            EXPECT_EQ(span.value(quarro::key::Track).toString(), hexId(first.track));
+            EXPECT_DOUBLE_EQ(span.value(quarro::key::Begin).toDouble(), first.begin);
+            EXPECT_DOUBLE_EQ(span.value(quarro::key::End).toDouble(), first.end);
         }
     }
 }
@@ -427,13 +428,13 @@ TEST(BuildDataMap, PagesTracksByFiveHundred)
         for (int slot = 0; slot < c.tracks; ++slot)
             script.tracks.push_back(track(trackId(static_cast<std::uint64_t>(slot))));
         const QVariantMap map = liveFrame(script, viewOf(ViewScope::AllTracks, 0, 0, c.requestedPage));
-        EXPECT_EQ(map.value("filteredCount").toInt(), c.tracks);
-        EXPECT_EQ(map.value("pages").toInt(), c.pages);
-        EXPECT_EQ(map.value("page").toInt(), c.page);
-        const QVariantList tracks = map.value("tracks").toList();
+        EXPECT_EQ(map.value(quarro::key::FilteredCount).toInt(), c.tracks);
+        EXPECT_EQ(map.value(quarro::key::Pages).toInt(), c.pages);
+        EXPECT_EQ(map.value(quarro::key::Page).toInt(), c.page);
+        const QVariantList tracks = map.value(quarro::key::Tracks).toList();
         if (!tracks.isEmpty()) {
             const auto firstSlot = static_cast<std::uint64_t>(c.page) * 500;
-            EXPECT_EQ(tracks.front().toMap().value("id").toString(), hexId(trackId(firstSlot)));
+            EXPECT_EQ(tracks.front().toMap().value(quarro::key::Id).toString(), hexId(trackId(firstSlot)));
         }
     }
 }
@@ -484,9 +485,9 @@ TEST(BuildDataMap, FiltersTracksByScopeAndStation)
         std::vector<std::uint64_t> ids;
         for (const std::uint64_t slot : c.slots)
             ids.push_back(trackId(slot));
-        EXPECT_EQ(idsOf(map.value("tracks").toList()), hexIds(ids));
-        EXPECT_EQ(map.value("filteredCount").toInt(), static_cast<int>(ids.size()));
-        EXPECT_EQ(map.value("pages").toInt(), 1);
+        EXPECT_EQ(idsOf(map.value(quarro::key::Tracks).toList()), hexIds(ids));
+        EXPECT_EQ(map.value(quarro::key::FilteredCount).toInt(), static_cast<int>(ids.size()));
+        EXPECT_EQ(map.value(quarro::key::Pages).toInt(), 1);
     }
 }
 
@@ -545,14 +546,14 @@ TEST(BuildDataMap, ConvertsSignalsWithKindStateAndTexture)
         textures += c.texturePath.isEmpty() ? 0 : 1;
     }
     const QVariantMap map = liveFrame(script, viewOf(ViewScope::TracksWithSignals));
-    EXPECT_EQ(map.value("baliseCount").toInt(), balises);
-    EXPECT_EQ(map.value("signalStateCount").toInt(), states);
-    EXPECT_EQ(map.value("signalTextureCount").toInt(), textures);
+    EXPECT_EQ(map.value(quarro::key::BaliseCount).toInt(), balises);
+    EXPECT_EQ(map.value(quarro::key::SignalStateCount).toInt(), states);
+    EXPECT_EQ(map.value(quarro::key::SignalTextureCount).toInt(), textures);
 
     QVariantList trackSignals;
-    for (const QVariant &track : map.value("tracks").toList())
-        trackSignals += track.toMap().value("signals").toList();
-    const QVariantList mapSignals = map.value("mapSignals").toList();
+    for (const QVariant &track : map.value(quarro::key::Tracks).toList())
+        trackSignals += track.toMap().value(quarro::key::Signals).toList();
+    const QVariantList mapSignals = map.value(quarro::key::MapSignals).toList();
     ASSERT_EQ(trackSignals.size(), static_cast<int>(cases.size()));
     ASSERT_EQ(mapSignals.size(), static_cast<int>(cases.size()));
 
@@ -561,27 +562,27 @@ TEST(BuildDataMap, ConvertsSignalsWithKindStateAndTexture)
         SCOPED_TRACE(c.name);
         const bool stateAvailable = c.aspect.startsWith(QStringLiteral("État natif"));
         const QVariantMap signal = byId(trackSignals, c.signal.id);
-        EXPECT_EQ(signal.value("kind").toString(), c.kind);
-        EXPECT_EQ(signal.value("balise").toBool(), c.signal.kind == SignalKind_Balise);
-        EXPECT_EQ(signal.value("marker").toBool(), c.signal.kind == SignalKind_Marker);
-        EXPECT_DOUBLE_EQ(signal.value("fraction").toDouble(), c.signal.fraction);
-        EXPECT_EQ(signal.value("direction").toInt(), c.signal.direction);
-        EXPECT_EQ(signal.value("aspect").toString(), c.aspect);
-        EXPECT_EQ(signal.value("specificState").toString(), c.specificState);
-        EXPECT_EQ(signal.value("stateAvailable").toBool(), stateAvailable);
-        EXPECT_EQ(signal.value("texturePath").toString(), c.texturePath);
-        EXPECT_EQ(signal.value("textureUrl").toString(),
+        EXPECT_EQ(signal.value(quarro::key::Kind).toString(), c.kind);
+        EXPECT_EQ(signal.value(quarro::key::Balise).toBool(), c.signal.kind == SignalKind_Balise);
+        EXPECT_EQ(signal.value(quarro::key::Marker).toBool(), c.signal.kind == SignalKind_Marker);
+        EXPECT_DOUBLE_EQ(signal.value(quarro::key::Fraction).toDouble(), c.signal.fraction);
+        EXPECT_EQ(signal.value(quarro::key::Direction).toInt(), c.signal.direction);
+        EXPECT_EQ(signal.value(quarro::key::Aspect).toString(), c.aspect);
+        EXPECT_EQ(signal.value(quarro::key::SpecificState).toString(), c.specificState);
+        EXPECT_EQ(signal.value(quarro::key::StateAvailable).toBool(), stateAvailable);
+        EXPECT_EQ(signal.value(quarro::key::TexturePath).toString(), c.texturePath);
+        EXPECT_EQ(signal.value(quarro::key::TextureUrl).toString(),
                   c.texturePath.isEmpty() ? QString() : QStringLiteral("file://") + c.texturePath);
 
         const QVariantMap mapSignal = mapSignals[static_cast<int>(index)].toMap();
         EXPECT_EQ(mapSignal.keys().size(), 6);
-        EXPECT_EQ(mapSignal.value("track").toString(), hexId(c.signal.track));
-        EXPECT_EQ(mapSignal.value("balise"), signal.value("balise"));
-        EXPECT_EQ(mapSignal.value("marker"), signal.value("marker"));
-        EXPECT_EQ(mapSignal.value("stateAvailable").toBool(), stateAvailable);
-        EXPECT_EQ(mapSignal.value("textureState").typeId(), QMetaType::Int);
-        EXPECT_EQ(mapSignal.value("textureState").toInt(), c.textureState);
-        EXPECT_EQ(mapSignal.value("texturePath").toString(), c.texturePath);
+        EXPECT_EQ(mapSignal.value(quarro::key::Track).toString(), hexId(c.signal.track));
+        EXPECT_EQ(mapSignal.value(quarro::key::Balise), signal.value(quarro::key::Balise));
+        EXPECT_EQ(mapSignal.value(quarro::key::Marker), signal.value(quarro::key::Marker));
+        EXPECT_EQ(mapSignal.value(quarro::key::StateAvailable).toBool(), stateAvailable);
+        EXPECT_EQ(mapSignal.value(quarro::key::TextureState).typeId(), QMetaType::Int);
+        EXPECT_EQ(mapSignal.value(quarro::key::TextureState).toInt(), c.textureState);
+        EXPECT_EQ(mapSignal.value(quarro::key::TexturePath).toString(), c.texturePath);
     }
 }
 

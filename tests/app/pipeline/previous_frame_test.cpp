@@ -1,6 +1,7 @@
 // A session's conversion shares the maps of its previous frame wherever their records are
 // unchanged; every frame must still be exactly the one a conversion from scratch makes.
 
+#include "data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
@@ -66,8 +67,8 @@ constexpr std::uint32_t processId = 4242;
 // The map without the two values that depend on the moment it was made.
 QVariantMap timeless(QVariantMap map)
 {
-    map.remove(QStringLiteral("captureMs"));
-    map.remove(QStringLiteral("updated"));
+    map.remove(quarro::key::CaptureMs);
+    map.remove(quarro::key::Updated);
     return map;
 }
 
@@ -168,8 +169,8 @@ TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld)
         SCOPED_TRACE(key);
         EXPECT_TRUE(second.value(key).toList().isSharedWith(first.value(key).toList()));
     }
-    const QByteArray geometry = second.value("mapGeometry").toByteArray();
-    EXPECT_TRUE(geometry.isSharedWith(first.value("mapGeometry").toByteArray()));
+    const QByteArray geometry = second.value(quarro::key::MapGeometry).toByteArray();
+    EXPECT_TRUE(geometry.isSharedWith(first.value(quarro::key::MapGeometry).toByteArray()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The reader against the real library, bound the way the application binds it at start-up.
 
+#include "data_map_keys.h"
 #include "qt_printers.h"
 
 #include "reader_thread.h"
@@ -46,8 +47,8 @@ TEST(ReaderWithTheLibrary, ReportsTheLibrarysRefusalToOpenAProcess)
         reader.requestInterruption();
         reader.wait();
         ASSERT_TRUE(arrived);
-        EXPECT_FALSE(frames.front().value("live").toBool());
-        EXPECT_EQ(frames.front().value("status").toString(),
+        EXPECT_FALSE(frames.front().value(quarro::key::Live).toBool());
+        EXPECT_EQ(frames.front().value(quarro::key::Status).toString(),
                   QStringLiteral("OpenProcess: ") + QString::fromUtf8(halvorne::statusText(status)));
     }
 }

@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
@@ -110,7 +111,7 @@ protected:
         return QTest::qWaitFor([&] { return frames.size() >= count; }, patienceMs);
     }
 
-    QString statusOf(int index) const { return frames.value(index).value("status").toString(); }
+    QString statusOf(int index) const { return frames.value(index).value(quarro::key::Status).toString(); }
 
     ScriptedSdk sdk;
     ReaderThread reader;
@@ -147,7 +148,7 @@ TEST_F(ReaderThreadTest, OpensASessionAndHandsOverLiveFramesLoggingTheFirstOnly)
     for (int index = 0; index < frames.size(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(tokens[static_cast<std::size_t>(index)], token);
-        EXPECT_TRUE(frames[index].value("live").toBool());
+        EXPECT_TRUE(frames[index].value(quarro::key::Live).toBool());
         EXPECT_EQ(statusOf(index), QStringLiteral("Connecté · PID 77"));
     }
     EXPECT_EQ(sdk.openedProcesses, std::vector<std::uint32_t>{77});
@@ -186,8 +187,8 @@ TEST_F(ReaderThreadTest, TurnsEveryFailedOpeningIntoAStatusMap)
         const int before = static_cast<int>(frames.size());
         reader.request.store(tokenFor(++generation, 77));
         ASSERT_TRUE(waitForFrames(before + 1));
-        EXPECT_FALSE(frames.back().value("live").toBool());
-        EXPECT_EQ(frames.back().value("status").toString(), c.status);
+        EXPECT_FALSE(frames.back().value(quarro::key::Live).toBool());
+        EXPECT_EQ(frames.back().value(quarro::key::Status).toString(), c.status);
         EXPECT_EQ(frames.back().keys().size(), 23);
     }
     reader.request.store(0);
@@ -201,8 +202,8 @@ TEST_F(ReaderThreadTest, ReportsTheGameEndingAndTriesAgainASecondLater)
     start(tokenFor(1, 77));
     ASSERT_TRUE(waitForFrames(1));
     sdk.edit([](Script &script) { script.captureStatus = SdkStatus_ProcessExited; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value("live").toBool(); }, patienceMs));
-    EXPECT_EQ(frames.back().value("status").toString(), QStringLiteral("CaptureSnapshot: Process exited; open a new session"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
+    EXPECT_EQ(frames.back().value(quarro::key::Status).toString(), QStringLiteral("CaptureSnapshot: Process exited; open a new session"));
     const std::size_t closed = sdk.inspect([](const ScriptedSdk &s) { return s.closedSessions.size(); });
     EXPECT_EQ(closed, 1u);
 
@@ -254,8 +255,8 @@ TEST_F(ReaderThreadTest, CapturesTheViewAsItWasAtTheStartOfTheCycle)
     }
     start(tokenFor(1, 77));
     ASSERT_TRUE(waitForFrames(1));
-    EXPECT_EQ(frames.front().value("viewRevision").toULongLong(), 41u);
-    EXPECT_EQ(frames.front().value("filteredCount").toInt(), 1);
+    EXPECT_EQ(frames.front().value(quarro::key::ViewRevision).toULongLong(), 41u);
+    EXPECT_EQ(frames.front().value(quarro::key::FilteredCount).toInt(), 1);
 }
 
 TEST_F(ReaderThreadTest, EndsAfterItsSleepWhenInterruptedAndClosesItsSession)
@@ -263,9 +264,9 @@ TEST_F(ReaderThreadTest, EndsAfterItsSleepWhenInterruptedAndClosesItsSession)
     start(tokenFor(1, 77));
     ASSERT_TRUE(waitForFrames(1));
     sdk.edit([](Script &script) { script.captureStatus = SdkStatus_DataUnavailable; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value("live").toBool(); }, patienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
     sdk.edit([](Script &script) { script.captureStatus = SdkStatus_Ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.back().value("live").toBool(); }, patienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
     reader.requestInterruption();
     ASSERT_TRUE(reader.wait(patienceMs));
     const int handedOver = static_cast<int>(frames.size());
@@ -280,9 +281,9 @@ TEST_F(ReaderThreadTest, LogsTheFirstFrameOfATokenOnceEvenAfterAFailedCycle)
     start(tokenFor(1, 77));
     ASSERT_TRUE(waitForFrames(1));
     sdk.edit([](Script &script) { script.captureStatus = SdkStatus_ProcessExited; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value("live").toBool(); }, patienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
     sdk.edit([](Script &script) { script.captureStatus = SdkStatus_Ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.back().value("live").toBool(); }, patienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
 
     // A new session under the same token: its frames are not the token's first.
     EXPECT_EQ(sdk.inspect([](const ScriptedSdk &s) { return s.openedProcesses.size(); }), 2u);

@@ -2,6 +2,7 @@
 // texture decoding, the blink phases and the verdict, without a game or a window.
 
 #include "blink_tick.h"
+#include "data_map_keys.h"
 #include "live_frame.h"
 #include "verdict.h"
 
@@ -27,21 +28,21 @@ QVariantMap liveMap(const QVariantList &trains)
 
 QVariantMap withUsage(QVariantMap map, bool reservations, bool occupations)
 {
-    map["reservationsAvailable"] = reservations;
-    map["occupationsAvailable"] = occupations;
-    map["mapReservations"] = QVariantList{QVariantMap{{"track", "1"}}};
-    map["mapOccupations"] = QVariantList{};
+    map[quarro::key::ReservationsAvailable] = reservations;
+    map[quarro::key::OccupationsAvailable] = occupations;
+    map[quarro::key::MapReservations] = QVariantList{QVariantMap{{"track", "1"}}};
+    map[quarro::key::MapOccupations] = QVariantList{};
     return map;
 }
 
 QVariantMap withTextures(QVariantMap map, int signalCount, int textureCount, const QStringList &paths)
 {
-    map["signalCount"] = signalCount;
-    map["signalTextureCount"] = textureCount;
+    map[quarro::key::SignalCount] = signalCount;
+    map[quarro::key::SignalTextureCount] = textureCount;
     QVariantList signalMaps;
     for (const QString &path : paths)
         signalMaps.append(QVariantMap{{"texturePath", path}});
-    map["mapSignals"] = signalMaps;
+    map[quarro::key::MapSignals] = signalMaps;
     return map;
 }
 
@@ -226,7 +227,7 @@ void SelfTestObservationsTest::blinkPhases_data()
     QTest::newRow("no window") << QList<QVariantMap>{blinkMap({{9, true}, {9, true}})} << false
                                << QList<qint32>{};
     QVariantMap notLive = blinkMap({{9, true}, {9, true}});
-    notLive["live"] = false;
+    notLive[quarro::key::Live] = false;
     QTest::newRow("no live data") << QList<QVariantMap>{notLive} << true << QList<qint32>{};
 }
 
