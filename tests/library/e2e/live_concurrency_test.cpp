@@ -256,7 +256,7 @@ TEST(LiveConcurrency, CapturesCopiesSessionsAndIdentificationsWhileTheGameRestar
                                          ("live-concurrency-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "Brannock.exe";
-    std::filesystem::copy_file(BRANNOCK_EXE, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SimProcess::executable(), copy, std::filesystem::copy_options::overwrite_existing);
     {
         LiveGame game;
         SnapshotQueue queue;
