@@ -24,8 +24,10 @@ inline std::uint64_t signalId(std::uint64_t slot) { return gameId(SdkIdTag_Signa
 template <std::size_t Size>
 void setText(char (&field)[Size], std::string_view text)
 {
+    // copy_n rather than memcpy: an empty view may carry a null pointer, which memcpy must
+    // never be handed, even for zero bytes.
     std::memset(field, 0, Size);
-    std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
+    std::copy_n(text.data(), std::min(text.size(), Size - 1), field);
 }
 
 inline SdkTrain train(std::uint64_t id, std::string_view name = {})
