@@ -56,6 +56,20 @@ void PlacedTextures::append(const QRectF &rect)
     const auto index = static_cast<std::uint32_t>(grown.size());
     grown.push_back(rect.adjusted(-clearance, -clearance, clearance, clearance));
     forEachCell(grown.back(), [&](std::uint64_t key) { cells[key].push_back(index); });
+    for (BlockedCorners &map : corners)
+        map.block(grown.back());
+}
+
+const BlockedCorners &PlacedTextures::blockedCorners(QSize shown, QSizeF area) const
+{
+    for (const BlockedCorners &map : corners) {
+        if (map.shown() == shown && map.area() == area)
+            return map;
+    }
+    BlockedCorners &map = corners.emplace_back(shown, area);
+    for (const QRectF &rect : grown)
+        map.block(rect);
+    return map;
 }
 
 bool PlacedTextures::keepsClear(const QRectF &rect) const
@@ -89,12 +103,14 @@ QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF 
     const double left0 = point.x() - shown.width() / 2.0;
     const double top0 = point.y() - shown.height() - gapAbovePoint;
     const double step = signalSize + stepMargin;
+    const BlockedCorners &blocked = placed.blockedCorners(shown, area);
     QRectF candidate;
     for (int i = 0; i < candidateCount; ++i) {
         const int column = columnOffsets[static_cast<std::size_t>(i) % columnOffsets.size()];
         candidate = QRectF(left0 + column * step, top0 + rowOffset(i) * step, shown.width(),
                            shown.height());
-        if (liesInside(candidate, area) && placed.keepsClear(candidate))
+        if (liesInside(candidate, area) && !blocked.blocks(candidate)
+            && placed.keepsClear(candidate))
             return candidate;
     }
     return candidate;
