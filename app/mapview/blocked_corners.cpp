@@ -30,6 +30,15 @@ PixelRange overlappingCorners(double low, double high, int length, std::int64_t 
     return clampedRange(std::floor(low) + 1 - length, std::floor(high) - 1, count);
 }
 
+// The bits of one word that fall within range.
+std::uint64_t wordMask(PixelRange range, std::int64_t word)
+{
+    const std::int64_t first = std::max<std::int64_t>(range.first - word * 64, 0);
+    const std::int64_t last = std::min<std::int64_t>(range.last - word * 64, 63);
+    const std::uint64_t upTo = last == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << first) - 1);
+}
+
 } // namespace
 
 BlockedCorners::BlockedCorners(QSize shown, QSizeF area) : pictureSize(shown), itemArea(area)
@@ -54,10 +63,14 @@ void BlockedCorners::block(const QRectF &grown)
         overlappingCorners(grown.left(), grown.right(), pictureSize.width(), columns);
     const PixelRange y =
         overlappingCorners(grown.top(), grown.bottom(), pictureSize.height(), rows);
+    if (x.first > x.last)
+        return;
+    const std::int64_t firstWord = x.first / 64;
+    const std::int64_t lastWord = x.last / 64;
     for (std::int64_t row = y.first; row <= y.last; ++row) {
         std::uint64_t *line = bits.data() + row * wordsPerRow;
-        for (std::int64_t column = x.first; column <= x.last; ++column)
-            line[column / 64] |= std::uint64_t{1} << (column % 64);
+        for (std::int64_t word = firstWord; word <= lastWord; ++word)
+            line[word] |= wordMask(x, word);
     }
 }
 
