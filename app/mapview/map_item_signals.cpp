@@ -61,7 +61,9 @@ void MapItem::drawTexture(OverlayCanvas &canvas, QPointF point, bool marker,
     painter.setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
                                  mapstyle::signalWidth));
     painter.drawLine(point, leaderEnd);
-    painter.drawImage(place, image);
+    // Once the view is full, most pictures go to the last candidate, far out of sight.
+    if (canvas.reaches(place))
+        painter.drawImage(place, image);
 }
 
 QImage MapItem::loadTexture(const QString &path)

@@ -56,6 +56,15 @@ QPainter &OverlayCanvas::painter(const QRectF &bounds)
     return *imagePainter;
 }
 
+bool OverlayCanvas::reaches(const QRectF &bounds) const
+{
+    if (!prepared)
+        return true;
+    // A pixel of antialiased edge beyond bounds on every side.
+    const QRectF inImage = bounds.translated(margin, margin).adjusted(-1, -1, 1, 1);
+    return inImage.intersects(QRectF(image.rect()));
+}
+
 // Stamps are copied in the order they were made. Split into bands of rows, each band takes
 // every stamp in that order for its own rows, so the bands can be copied side by side with
 // the same result.

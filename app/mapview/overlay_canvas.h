@@ -31,6 +31,9 @@ public:
     void stamp(StampSet &stamps, QPointF point);
     // A painter in item coordinates for the marks drawn anew; bounds is where they may reach.
     QPainter &painter(const QRectF &bounds);
+    // Whether a mark drawn within bounds could change a pixel; one that cannot need not be
+    // drawn at all.
+    bool reaches(const QRectF &bounds) const;
     // Composites what was drawn over the item's painter.
     void finish();
 

@@ -1,5 +1,6 @@
 #include "texture_placement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -56,6 +57,20 @@ void PlacedTextures::append(const QRectF &rect)
     const auto index = static_cast<std::uint32_t>(grown.size());
     grown.push_back(rect.adjusted(-clearance, -clearance, clearance, clearance));
     forEachCell(grown.back(), [&](std::uint64_t key) { cells[key].push_back(index); });
+    for (BlockedCorners &map : corners)
+        map.block(grown.back());
+}
+
+const BlockedCorners &PlacedTextures::blockedCorners(QSize shown, QSizeF area) const
+{
+    for (const BlockedCorners &map : corners) {
+        if (map.shown() == shown && map.area() == area)
+            return map;
+    }
+    BlockedCorners &map = corners.emplace_back(shown, area);
+    for (const QRectF &rect : grown)
+        map.block(rect);
+    return map;
 }
 
 bool PlacedTextures::keepsClear(const QRectF &rect) const
@@ -89,13 +104,25 @@ QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF 
     const double left0 = point.x() - shown.width() / 2.0;
     const double top0 = point.y() - shown.height() - gapAbovePoint;
     const double step = signalSize + stepMargin;
-    QRectF candidate;
-    for (int i = 0; i < candidateCount; ++i) {
+    const auto candidateAt = [&](int i) {
         const int column = columnOffsets[static_cast<std::size_t>(i) % columnOffsets.size()];
-        candidate = QRectF(left0 + column * step, top0 + rowOffset(i) * step, shown.width(),
-                           shown.height());
-        if (liesInside(candidate, area) && placed.keepsClear(candidate))
-            return candidate;
+        return QRectF(left0 + column * step, top0 + rowOffset(i) * step, shown.width(),
+                      shown.height());
+    };
+    const BlockedCorners &blocked = placed.blockedCorners(shown, area);
+    constexpr int rowLength = static_cast<int>(columnOffsets.size());
+    for (int first = 0; first < candidateCount; first += rowLength) {
+        // The candidates of a row share its top and bottom: when they stick out above or
+        // below the item, none of the row lies inside it.
+        const QRectF rowStart = candidateAt(first);
+        if (!(rowStart.top() >= 0 && rowStart.bottom() <= area.height()))
+            continue;
+        for (int i = first; i < std::min(first + rowLength, candidateCount); ++i) {
+            const QRectF candidate = candidateAt(i);
+            if (liesInside(candidate, area) && !blocked.blocks(candidate)
+                && placed.keepsClear(candidate))
+                return candidate;
+        }
     }
-    return candidate;
+    return candidateAt(candidateCount - 1);
 }

@@ -26,6 +26,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -223,9 +224,9 @@ BENCHMARK(BM_LayerPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The signal layer when every signal shows a picture of its state, as the game's textures
-// give it: each picture placed clear of those before it, then drawn.
-void BM_TexturedSignals(benchmark::State &state)
+// The network with its signals alone, every signal showing a picture of its state, as the
+// game's textures give it.
+QVariantMap texturedSignalData()
 {
     static const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("state.png"));
@@ -240,7 +241,13 @@ void BM_TexturedSignals(benchmark::State &state)
         signal = fields;
     }
     data[QStringLiteral("mapSignals")] = signalList;
-    auto item = mapShowing(data, state.range(0));
+    return data;
+}
+
+// The signal layer with pictures: each placed clear of those before it, then drawn.
+void BM_TexturedSignals(benchmark::State &state)
+{
+    auto item = mapShowing(texturedSignalData(), state.range(0));
     Frame frame;
     frame.paint(*item);
     for (auto _ : state)
@@ -386,16 +393,21 @@ private:
 };
 
 // Writes the map of the measured world at both views, to be looked at: PREFIX-whole.png and
-// PREFIX-zoomed.png.
+// PREFIX-zoomed.png, then its signals alone with pictures, PREFIX-textured-whole.png and
+// PREFIX-textured-zoomed.png.
 void writeScreenshots(const std::string &prefix)
 {
-    for (const int zoom : {0, zoomedIn}) {
-        auto item = mapShowing(worldData(), zoom);
-        Frame frame;
-        frame.paint(*item);
-        const std::string file = prefix + (zoom == 0 ? "-whole.png" : "-zoomed.png");
-        if (!frame.target.save(QString::fromStdString(file)))
-            std::cerr << "could not write " << file << "\n";
+    const std::pair<std::string, QVariantMap> maps[] = {{"", worldData()},
+                                                        {"-textured", texturedSignalData()}};
+    for (const auto &[name, data] : maps) {
+        for (const int zoom : {0, zoomedIn}) {
+            auto item = mapShowing(data, zoom);
+            Frame frame;
+            frame.paint(*item);
+            const std::string file = prefix + name + (zoom == 0 ? "-whole.png" : "-zoomed.png");
+            if (!frame.target.save(QString::fromStdString(file)))
+                std::cerr << "could not write " << file << "\n";
+        }
     }
 }
 
