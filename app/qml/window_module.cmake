@@ -25,6 +25,10 @@ function(quarro_add_window_module target)
     QML_FILES ${files}
     SOURCES
       ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.cpp
-      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h)
+      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h
+      ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
 endfunction()
