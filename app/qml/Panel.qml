@@ -30,11 +30,13 @@ Rectangle {
         signalSize: panel.signalSize
     }
 
-    // The map takes each published map straight from C++, never through a script value.
+    // The map takes each published map straight from C++, never through a script value. While
+    // the list is shown instead, the map neither resolves nor paints frames nobody sees; it takes
+    // the latest one as soon as it is shown again.
     Binding {
         target: panel.frame
         property: "map"
-        value: map
+        value: panel.visible ? map : null
     }
 
     MouseArea {
