@@ -1,5 +1,6 @@
 #include "live_frame.h"
 
+#include "data_map_keys.h"
 #include "train_filter.h"
 
 namespace {
@@ -20,8 +21,8 @@ bool sameList(const QVariantList &a, const QVariantList &b)
 LiveFrame::LiveFrame(QObject *parent)
     : QObject(parent)
 {
-    pageModel.setKeyField(QStringLiteral("id"));
-    trainModel.setKeyField(QStringLiteral("id"));
+    pageModel.setKeyField(quarro::key::Id);
+    trainModel.setKeyField(quarro::key::Id);
 }
 
 void LiveFrame::setBackend(QObject *backend)
@@ -75,11 +76,11 @@ void LiveFrame::take()
 {
     published = source ? source->property("data").toMap() : QVariantMap();
     takeValues();
-    if (replaceList(trackList, published.value(QStringLiteral("tracks")))) {
+    if (replaceList(trackList, published.value(quarro::key::Tracks))) {
         pageModel.setItems(trackList);
         emit tracksChanged();
     }
-    if (replaceList(stationList, published.value(QStringLiteral("stations"))))
+    if (replaceList(stationList, published.value(quarro::key::Stations)))
         emit stationsChanged();
     takeTrains();
     takeUsage();
@@ -100,14 +101,14 @@ void LiveFrame::takeValues()
 
 void LiveFrame::takeTrains()
 {
-    if (replaceList(trainList, published.value(QStringLiteral("trains"))))
+    if (replaceList(trainList, published.value(quarro::key::Trains)))
         filterTrains();
 }
 
 void LiveFrame::takeUsage()
 {
-    const int reserved = int(published.value(QStringLiteral("mapReservations")).toList().size());
-    const int occupied = int(published.value(QStringLiteral("mapOccupations")).toList().size());
+    const int reserved = int(published.value(quarro::key::MapReservations).toList().size());
+    const int occupied = int(published.value(quarro::key::MapOccupations).toList().size());
     if (reserved == reservations && occupied == occupations)
         return;
     reservations = reserved;

@@ -1,5 +1,7 @@
 #include "train_filter.h"
 
+#include "data_map_keys.h"
+
 
 #include <limits>
 
@@ -68,8 +70,8 @@ bool passesQuery(const QVariantMap &train, const QString &query)
     const QString needle = query.toLower().trimmed();
     if (needle.isEmpty())
         return true;
-    for (const char *field : {"name", "id", "line"})
-        if (lowered(train.value(QLatin1String(field))).contains(needle))
+    for (const QString &field : {key::Name, key::Id, key::Line})
+        if (lowered(train.value(field)).contains(needle))
             return true;
     return false;
 }
@@ -78,7 +80,7 @@ bool passesLocation(const QVariantMap &train, int location)
 {
     if (location != 1 && location != 2)
         return true;
-    const bool positioned = isTrue(train.value(QStringLiteral("positioned")));
+    const bool positioned = isTrue(train.value(key::Positioned));
     return !((location == 1 && !positioned) || (location == 2 && positioned));
 }
 
@@ -87,9 +89,9 @@ bool passesMotion(const QVariantMap &train, int motion)
 {
     if (motion < 1 || motion > 3)
         return true;
-    const bool measured = isTrue(train.value(QStringLiteral("speedAvailable")))
-                          && !isTrue(train.value(QStringLiteral("speedDefaulted")));
-    const QVariant speed = train.value(QStringLiteral("speed"));
+    const bool measured = isTrue(train.value(key::SpeedAvailable))
+                          && !isTrue(train.value(key::SpeedDefaulted));
+    const QVariant speed = train.value(key::Speed);
     if (motion == 1)
         return measured && comparedNumber(speed) > 0;
     // `speed === 0` holds for numbers only.
