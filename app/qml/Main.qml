@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QuarroOrvel
 import Quarro.View
-import "TrainFilter.js" as TrainFilter
 
 // The application's only window: a live, read-only control panel of the game.
 //
@@ -21,20 +20,15 @@ ApplicationWindow {
     required property QtObject backend
     required property QtObject updater
 
-    readonly property var live: backend.data
+    // The published map's plain values by key; its lists reach the window through liveFrame.
+    readonly property var live: liveFrame.values
     property string selectedTrack: ""
     property string selectedSignal: ""
     readonly property string selectedSignalText: describeSelectedSignal()
     property bool panelMode: true
     property real signalSize: 64
-    readonly property var tracks: live.tracks || []
-    readonly property var trains: live.trains || []
-    readonly property var filteredTrains: trains.filter(
-        train => TrainFilter.matches(train, trainColumn.search.text, trainColumn.location.currentIndex,
-                                     trainColumn.motion.currentIndex))
-    readonly property var stations: [{ id: "", name: "Toutes les gares" }].concat(live.stations || [])
+    readonly property var stations: [{ id: "", name: "Toutes les gares" }].concat(liveFrame.stations)
     property string stationFilter: ""
-    readonly property var visibleTracks: tracks
 
     readonly property bool highContrast: synoptic.symbols.currentIndex === 1
 
@@ -45,7 +39,7 @@ ApplicationWindow {
     function describeSelectedSignal() {
         if (selectedSignal === "")
             return ""
-        for (const track of tracks) {
+        for (const track of liveFrame.tracks) {
             for (const candidate of (track.signals || [])) {
                 if (candidate.id === selectedSignal)
                     return [candidate.kind, candidate.id, candidate.aspect, candidate.specificState].join(" · ")
@@ -102,10 +96,20 @@ ApplicationWindow {
     palette.toolTipText: theme.controlText
     palette.placeholderText: theme.hint
 
+    // The controller's map is read once per change, in C++: the script engine would copy all of
+    // it, every train and map signal, on each read.
+    LiveFrame {
+        id: liveFrame
+        backend: window.backend
+        search: trainColumn.search.text
+        location: trainColumn.location.currentIndex
+        motion: trainColumn.motion.currentIndex
+    }
+
     Connections {
-        target: window.backend
+        target: liveFrame
         function onChanged() {
-            if (window.backend.data.live)
+            if (window.live.live)
                 return
             window.selectedSignal = ""
             window.selectedTrack = ""
@@ -347,7 +351,7 @@ ApplicationWindow {
                 Label {
                     Layout.fillWidth: true
                     color: theme.caption
-                    text: window.filteredTrains.length + " / " + window.trains.length + " trains"
+                    text: liveFrame.filteredTrainCount + " / " + liveFrame.trainTotal + " trains"
                 }
                 Button {
                     text: "Effacer"
@@ -370,10 +374,7 @@ ApplicationWindow {
                 spacing: 8
                 ScrollBar.vertical: ScrollBar {}
                 // Updated in place, so that moving trains leave the list where the user scrolled it.
-                model: KeyedListModel {
-                    keyField: "id"
-                    items: window.filteredTrains
-                }
+                model: liveFrame.filteredTrains
                 delegate: TrainCard {}
 
                 Label {
@@ -548,7 +549,7 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: window.panelMode
-                liveData: window.live
+                frame: liveFrame
                 signalSize: window.signalSize
                 onTrainSelected: trainId => window.backend.selectTrain(trainId)
             }
@@ -685,10 +686,7 @@ ApplicationWindow {
         clip: true
         spacing: 10
         ScrollBar.vertical: ScrollBar {}
-        model: KeyedListModel {
-            keyField: "id"
-            items: window.visibleTracks
-        }
+        model: liveFrame.trackModel
         delegate: SegmentCard {}
 
         Label {

@@ -7,7 +7,9 @@ import Quarro.Map 1.0
 Rectangle {
     id: panel
 
-    required property var liveData
+    // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
+    required property QtObject frame
+    readonly property var liveData: frame.values
     property real signalSize: 64
 
     signal trainSelected(string trainId)
@@ -24,9 +26,17 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: panel.topBarHeight
         anchors.bottomMargin: panel.bottomBarHeight
-        snapshotData: panel.liveData
         showCalculatedPath: pathToggle.checked
         signalSize: panel.signalSize
+    }
+
+    // The map takes each published map straight from C++, never through a script value. While
+    // the list is shown instead, the map neither resolves nor paints frames nobody sees; it takes
+    // the latest one as soon as it is shown again.
+    Binding {
+        target: panel.frame
+        property: "map"
+        value: panel.visible ? map : null
     }
 
     MouseArea {
@@ -97,7 +107,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: (panel.liveData.selectedTrain || "Aucun train") + " · Réservations : "
                       + (panel.liveData.usageStale ? "périmées"
-                         : panel.liveData.reservationsAvailable ? (panel.liveData.mapReservations || []).length
+                         : panel.liveData.reservationsAvailable ? panel.frame.reservationCount
                          : "indisponibles")
             }
             CheckBox {
@@ -138,7 +148,7 @@ Rectangle {
             color: "#a8b9a8"
             text: "Vert : réservations du train sélectionné · rouge : occupation de tous les trains ("
                   + (panel.liveData.usageStale ? "périmée"
-                     : panel.liveData.occupationsAvailable ? (panel.liveData.mapOccupations || []).length + " portions"
+                     : panel.liveData.occupationsAvailable ? panel.frame.occupationCount + " portions"
                      : "indisponible")
                   + ") · doré : Path optionnel\n"
                   + "Signaux : textures du jeu et des mods · E<n> si image indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"

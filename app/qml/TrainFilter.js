@@ -3,6 +3,8 @@
 // Decides whether a train map passes the train list's search text and its two filter choices.
 // location: 0 all, 1 positioned only, 2 unpositioned only.
 // motion: 0 all, 1 moving, 2 standing with a measured speed, 3 speed not measured.
+// The window runs the C++ form of these rules (train_filter.h) over its trains; both forms are
+// tested against the same table of cases.
 function matches(train, query, location, motion) {
     function lowered(value) {
         return value ? String(value).toLowerCase() : ""

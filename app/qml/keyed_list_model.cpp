@@ -33,7 +33,7 @@ void KeyedListModel::setItems(const QVariantList &next)
         for (const QVariant &entry : next)
             rows << Row{keyOf(entry), entry};
         endInsertRows();
-    } else {
+    } else if (!refreshInPlace(next)) {
         removeRowsMissingFrom(next);
         QSet<QString> kept;
         for (const Row &row : std::as_const(rows))
@@ -90,9 +90,37 @@ QHash<int, QByteArray> KeyedListModel::roleNames() const
     return names;
 }
 
+// Entries are maps nearly always: read in place, without copying the map.
 QString KeyedListModel::keyOf(const QVariant &entry) const
 {
-    return entry.toMap().value(field).toString();
+    if (entry.metaType() != QMetaType::fromType<QVariantMap>())
+        return entry.toMap().value(field).toString();
+    const auto &map = *static_cast<const QVariantMap *>(entry.constData());
+    const auto found = map.constFind(field);
+    return found == map.cend() ? QString() : found->toString();
+}
+
+// The usual new list of a live view: the same keys in the same order, some values changed.
+// Changed rows that follow each other are announced together, which matters with thousands.
+bool KeyedListModel::refreshInPlace(const QVariantList &next)
+{
+    if (next.size() != rows.size())
+        return false;
+    for (qsizetype row = 0; row < next.size(); ++row)
+        if (keyOf(next[row]) != rows[row].key)
+            return false;
+    qsizetype firstChanged = -1;
+    for (qsizetype row = 0; row <= next.size(); ++row) {
+        if (row < next.size() && rows[row].value != next[row]) {
+            rows[row].value = next[row];
+            if (firstChanged < 0)
+                firstChanged = row;
+        } else if (firstChanged >= 0) {
+            emit dataChanged(index(int(firstChanged)), index(int(row - 1)));
+            firstChanged = -1;
+        }
+    }
+    return true;
 }
 
 void KeyedListModel::removeRowsMissingFrom(const QVariantList &next)

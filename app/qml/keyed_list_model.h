@@ -52,6 +52,7 @@ private:
     };
 
     QString keyOf(const QVariant &entry) const;
+    bool refreshInPlace(const QVariantList &next);
     void removeRowsMissingFrom(const QVariantList &next);
     void placeAt(int row, const QVariant &entry, const QSet<QString> &kept);
     int findKey(const QString &key, int from) const;

@@ -1,7 +1,8 @@
 # Builds the window's QML module QuarroOrvel into a target, compiled ahead of time, with its
 # files under "/qt/qml/QuarroOrvel/" in the target's resources. The application and the window
-# tests both call this, so the tests run the very files the application ships. Its one C++
-# type, KeyedListModel, lets the window's lists update in place.
+# tests both call this, so the tests run the very files the application ships. Its C++ types:
+# LiveFrame reads the controller's data map for the window, KeyedListModel lets its lists update
+# in place.
 function(quarro_add_window_module target)
   set(files
     ${PROJECT_SOURCE_DIR}/app/qml/Main.qml
@@ -25,6 +26,10 @@ function(quarro_add_window_module target)
     QML_FILES ${files}
     SOURCES
       ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.cpp
-      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h)
+      ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h
+      ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
 endfunction()

@@ -71,18 +71,24 @@ struct Window {
             window = nullptr;
     }
 
-    // The frame as the reader would hand it over now: made for the current view revision.
-    void take(QVariantMap frame)
-    {
-        std::uint64_t revision = 0;
+    // Hands a controller frames as its reader would now: made for the current view revision.
+    struct Feeder {
+        void operator()(QVariantMap frame) const
         {
             quarro::ReaderThread &reader = backend.readerThread();
-            const std::lock_guard lock(reader.viewLock);
-            revision = reader.view.viewRevision;
+            std::uint64_t revision = 0;
+            {
+                const std::lock_guard lock(reader.viewLock);
+                revision = reader.view.viewRevision;
+            }
+            frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(revision);
+            Q_EMIT reader.received(reader.request.load(), frame);
         }
-        frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(revision);
-        Q_EMIT backend.readerThread().received(backend.readerThread().request.load(), frame);
-    }
+
+        quarro::Backend &backend;
+    };
+
+    void take(const QVariantMap &frame) { Feeder{backend}(frame); }
 
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
@@ -110,6 +116,17 @@ void BM_TakeFrame(benchmark::State &state)
 }
 // Argument: 0 the controller and the bindings only, 1 until the window has drawn the frame.
 BENCHMARK(BM_TakeFrame)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the map panel shown instead of the list: the map item resolves and paints
+// every frame (the list mode above leaves the hidden map alone).
+void BM_TakeFrameOnMap(benchmark::State &state)
+{
+    window->window->setProperty("panelMode", true);
+    BM_TakeFrame(state);
+    window->window->setProperty("panelMode", false);
+    window->drawn();
+}
+BENCHMARK(BM_TakeFrameOnMap)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SelectTrain(benchmark::State &state)
 {
@@ -146,30 +163,41 @@ void BM_StaleHandler(benchmark::State &state)
 }
 BENCHMARK(BM_StaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The same wait with the window's own backend disconnected from the window: the controller's
+// staleness edits alone, the share of the handler that the window cannot change.
+void BM_ControllerStaleHandler(benchmark::State &state)
+{
+    quarro::Backend backend;
+    Window::Feeder feed{backend};
+    for (auto _ : state) {
+        feed(frames->first);
+        QTest::qWait(settleMs);
+        const double start = threadCpuMs();
+        QTest::qWait(staleAfterMs);
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+}
+BENCHMARK(BM_ControllerStaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The controller alone, with nothing bound to it: its own share of the three operations.
 void BM_ControllerTakesFrame(benchmark::State &state)
 {
     quarro::Backend backend;
+    const Window::Feeder feed{backend};
     int turn = 0;
-    for (auto _ : state) {
-        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
-        Q_EMIT backend.readerThread().received(0, frame);
-    }
+    for (auto _ : state)
+        feed(++turn % 2 ? frames->first : frames->second);
 }
 BENCHMARK(BM_ControllerTakesFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ControllerSelectsTrain(benchmark::State &state)
 {
     quarro::Backend backend;
+    const Window::Feeder feed{backend};
     const QString train = frames->first.value(quarro::key::Trains).toList().value(1).toMap().value(quarro::key::Id).toString();
     for (auto _ : state) {
         state.PauseTiming();
-        QVariantMap frame = frames->first;
-        {
-            const std::lock_guard lock(backend.readerThread().viewLock);
-            frame[quarro::key::ViewRevision] = QVariant::fromValue<quint64>(backend.readerThread().view.viewRevision);
-        }
-        Q_EMIT backend.readerThread().received(0, frame);
+        feed(frames->first);
         state.ResumeTiming();
         backend.selectTrain(train);
     }

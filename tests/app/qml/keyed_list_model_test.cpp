@@ -53,6 +53,9 @@ void KeyedListModelTest::newListsBecomeRowChanges_data()
 
     QTest::newRow("same list") << QStringList{"a1", "b1", "c1"} << QStringList{"a1", "b1", "c1"} << 0 << 0 << 0;
     QTest::newRow("values change") << QStringList{"a1", "b1", "c1"} << QStringList{"a2", "b1", "c2"} << 0 << 0 << 2;
+    // Neighbouring changed rows come as one change each run: thousands of trains move at once.
+    QTest::newRow("runs of changes") << QStringList{"a1", "b1", "c1", "d1"} << QStringList{"a2", "b2", "c1", "d2"}
+                                     << 0 << 0 << 2;
     QTest::newRow("entries come") << QStringList{"b1", "d1"} << QStringList{"a1", "b1", "c1", "d1", "e1"} << 3 << 0
                                   << 0;
     QTest::newRow("entries go") << QStringList{"a1", "b1", "c1", "d1", "e1"} << QStringList{"b1", "d2"} << 0 << 3

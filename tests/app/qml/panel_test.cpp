@@ -79,6 +79,7 @@ private slots:
     void captionsFollowSelectionAndUsage_data();
     void captionsFollowSelectionAndUsage();
     void buttonsAndPathSwitchDriveTheMap();
+    void hiddenMapTakesTheLatestMapWhenShown();
     void pressMovesBelowTheThresholdStillClick();
     void dragPansByTheWholeDistanceFromThePress();
     void clickHits_data();
@@ -119,6 +120,26 @@ void PanelTest::captionsFollowSelectionAndUsage()
                           "indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"));
     QCOMPARE(ui.map()->snapshotData().value("status"), map.value("status"));
     QCOMPARE(ui.map()->snapshotData().value("usageStale"), map.value("usageStale"));
+}
+
+// While the list is shown the map is left alone; shown again, it has the latest map at once.
+void PanelTest::hiddenMapTakesTheLatestMapWhenShown()
+{
+    const QVariantMap first = maps::network();
+    WindowFixture ui(first);
+    QCOMPARE(ui.map()->snapshotData(), first);
+
+    ui.click(ui.withText("Liste"));
+    QVariantMap later = maps::network();
+    later["status"] = QStringLiteral("Connecté · plus tard");
+    ui.publish(later);
+    QCOMPARE(ui.map()->snapshotData(), first);
+
+    ui.click(ui.withText("Panneau Orvel"));
+    QCOMPARE(ui.map()->snapshotData(), later);
+    later["usageStale"] = true;
+    ui.publish(later);
+    QCOMPARE(ui.map()->snapshotData(), later);
 }
 
 void PanelTest::buttonsAndPathSwitchDriveTheMap()

@@ -1,6 +1,6 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
 // argument names the suite: window, panel, listmodel,
-// gametext, look or trainfilter. The rest goes to the suite.
+// gametext, look, trainfilter (the script form) or trainrules (the C++ form). The rest goes to the suite.
 
 #include <QGuiApplication>
 #include <QtQuickTest>
@@ -12,6 +12,7 @@ int runPanelTest(int argc, char **argv);
 int runKeyedListModelTest(int argc, char **argv);
 int runGameTextTest(int argc, char **argv);
 int runWindowLookTest(int argc, char **argv);
+int runTrainFilterTest(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -35,5 +36,7 @@ int main(int argc, char **argv)
         return runGameTextTest(argc, argv);
     if (std::strcmp(suite, "look") == 0)
         return runWindowLookTest(argc, argv);
+    if (std::strcmp(suite, "trainrules") == 0)
+        return runTrainFilterTest(argc, argv);
     return 2;
 }
