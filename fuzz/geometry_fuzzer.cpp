@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data_map_keys.h"
 #include "map_item.h"
 
 namespace {
@@ -39,14 +40,14 @@ QString hexId(std::uint64_t id) {
 // A train on the track of the first whole record, selected, so that hit testing, focusing and
 // painting all look that track up.
 QVariantMap dataMapOf(const QByteArray& geometry) {
-    QVariantMap map{{QStringLiteral("mapGeometry"), geometry}};
+    QVariantMap map{{quarro::key::MapGeometry, geometry}};
     if (static_cast<std::size_t>(geometry.size()) < sizeof(SdkTrackNode)) return map;
     std::uint64_t firstTrack = 0;
     std::memcpy(&firstTrack, geometry.constData(), sizeof firstTrack);
-    const QVariantMap train{{QStringLiteral("positioned"), true},
-                            {QStringLiteral("track"), hexId(firstTrack)}};
-    map.insert(QStringLiteral("trains"), QVariantList{train});
-    map.insert(QStringLiteral("selectedTrackId"), hexId(firstTrack));
+    const QVariantMap train{{quarro::key::Positioned, true},
+                            {quarro::key::Track, hexId(firstTrack)}};
+    map.insert(quarro::key::Trains, QVariantList{train});
+    map.insert(quarro::key::SelectedTrackId, hexId(firstTrack));
     return map;
 }
 

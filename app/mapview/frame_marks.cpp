@@ -1,5 +1,6 @@
 #include "frame_marks.h"
 
+#include "data_map_keys.h"
 #include "parallel_parts.h"
 
 #include <QtCore/QVariantList>
@@ -131,7 +132,7 @@ void pathNodes(const QVariantMap &data, const TrackNodeIndex &index,
                std::vector<std::uint32_t> &nodes)
 {
     nodes.clear();
-    const QVariantList path = listOf(data, QStringLiteral("mapPath"));
+    const QVariantList path = listOf(data, quarro::key::MapPath);
     for (const QVariant &track : path) {
         std::uint32_t node;
         if (findNode(index, track, node))
@@ -142,7 +143,7 @@ void pathNodes(const QVariantMap &data, const TrackNodeIndex &index,
 void spanNodes(const QVariantMap &data, const QString &listKey, const TrackNodeIndex &index,
                std::vector<std::uint32_t> &nodes)
 {
-    const std::array<QString, 1> track{QStringLiteral("track")};
+    const std::array<QString, 1> track{quarro::key::Track};
     resolveList(listOf(data, listKey), nodes,
                 [&](const QVariantMap &span, qsizetype, std::uint32_t &node) {
                     return findNode(index, *fields(span, track)[0], node);
@@ -154,10 +155,10 @@ void signalMarks(const QVariantMap &data, const TrackNodeIndex &index,
 {
     enum Key { track, marker, balise, stateAvailable, textureState, texturePath };
     const std::array<QString, 6> keys{
-        QStringLiteral("track"),          QStringLiteral("marker"),
-        QStringLiteral("balise"),         QStringLiteral("stateAvailable"),
-        QStringLiteral("textureState"),   QStringLiteral("texturePath")};
-    resolveList(listOf(data, QStringLiteral("mapSignals")), marks,
+        quarro::key::Track,          quarro::key::Marker,
+        quarro::key::Balise,         quarro::key::StateAvailable,
+        quarro::key::TextureState,   quarro::key::TexturePath};
+    resolveList(listOf(data, quarro::key::MapSignals), marks,
                 [&](const QVariantMap &signal, qsizetype, SignalMark &mark) {
                     const auto values = fields(signal, keys);
                     if (!findNode(index, *values[track], mark.node))
@@ -175,11 +176,11 @@ void trainMarks(const QVariantMap &data, const TrackNodeIndex &index,
                 std::vector<TrainMark> &marks)
 {
     enum Key { positioned, track, id, name, fraction };
-    const std::array<QString, 5> keys{QStringLiteral("positioned"), QStringLiteral("track"),
-                                      QStringLiteral("id"), QStringLiteral("name"),
-                                      QStringLiteral("fraction")};
-    const QString selectedId = field(data, QStringLiteral("selectedTrainId")).toString();
-    resolveList(listOf(data, QStringLiteral("trains")), marks,
+    const std::array<QString, 5> keys{quarro::key::Positioned, quarro::key::Track,
+                                      quarro::key::Id, quarro::key::Name,
+                                      quarro::key::Fraction};
+    const QString selectedId = field(data, quarro::key::SelectedTrainId).toString();
+    resolveList(listOf(data, quarro::key::Trains), marks,
                 [&](const QVariantMap &train, qsizetype entry, TrainMark &mark) {
                     const auto values = fields(train, keys);
                     if (!values[positioned]->toBool()
@@ -211,16 +212,16 @@ void resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index, Fra
     marks.path.clear();
     marks.reservations.clear();
     marks.occupations.clear();
-    const bool live = flag(data, QStringLiteral("live"));
-    marks.pathShown = live && flag(data, QStringLiteral("pathAvailable"))
-        && !flag(data, QStringLiteral("pathStale"));
+    const bool live = flag(data, quarro::key::Live);
+    marks.pathShown = live && flag(data, quarro::key::PathAvailable)
+        && !flag(data, quarro::key::PathStale);
     if (marks.pathShown)
         pathNodes(data, index, marks.path);
-    const bool usageShown = live && !flag(data, QStringLiteral("usageStale"));
-    if (usageShown && flag(data, QStringLiteral("reservationsAvailable")))
-        spanNodes(data, QStringLiteral("mapReservations"), index, marks.reservations);
-    if (usageShown && flag(data, QStringLiteral("occupationsAvailable")))
-        spanNodes(data, QStringLiteral("mapOccupations"), index, marks.occupations);
+    const bool usageShown = live && !flag(data, quarro::key::UsageStale);
+    if (usageShown && flag(data, quarro::key::ReservationsAvailable))
+        spanNodes(data, quarro::key::MapReservations, index, marks.reservations);
+    if (usageShown && flag(data, quarro::key::OccupationsAvailable))
+        spanNodes(data, quarro::key::MapOccupations, index, marks.occupations);
     signalMarks(data, index, marks.signalMarks);
     trainMarks(data, index, marks.trains);
 }

@@ -1,5 +1,7 @@
 #include "map_item.h"
 
+#include "data_map_keys.h"
+
 #include <QtCore/QString>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ MapItem::~MapItem() = default;
 void MapItem::setSnapshotData(const QVariantMap &map)
 {
     snapshotData = map;
-    const QByteArray bytes = map.value(QStringLiteral("mapGeometry")).toByteArray();
+    const QByteArray bytes = map.value(quarro::key::MapGeometry).toByteArray();
     if (bytes != geometryBytes)
         decodeGeometry(bytes);
     resolveFrameMarks(snapshotData, nodeIndex, frameMarks);
@@ -127,7 +129,7 @@ void MapItem::zoomAt(double factor, double x, double y)
 
 void MapItem::focusTrain()
 {
-    const SdkTrackNode *node = findNode(snapshotData.value(QStringLiteral("selectedTrackId")));
+    const SdkTrackNode *node = findNode(snapshotData.value(quarro::key::SelectedTrackId));
     if (node == nullptr)
         return;
     centerX = node->x;
@@ -155,7 +157,7 @@ QVariantList MapItem::trainsAt(double x, double y) const
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
         return a.distanceSquared < b.distanceSquared;
     });
-    const QVariantList trains = snapshotData.value(QStringLiteral("trains")).toList();
+    const QVariantList trains = snapshotData.value(quarro::key::Trains).toList();
     QVariantList result;
     result.reserve(static_cast<qsizetype>(hits.size()));
     for (const Hit &hit : hits)

@@ -3,6 +3,7 @@
 // and junctions), a pan or zoom step (that layer redrawn as well) and a new network decoded.
 // Each figure is printed beside its goal at the end, with the share of each overlay layer.
 
+#include "data_map_keys.h"
 #include "map_item.h"
 
 #include "gamemem/world.h"
@@ -61,8 +62,8 @@ QByteArray geometryOf(const gamemem::World &world)
 
 QVariantMap span(std::uint64_t train, std::uint64_t track)
 {
-    return {{QStringLiteral("train"), idText(train)}, {QStringLiteral("track"), idText(track)},
-            {QStringLiteral("begin"), 0.0}, {QStringLiteral("end"), 1.0}};
+    return {{quarro::key::Train, idText(train)}, {quarro::key::Track, idText(track)},
+            {quarro::key::Begin, 0.0}, {quarro::key::End, 1.0}};
 }
 
 QVariantMap dataMapOf(const gamemem::World &world)
@@ -74,11 +75,11 @@ QVariantMap dataMapOf(const gamemem::World &world)
     for (const gamemem::TrainObject &train : world.trainObjects) {
         const bool positioned = train.part0.has_value();
         trains.append(QVariantMap{
-            {QStringLiteral("id"), idText(train.id)},
-            {QStringLiteral("name"), QStringLiteral("Train %1").arg(trains.size() + 1)},
-            {QStringLiteral("positioned"), positioned},
-            {QStringLiteral("track"), positioned ? idText(train.part0->track) : QString()},
-            {QStringLiteral("fraction"), positioned ? train.part0->fraction : 0.0}});
+            {quarro::key::Id, idText(train.id)},
+            {quarro::key::Name, QStringLiteral("Train %1").arg(trains.size() + 1)},
+            {quarro::key::Positioned, positioned},
+            {quarro::key::Track, positioned ? idText(train.part0->track) : QString()},
+            {quarro::key::Fraction, positioned ? train.part0->fraction : 0.0}});
         if (selected.isEmpty() && positioned && train.path) {
             selected = idText(train.id);
             selectedTrack = idText(train.part0->track);
@@ -88,12 +89,12 @@ QVariantMap dataMapOf(const gamemem::World &world)
     }
     QVariantList signalList;
     for (const gamemem::SignalSlot &signal : world.signals) {
-        signalList.append(QVariantMap{{QStringLiteral("track"), idText(signal.track)},
-                                      {QStringLiteral("balise"), signal.kind == 3},
-                                      {QStringLiteral("marker"), signal.kind == 6},
-                                      {QStringLiteral("stateAvailable"), true},
-                                      {QStringLiteral("textureState"), 1},
-                                      {QStringLiteral("texturePath"), QString()}});
+        signalList.append(QVariantMap{{quarro::key::Track, idText(signal.track)},
+                                      {quarro::key::Balise, signal.kind == 3},
+                                      {quarro::key::Marker, signal.kind == 6},
+                                      {quarro::key::StateAvailable, true},
+                                      {quarro::key::TextureState, 1},
+                                      {quarro::key::TexturePath, QString()}});
     }
     // Only the selected train's reservations travel in a frame; every train's occupations do.
     QVariantList reservations;
@@ -112,18 +113,18 @@ QVariantMap dataMapOf(const gamemem::World &world)
         for (const gamemem::HeldSpan &entry : held.entries)
             occupations.append(span(entry.train, held.track));
     }
-    return {{QStringLiteral("live"), true},
-            {QStringLiteral("mapGeometry"), geometryOf(world)},
-            {QStringLiteral("trains"), trains},
-            {QStringLiteral("selectedTrainId"), selected},
-            {QStringLiteral("selectedTrackId"), selectedTrack},
-            {QStringLiteral("mapPath"), path},
-            {QStringLiteral("pathAvailable"), !path.isEmpty()},
-            {QStringLiteral("mapSignals"), signalList},
-            {QStringLiteral("mapReservations"), reservations},
-            {QStringLiteral("reservationsAvailable"), true},
-            {QStringLiteral("mapOccupations"), occupations},
-            {QStringLiteral("occupationsAvailable"), true}};
+    return {{quarro::key::Live, true},
+            {quarro::key::MapGeometry, geometryOf(world)},
+            {quarro::key::Trains, trains},
+            {quarro::key::SelectedTrainId, selected},
+            {quarro::key::SelectedTrackId, selectedTrack},
+            {quarro::key::MapPath, path},
+            {quarro::key::PathAvailable, !path.isEmpty()},
+            {quarro::key::MapSignals, signalList},
+            {quarro::key::MapReservations, reservations},
+            {quarro::key::ReservationsAvailable, true},
+            {quarro::key::MapOccupations, occupations},
+            {quarro::key::OccupationsAvailable, true}};
 }
 
 const QVariantMap &worldData()
@@ -157,9 +158,9 @@ const std::array<Layer, 6> layers{{
 // The network with one overlay layer (or none), to measure what that layer alone costs.
 QVariantMap layerData(std::size_t layer)
 {
-    QVariantMap data{{QStringLiteral("live"), true},
-                     {QStringLiteral("mapGeometry"),
-                      worldData().value(QStringLiteral("mapGeometry"))}};
+    QVariantMap data{{quarro::key::Live, true},
+                     {quarro::key::MapGeometry,
+                      worldData().value(quarro::key::MapGeometry)}};
     for (const char *key : layers[layer].keys)
         data[QString::fromLatin1(key)] = worldData().value(QString::fromLatin1(key));
     return data;
@@ -234,13 +235,13 @@ QVariantMap texturedSignalData()
     picture.fill(QColor(QStringLiteral("#c04040")));
     picture.save(path, "PNG");
     QVariantMap data = layerData(4);
-    QVariantList signalList = data.value(QStringLiteral("mapSignals")).toList();
+    QVariantList signalList = data.value(quarro::key::MapSignals).toList();
     for (QVariant &signal : signalList) {
         QVariantMap fields = signal.toMap();
-        fields[QStringLiteral("texturePath")] = path;
+        fields[quarro::key::TexturePath] = path;
         signal = fields;
     }
-    data[QStringLiteral("mapSignals")] = signalList;
+    data[quarro::key::MapSignals] = signalList;
     return data;
 }
 
@@ -288,9 +289,9 @@ void BM_GeometryDecode(benchmark::State &state)
 {
     auto item = mapShowing(layerData(0), 0);
     QVariantMap frames[2] = {layerData(0), layerData(0)};
-    QByteArray changed = frames[1].value(QStringLiteral("mapGeometry")).toByteArray();
+    QByteArray changed = frames[1].value(quarro::key::MapGeometry).toByteArray();
     changed[changed.size() - 1] = static_cast<char>(changed[changed.size() - 1] ^ 1);
-    frames[1][QStringLiteral("mapGeometry")] = changed;
+    frames[1][quarro::key::MapGeometry] = changed;
     std::size_t next = 0;
     for (auto _ : state) {
         item->setSnapshotData(frames[next]);

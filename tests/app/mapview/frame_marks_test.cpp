@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "frame_marks.h"
 #include "map_fixtures.h"
 
@@ -41,16 +42,16 @@ TEST(FrameMarks, LongListsKeepTheirOrder)
         if (known)
             expectedSpans.push_back(record);
         if (i % 2 == 0) {
-            signalList.append(QVariantMap{{QStringLiteral("track"), idText((std::uint64_t{record} + 1) << 16)},
-                                          {QStringLiteral("textureState"), static_cast<int>(i)}});
+            signalList.append(QVariantMap{{quarro::key::Track, idText((std::uint64_t{record} + 1) << 16)},
+                                          {quarro::key::TextureState, static_cast<int>(i)}});
             if (known)
                 expectedSignals.push_back(record);
         }
     }
-    const QVariantMap data{{QStringLiteral("live"), true},
-                           {QStringLiteral("occupationsAvailable"), true},
-                           {QStringLiteral("mapOccupations"), occupations},
-                           {QStringLiteral("mapSignals"), signalList}};
+    const QVariantMap data{{quarro::key::Live, true},
+                           {quarro::key::OccupationsAvailable, true},
+                           {quarro::key::MapOccupations, occupations},
+                           {quarro::key::MapSignals, signalList}};
     FrameMarks marks;
     marks.trains.push_back({1, 0, false, QString(), 0});
     resolveFrameMarks(data, index, marks);

@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "map_fixtures.h"
 
 #include <QtGui/QPainter>
@@ -35,25 +36,25 @@ SdkTrackNode nodeAt(std::uint64_t id, QPointF itemPoint, QSizeF itemSize, std::u
 
 QVariantMap liveData(const std::vector<SdkTrackNode> &nodes)
 {
-    return {{QStringLiteral("live"), true}, {QStringLiteral("mapGeometry"), encodeNodes(nodes)}};
+    return {{quarro::key::Live, true}, {quarro::key::MapGeometry, encodeNodes(nodes)}};
 }
 
 QVariantMap trainEntry(const QString &id, const QString &name, std::uint64_t track,
                        double fraction, bool positioned)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("positioned"), positioned},
-            {QStringLiteral("track"), idText(track)},
-            {QStringLiteral("fraction"), fraction}};
+    return {{quarro::key::Id, id},
+            {quarro::key::Name, name},
+            {quarro::key::Positioned, positioned},
+            {quarro::key::Track, idText(track)},
+            {quarro::key::Fraction, fraction}};
 }
 
 QVariantMap spanEntry(std::uint64_t train, std::uint64_t track)
 {
-    return {{QStringLiteral("train"), idText(train)},
-            {QStringLiteral("track"), idText(track)},
-            {QStringLiteral("begin"), 0.25},
-            {QStringLiteral("end"), 0.75}};
+    return {{quarro::key::Train, idText(train)},
+            {quarro::key::Track, idText(track)},
+            {quarro::key::Begin, 0.25},
+            {quarro::key::End, 0.75}};
 }
 
 std::unique_ptr<MapItem> makeItem(QSizeF size)

@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
 
@@ -98,10 +99,10 @@ TEST(MapItemPaint, JunctionDotsAppearAboveTheThreshold)
 QVariantMap pathData(bool live, bool available, bool stale)
 {
     QVariantMap data = liveData({nodeAt(1, {60.5, 60.5}, oddSize)});
-    data[QStringLiteral("live")] = live;
-    data[QStringLiteral("mapPath")] = QStringList{idText(1), idText(404)};
-    data[QStringLiteral("pathAvailable")] = available;
-    data[QStringLiteral("pathStale")] = stale;
+    data[quarro::key::Live] = live;
+    data[quarro::key::MapPath] = QStringList{idText(1), idText(404)};
+    data[quarro::key::PathAvailable] = available;
+    data[quarro::key::PathStale] = stale;
     return data;
 }
 
@@ -141,10 +142,10 @@ QVariantMap usageData(const QString &listKey, const QString &availableKey)
 
 TEST(MapItemPaint, ReservationsAreCirclesAndOccupationsSquares)
 {
-    const QString reservations = QStringLiteral("mapReservations");
-    const QString reservationsAvailable = QStringLiteral("reservationsAvailable");
-    const QString occupations = QStringLiteral("mapOccupations");
-    const QString occupationsAvailable = QStringLiteral("occupationsAvailable");
+    const QString reservations = quarro::key::MapReservations;
+    const QString reservationsAvailable = quarro::key::ReservationsAvailable;
+    const QString occupations = quarro::key::MapOccupations;
+    const QString occupationsAvailable = quarro::key::OccupationsAvailable;
     const QPoint onCircle{107, 100};
     const QPoint squareCorner{104, 104};
     struct Case
@@ -155,11 +156,11 @@ TEST(MapItemPaint, ReservationsAreCirclesAndOccupationsSquares)
         QColor atCorner;
     };
     QVariantMap staleReservations = usageData(reservations, reservationsAvailable);
-    staleReservations[QStringLiteral("usageStale")] = true;
+    staleReservations[quarro::key::UsageStale] = true;
     QVariantMap staleOccupations = usageData(occupations, occupationsAvailable);
-    staleOccupations[QStringLiteral("usageStale")] = true;
+    staleOccupations[quarro::key::UsageStale] = true;
     QVariantMap deadOccupations = usageData(occupations, occupationsAvailable);
-    deadOccupations[QStringLiteral("live")] = false;
+    deadOccupations[quarro::key::Live] = false;
     QVariantMap unavailable = usageData(reservations, reservationsAvailable);
     unavailable[reservationsAvailable] = false;
     const Case cases[] = {
@@ -183,9 +184,9 @@ TEST(MapItemPaint, ReservationsAreCirclesAndOccupationsSquares)
 QVariantMap trainData(const QString &selected, double fraction = 0.5)
 {
     QVariantMap data = liveData({nodeAt(1, middle, oddSize)});
-    data[QStringLiteral("trains")] =
+    data[quarro::key::Trains] =
         QVariantList{trainEntry(idText(0x51), QStringLiteral("TER 12"), 1, fraction)};
-    data[QStringLiteral("selectedTrainId")] = selected;
+    data[quarro::key::SelectedTrainId] = selected;
     return data;
 }
 
@@ -272,16 +273,16 @@ TEST(MapItemPaint, OverlaysWithinTwentyPixelsOfTheItemAreDrawn)
     const QSizeF size{200, 200};
     const std::function<void(QVariantMap &)> overlays[] = {
         [](QVariantMap &d) {
-            d[QStringLiteral("trains")] =
+            d[quarro::key::Trains] =
                 QVariantList{trainEntry(idText(0x51), QStringLiteral("T"), 1, 0)};
         },
         [](QVariantMap &d) {
-            d[QStringLiteral("mapOccupations")] = QVariantList{spanEntry(0x51, 1)};
-            d[QStringLiteral("occupationsAvailable")] = true;
+            d[quarro::key::MapOccupations] = QVariantList{spanEntry(0x51, 1)};
+            d[quarro::key::OccupationsAvailable] = true;
         },
         [](QVariantMap &d) {
-            d[QStringLiteral("mapSignals")] = QVariantList{QVariantMap{
-                {QStringLiteral("track"), idText(1)}, {QStringLiteral("balise"), true}}};
+            d[quarro::key::MapSignals] = QVariantList{QVariantMap{
+                {quarro::key::Track, idText(1)}, {quarro::key::Balise, true}}};
         },
     };
     struct Case

@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
 
@@ -15,13 +16,13 @@ const QPointF middle{100.5, 100.5};
 QVariantMap signalEntry(std::uint64_t track, const QString &texturePath, bool stateAvailable,
                         QVariant textureState = 0, bool balise = false, bool marker = false)
 {
-    QVariantMap entry{{QStringLiteral("track"), idText(track)},
-                      {QStringLiteral("balise"), balise},
-                      {QStringLiteral("marker"), marker},
-                      {QStringLiteral("stateAvailable"), stateAvailable},
-                      {QStringLiteral("texturePath"), texturePath}};
+    QVariantMap entry{{quarro::key::Track, idText(track)},
+                      {quarro::key::Balise, balise},
+                      {quarro::key::Marker, marker},
+                      {quarro::key::StateAvailable, stateAvailable},
+                      {quarro::key::TexturePath, texturePath}};
     if (textureState.isValid())
-        entry[QStringLiteral("textureState")] = textureState;
+        entry[quarro::key::TextureState] = textureState;
     return entry;
 }
 
@@ -45,7 +46,7 @@ protected:
         auto item = makeItem(size);
         MapItemProbe(*item).setView(0, 0, scale);
         QVariantMap data = liveData({nodeAt(1, point, size)});
-        data[QStringLiteral("mapSignals")] = signalList;
+        data[quarro::key::MapSignals] = signalList;
         item->setSnapshotData(data);
         return item;
     }
@@ -192,7 +193,7 @@ TEST_F(SignalTextures, SignalsWithoutAVisiblePointAreLeftOut)
     auto item = makeItem(oddSize);
     MapItemProbe(*item).setView(0, 0, 1);
     QVariantMap data = liveData({nodeAt(1, {-30, 100.5}, oddSize)});
-    data[QStringLiteral("mapSignals")] =
+    data[quarro::key::MapSignals] =
         QVariantList{signalEntry(1, path, true), signalEntry(404, path, true)};
     item->setSnapshotData(data);
     const QImage image = render(*item);

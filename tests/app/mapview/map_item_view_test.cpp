@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
 
@@ -44,7 +45,7 @@ TEST(MapItemGeometry, EightyFiveBytesGiveTwoRecordsAndTheTailStillCounts)
 {
     auto item = makeItem(standardSize);
     QByteArray bytes = encodeNodes(smallNetwork()).left(80) + QByteArray("abcde");
-    QVariantMap data{{QStringLiteral("mapGeometry"), bytes}};
+    QVariantMap data{{quarro::key::MapGeometry, bytes}};
     item->setSnapshotData(data);
     MapItemProbe probe(*item);
     ASSERT_EQ(probe.trackNodes().size(), 2u);
@@ -52,7 +53,7 @@ TEST(MapItemGeometry, EightyFiveBytesGiveTwoRecordsAndTheTailStillCounts)
     ASSERT_FALSE(probe.layerDirty());
 
     bytes.replace(80, 5, "vwxyz");
-    data[QStringLiteral("mapGeometry")] = bytes;
+    data[quarro::key::MapGeometry] = bytes;
     item->setSnapshotData(data);
     EXPECT_TRUE(probe.layerDirty()) << "a changed tail must count as new geometry";
     EXPECT_EQ(probe.trackNodes().size(), 2u);
@@ -91,8 +92,8 @@ TEST(MapItemGeometry, StatusMapEmptiesTheNetworkAndKeepsTheView)
     auto item = makeItem(standardSize);
     item->setSnapshotData(liveData(smallNetwork()));
     const ViewState before = viewOf(*item);
-    item->setSnapshotData({{QStringLiteral("live"), false},
-                           {QStringLiteral("status"), QStringLiteral("Déconnecté")}});
+    item->setSnapshotData({{quarro::key::Live, false},
+                           {quarro::key::Status, QStringLiteral("Déconnecté")}});
     const MapItemProbe probe(*item);
     EXPECT_TRUE(probe.trackNodes().empty());
     EXPECT_TRUE(probe.nodeIndex().empty());
@@ -295,7 +296,7 @@ TEST(MapItemView, FocusTrainCentresOnTheSelectedTrack)
         auto item = makeItem(c.size);
         QVariantMap data = liveData({{7, 0, 0, 300, 200}, {9, 0, 0, 0, 0}});
         if (c.selectedTrack.isValid())
-            data[QStringLiteral("selectedTrackId")] = c.selectedTrack;
+            data[quarro::key::SelectedTrackId] = c.selectedTrack;
         item->setSnapshotData(data);
         MapItemProbe probe(*item);
         probe.setView(-1, -2, 3);
@@ -334,7 +335,7 @@ TEST(MapItemHitTest, RadiusOfTenPixelsIncludesTheBoundary)
         auto item = makeItem(size);
         MapItemProbe(*item).setView(0, 0, 1);
         QVariantMap data = liveData({nodeAt(1, point, size)});
-        data[QStringLiteral("trains")] =
+        data[quarro::key::Trains] =
             QVariantList{trainEntry(idText(0x5000000010000), QStringLiteral("IC 1"), 1, 0.5)};
         item->setSnapshotData(data);
         const QVariantList hits = item->trainsAt(point.x() + c.offset.x(), point.y() + c.offset.y());
@@ -348,7 +349,7 @@ TEST(MapItemHitTest, NearestFirstAndTiesInListOrder)
     auto item = makeItem(size);
     MapItemProbe(*item).setView(0, 0, 1);
     QVariantMap near = trainEntry(idText(0xD), QStringLiteral("D"), 2, 0.9);
-    near[QStringLiteral("speed")] = 88.2;
+    near[quarro::key::Speed] = 88.2;
     const QVariantList trains{
         trainEntry(idText(0xA), QStringLiteral("A"), 1, 0.1),
         trainEntry(idText(0xB), QStringLiteral("B"), 1, 0.1, false),
@@ -359,7 +360,7 @@ TEST(MapItemHitTest, NearestFirstAndTiesInListOrder)
     };
     QVariantMap data = liveData({nodeAt(1, {100.5, 100.5}, size), nodeAt(2, {104.5, 100.5}, size),
                                  nodeAt(3, {180.5, 100.5}, size)});
-    data[QStringLiteral("trains")] = trains;
+    data[quarro::key::Trains] = trains;
     item->setSnapshotData(data);
 
     const QVariantList hits = item->trainsAt(103.5, 100.5);
@@ -422,7 +423,7 @@ TEST(MapItemProperties, SnapshotDataReadsBackTheStoredMap)
 {
     auto item = makeItem(standardSize);
     QVariantMap data = liveData(smallNetwork());
-    data[QStringLiteral("status")] = QStringLiteral("Connecté · PID 42");
+    data[quarro::key::Status] = QStringLiteral("Connecté · PID 42");
     item->setProperty("snapshotData", data);
     EXPECT_EQ(item->property("snapshotData").toMap(), data);
 }
@@ -440,7 +441,7 @@ TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented)
 {
     const QVariantMap data = [] {
         QVariantMap map = liveData(smallNetwork());
-        map[QStringLiteral("selectedTrackId")] = idText(3);
+        map[quarro::key::SelectedTrackId] = idText(3);
         return map;
     }();
     const OperationCase cases[] = {
@@ -448,7 +449,7 @@ TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented)
         {"new geometry",
          [&](MapItem &m) {
              QVariantMap changed = data;
-             changed[QStringLiteral("mapGeometry")] = encodeNodes({{1, 0, 0, 0, 0}});
+             changed[quarro::key::MapGeometry] = encodeNodes({{1, 0, 0, 0, 0}});
              m.setSnapshotData(changed);
          },
          true, 1, false},

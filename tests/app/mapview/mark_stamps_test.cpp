@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
 #include "mark_stamps.h"
@@ -76,26 +77,26 @@ QVariantMap crowdedFrame(const QString &picture, double scale, int count)
         occupations.append(spanEntry(7, track));
         if (i % 5 == 0)
             occupations.append(spanEntry(8, track));
-        signalList.append(QVariantMap{{QStringLiteral("track"), idText(track)},
-                                      {QStringLiteral("marker"), i % 7 == 0},
-                                      {QStringLiteral("balise"), i % 7 == 1},
-                                      {QStringLiteral("stateAvailable"), i % 4 != 0},
-                                      {QStringLiteral("textureState"), i % 12},
-                                      {QStringLiteral("texturePath"),
+        signalList.append(QVariantMap{{quarro::key::Track, idText(track)},
+                                      {quarro::key::Marker, i % 7 == 0},
+                                      {quarro::key::Balise, i % 7 == 1},
+                                      {quarro::key::StateAvailable, i % 4 != 0},
+                                      {quarro::key::TextureState, i % 12},
+                                      {quarro::key::TexturePath,
                                        i % 17 == 3 ? picture : QString()}});
         if (i % 4 == 1)
             trains.append(trainEntry(idText(0x500 + track), QStringLiteral("T%1").arg(i), track,
                                      static_cast<double>(i) / count));
     }
-    data[QStringLiteral("mapPath")] = path;
-    data[QStringLiteral("pathAvailable")] = true;
-    data[QStringLiteral("mapReservations")] = reservations;
-    data[QStringLiteral("reservationsAvailable")] = true;
-    data[QStringLiteral("mapOccupations")] = occupations;
-    data[QStringLiteral("occupationsAvailable")] = true;
-    data[QStringLiteral("mapSignals")] = signalList;
-    data[QStringLiteral("trains")] = trains;
-    data[QStringLiteral("selectedTrainId")] = idText(0x500 + 6);
+    data[quarro::key::MapPath] = path;
+    data[quarro::key::PathAvailable] = true;
+    data[quarro::key::MapReservations] = reservations;
+    data[quarro::key::ReservationsAvailable] = true;
+    data[quarro::key::MapOccupations] = occupations;
+    data[quarro::key::OccupationsAvailable] = true;
+    data[quarro::key::MapSignals] = signalList;
+    data[quarro::key::Trains] = trains;
+    data[quarro::key::SelectedTrainId] = idText(0x500 + 6);
     return data;
 }
 

@@ -2,6 +2,7 @@
 // them is text, and an image source in them is neither fetched nor opened. Every place of the
 // window, the map panel and their pop-ups that shows such a text gets one.
 
+#include "data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -98,26 +99,26 @@ void GameTextTest::gameTextsAreShownAsPlainText()
     const auto name = [&](const char *plain) { return hostile(QString::fromUtf8(plain), webImage, fileImage); };
 
     QVariantMap map = maps::network();
-    QVariantList trains = map["trains"].toList();
+    QVariantList trains = map[quarro::key::Trains].toList();
     QVariantMap express = trains[0].toMap();
-    express["name"] = name("Express");
-    express["line"] = name("Ligne 4");
+    express[quarro::key::Name] = name("Express");
+    express[quarro::key::Line] = name("Ligne 4");
     trains[0] = express;
-    map["trains"] = trains;
-    QVariantList tracks = map["tracks"].toList();
+    map[quarro::key::Trains] = trains;
+    QVariantList tracks = map[quarro::key::Tracks].toList();
     QVariantMap track = tracks[0].toMap();
-    track["station"] = name("Port Ardel");
-    QVariantMap signal = track["signals"].toList().first().toMap();
-    signal["kind"] = name("Chemin");
-    signal["aspect"] = name("Voie libre");
-    signal["specificState"] = name("feu:2");
-    track["signals"] = QVariantList{signal};
-    track["trains"] = QVariantList{express};
+    track[quarro::key::Station] = name("Port Ardel");
+    QVariantMap signal = track[quarro::key::Signals].toList().first().toMap();
+    signal[quarro::key::Kind] = name("Chemin");
+    signal[quarro::key::Aspect] = name("Voie libre");
+    signal[quarro::key::SpecificState] = name("feu:2");
+    track[quarro::key::Signals] = QVariantList{signal};
+    track[quarro::key::Trains] = QVariantList{express};
     tracks[0] = track;
-    map["tracks"] = tracks;
-    map["stations"] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", name("Port Ardel")}}};
-    map["selectedTrain"] = name("Express");
-    map["status"] = name("CaptureSnapshot: Read failed");
+    map[quarro::key::Tracks] = tracks;
+    map[quarro::key::Stations] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", name("Port Ardel")}}};
+    map[quarro::key::SelectedTrain] = name("Express");
+    map[quarro::key::Status] = name("CaptureSnapshot: Read failed");
 
     OpenWatch imageOpened(imagePath);
     QVERIFY(imageOpened.watching());

@@ -2,6 +2,7 @@
 // whose key stays are kept (moved or changed, never removed and inserted again), and the model
 // stays consistent for views whatever the keys are.
 
+#include "data_map_keys.h"
 #include "keyed_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -101,7 +102,7 @@ void KeyedListModelTest::newListsBecomeRowChanges()
         const bool stays = std::any_of(after.begin(), after.end(), [&](const QString &code) { return code.startsWith(key); });
         QCOMPARE(index.isValid(), stays);
         if (stays)
-            QCOMPARE(index.data(Qt::UserRole + 1).toMap().value("id").toString(), key);
+            QCOMPARE(index.data(Qt::UserRole + 1).toMap().value(quarro::key::Id).toString(), key);
     }
 }
 

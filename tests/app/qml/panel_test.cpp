@@ -1,6 +1,7 @@
 // The map panel inside the window: its caption bars, its buttons and the mouse handling that
 // turns presses, drags, wheel turns and clicks into calls on the map and train selections.
 
+#include "data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>
@@ -16,15 +17,15 @@ QVariantMap withUsage(bool stale, bool reservationsAvailable, int reservations, 
     QVariantList spans;
     for (int i = 0; i < reservations; ++i)
         spans << QVariantMap{{"train", "0005000000010000"}, {"track", "0001000000020000"}, {"begin", 0.0}, {"end", 1.0}};
-    map["mapReservations"] = spans;
+    map[quarro::key::MapReservations] = spans;
     spans.clear();
     for (int i = 0; i < occupations; ++i)
         spans << QVariantMap{{"train", "0005000000010000"}, {"track", "0001000000020000"}, {"begin", 0.0}, {"end", 1.0}};
-    map["mapOccupations"] = spans;
-    map["reservationsAvailable"] = reservationsAvailable;
-    map["occupationsAvailable"] = occupationsAvailable;
-    map["usageStale"] = stale;
-    map["pathStale"] = stale;
+    map[quarro::key::MapOccupations] = spans;
+    map[quarro::key::ReservationsAvailable] = reservationsAvailable;
+    map[quarro::key::OccupationsAvailable] = occupationsAvailable;
+    map[quarro::key::UsageStale] = stale;
+    map[quarro::key::PathStale] = stale;
     return map;
 }
 
@@ -118,8 +119,8 @@ void PanelTest::captionsFollowSelectionAndUsage()
                         + occupation
                         + " · doré : Path optionnel\nSignaux : textures du jeu et des mods · E<n> si image "
                           "indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"));
-    QCOMPARE(ui.map()->snapshotData().value("status"), map.value("status"));
-    QCOMPARE(ui.map()->snapshotData().value("usageStale"), map.value("usageStale"));
+    QCOMPARE(ui.map()->snapshotData().value(quarro::key::Status), map.value(quarro::key::Status));
+    QCOMPARE(ui.map()->snapshotData().value(quarro::key::UsageStale), map.value(quarro::key::UsageStale));
 }
 
 // While the list is shown the map is left alone; shown again, it has the latest map at once.
@@ -131,13 +132,13 @@ void PanelTest::hiddenMapTakesTheLatestMapWhenShown()
 
     ui.click(ui.withText("Liste"));
     QVariantMap later = maps::network();
-    later["status"] = QStringLiteral("Connecté · plus tard");
+    later[quarro::key::Status] = QStringLiteral("Connecté · plus tard");
     ui.publish(later);
     QCOMPARE(ui.map()->snapshotData(), first);
 
     ui.click(ui.withText("Panneau Orvel"));
     QCOMPARE(ui.map()->snapshotData(), later);
-    later["usageStale"] = true;
+    later[quarro::key::UsageStale] = true;
     ui.publish(later);
     QCOMPARE(ui.map()->snapshotData(), later);
 }
@@ -145,7 +146,7 @@ void PanelTest::hiddenMapTakesTheLatestMapWhenShown()
 void PanelTest::buttonsAndPathSwitchDriveTheMap()
 {
     QVariantMap unselected = maps::network();
-    unselected["selectedTrackId"] = QString();
+    unselected[quarro::key::SelectedTrackId] = QString();
     WindowFixture ui(unselected);
     QQuickItem *focus = ui.withText("Centrer train");
     QVERIFY(!focus->isEnabled());

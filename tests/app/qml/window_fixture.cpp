@@ -1,3 +1,4 @@
+#include "data_map_keys.h"
 #include "window_fixture.h"
 
 #include "view_scope.h"
@@ -230,22 +231,22 @@ QVariantMap status(const QString &text)
 QVariantMap live(const QVariantList &trainList, const QVariantList &trackList)
 {
     QVariantMap map = status(QStringLiteral("Connecté · PID 4242"));
-    map["live"] = true;
-    map["trains"] = trainList;
-    map["tracks"] = trackList;
-    map["trainCount"] = int(trainList.size());
-    map["trackCount"] = int(trackList.size());
-    map["signalStateCount"] = 0;
-    map["signalTextureCount"] = 0;
-    map["page"] = 0;
-    map["pages"] = 1;
-    map["filteredCount"] = int(trackList.size());
-    map["viewRevision"] = quint64(1);
-    map["mapGeometry"] = QByteArray();
-    map["mapSignals"] = QVariantList();
-    map["positionedCount"] = 0;
-    map["captureMs"] = qint64(7);
-    map["updated"] = QStringLiteral("12:34:56.789");
+    map[quarro::key::Live] = true;
+    map[quarro::key::Trains] = trainList;
+    map[quarro::key::Tracks] = trackList;
+    map[quarro::key::TrainCount] = int(trainList.size());
+    map[quarro::key::TrackCount] = int(trackList.size());
+    map[quarro::key::SignalStateCount] = 0;
+    map[quarro::key::SignalTextureCount] = 0;
+    map[quarro::key::Page] = 0;
+    map[quarro::key::Pages] = 1;
+    map[quarro::key::FilteredCount] = int(trackList.size());
+    map[quarro::key::ViewRevision] = quint64(1);
+    map[quarro::key::MapGeometry] = QByteArray();
+    map[quarro::key::MapSignals] = QVariantList();
+    map[quarro::key::PositionedCount] = 0;
+    map[quarro::key::CaptureMs] = qint64(7);
+    map[quarro::key::Updated] = QStringLiteral("12:34:56.789");
     return map;
 }
 
@@ -261,16 +262,16 @@ QVariantMap network()
                                   {express}),
                             track("0001000000030000", "Hors gare", {signal("0008000000030000", "Repère", 0.1)},
                                   {freight})});
-    map["stations"] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", "Port Ardel"}},
+    map[quarro::key::Stations] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", "Port Ardel"}},
                                    QVariantMap{{"id", "0002000000020000"}, {"name", "Vell"}}};
-    map["stationCount"] = 2;
-    map["trackCount"] = 40;
-    map["signalCount"] = 3;
-    map["baliseCount"] = 1;
-    map["positionedCount"] = 2;
-    map["selectedTrainId"] = "0005000000010000";
-    map["selectedTrackId"] = "0001000000020000";
-    map["selectedTrain"] = "Express 12";
+    map[quarro::key::StationCount] = 2;
+    map[quarro::key::TrackCount] = 40;
+    map[quarro::key::SignalCount] = 3;
+    map[quarro::key::BaliseCount] = 1;
+    map[quarro::key::PositionedCount] = 2;
+    map[quarro::key::SelectedTrainId] = "0005000000010000";
+    map[quarro::key::SelectedTrackId] = "0001000000020000";
+    map[quarro::key::SelectedTrain] = "Express 12";
     return map;
 }
 

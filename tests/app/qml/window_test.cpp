@@ -1,6 +1,7 @@
 // The main window against prepared data maps: texts, counters, enabled states and the
 // calls it makes into the backend and the updater.
 
+#include "data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QColor>
@@ -25,9 +26,9 @@ QVariantMap withoutKeys(QVariantMap map, const QStringList &keys)
 QVariantMap paged(int page, int pages, int filtered)
 {
     QVariantMap map = maps::network();
-    map["page"] = page;
-    map["pages"] = pages;
-    map["filteredCount"] = filtered;
+    map[quarro::key::Page] = page;
+    map[quarro::key::Pages] = pages;
+    map[quarro::key::FilteredCount] = filtered;
     return map;
 }
 
@@ -59,12 +60,12 @@ QVariantMap movingNetwork(int frame, int gone = 0)
         const QString track = QStringLiteral("000100000%1").arg(i, 7, 10, QChar('0'));
         QVariantMap train = maps::train(QStringLiteral("000500000%1").arg(i, 7, 10, QChar('0')),
                                         QStringLiteral("Train %1").arg(i), track, 10 + frame);
-        train["fraction"] = 0.1 * frame;
+        train[quarro::key::Fraction] = 0.1 * frame;
         trainList << train;
         trackList << maps::track(track, QStringLiteral("Gare %1").arg(i), {}, {train});
     }
     QVariantMap map = maps::live(trainList, trackList);
-    map["selectedTrainId"] = QStringLiteral("000500000%1").arg(22, 7, 10, QChar('0'));
+    map[quarro::key::SelectedTrainId] = QStringLiteral("000500000%1").arg(22, 7, 10, QChar('0'));
     return map;
 }
 
@@ -376,7 +377,7 @@ void WindowTest::pagingButtons()
     QCOMPARE(previous->isEnabled(), previousEnabled);
     QCOMPARE(next->isEnabled(), nextEnabled);
 
-    const int page = map.value("page").toInt();
+    const int page = map.value(quarro::key::Page).toInt();
     ui.backend.log.take();
     ui.click(previous);
     ui.click(next);
@@ -399,7 +400,7 @@ void WindowTest::selectedSignalLineFollowsTheListedTracks()
 
     // A page without that signal.
     QVariantMap other = maps::network();
-    other["tracks"] = QVariantList{other["tracks"].toList().at(1)};
+    other[quarro::key::Tracks] = QVariantList{other[quarro::key::Tracks].toList().at(1)};
     ui.publish(other);
     QVERIFY(ui.withText("Signal hors de la vue courante"));
 }
