@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
+#include <utility>
 
 #include "capture/network/network_capture.h"
 #include "capture/usage/occupation_capture.h"
@@ -41,13 +41,10 @@ bool rootStillAt(const CaptureSource& source, const GameRoot& first) {
            again == first;
 }
 
-std::map<std::uint64_t, std::int32_t> signalStates(const CaptureSource& source,
-                                                   const GameRoot& root) {
+std::vector<SignalState> signalStates(const CaptureSource& source, const GameRoot& root) {
     std::vector<SignalState> pairs;
-    std::map<std::uint64_t, std::int32_t> states;
-    if (!captureSignalStates(source.read, source.context, root, true, pairs)) return states;
-    for (const SignalState& pair : pairs) states.emplace(pair.signal, pair.state);
-    return states;
+    if (!captureSignalStates(source.read, source.context, root, true, pairs)) return {};
+    return statesBySignal(std::move(pairs));
 }
 
 std::int64_t wallClockMs() {
