@@ -115,10 +115,12 @@ void buildSignalRecords(const std::vector<SignalEntry>& signals,
                         const std::vector<SignalState>& states,
                         const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
                         CapturedSnapshot& snapshot) {
-    // Sized once and filled in place: the texture records alone are about 2 KB each.
+    // Sized once and filled in place. The texture records, about 2 KB each, are zeroed one by
+    // one just before they are filled, so that each is written in one pass while it is in the
+    // cache rather than zeroed with the whole list first and filled in a second pass.
     sizeRecords(snapshot.signals, signals.size());
     sizeRecords(snapshot.signalStates, signals.size());
-    sizeRecords(snapshot.signalTextures, signals.size());
+    reserveRecords(snapshot.signalTextures, signals.size());
     std::optional<TextureFileResolver> files;
     if (catalogue != nullptr) files.emplace(gameDir, *catalogue);
     for (std::size_t i = 0; i < signals.size(); ++i) {
@@ -127,7 +129,7 @@ void buildSignalRecords(const std::vector<SignalEntry>& signals,
             SdkSignal{signal.id, signal.track, signal.fraction, signal.direction, signal.kind};
         SdkSignalState& stateRecord = snapshot.signalStates[i] =
             makeSignalState(signal, findState(states, signal.id));
-        SdkSignalTexture& texture = snapshot.signalTextures[i];
+        SdkSignalTexture& texture = snapshot.signalTextures.emplace_back();
         texture.signal = signal.id;
         if (!files) continue;
         if (const TextureEntry* entry = fillSignalTexture(signal, stateRecord, *catalogue, texture))
