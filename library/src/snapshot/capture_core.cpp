@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "capture/network/network_capture.h"
@@ -26,8 +27,12 @@ constexpr std::uint32_t kHeaderTag = 3;
 bool keepDeliveredSpans(bool captured, const CaptureWorkSets& sets,
                         std::vector<SdkTrackSpan>& spans) {
     if (!captured) return false;
+    // A train's spans mostly come one after another: the last train found is not looked for again.
+    std::optional<std::uint64_t> lastTrain;
     for (const SdkTrackSpan& span : spans) {
-        if (!sets.hasTrain(span.train) || !sets.hasTrack(span.track)) {
+        const bool trainDelivered = span.train == lastTrain || sets.hasTrain(span.train);
+        lastTrain = span.train;
+        if (!trainDelivered || !sets.hasTrack(span.track)) {
             spans.clear();
             return false;
         }
