@@ -22,7 +22,7 @@ void ReadAhead::endItem() {
 }
 
 void ReadAhead::readPlanned() {
-    data_.assign(bytes_, 0);
+    data_.resize(bytes_);
     blocks_.clear();
     for (const Expected& e : expected_) {
         blocks_.push_back(ReadBlock{e.address, data_.data() + e.offset, e.size});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "reading/read_buffer.h"
 #include "reading/read_callback.h"
 
 namespace halvorne {
@@ -51,7 +52,7 @@ private:
     std::vector<std::size_t> itemStarts_;  // per item, its first expected read
     std::size_t planStart_ = 0;            // the first expected read of the item being planned
     std::uint64_t bytes_ = 0;
-    std::vector<std::uint8_t> data_;
+    ReadBuffer data_;
     std::vector<ReadBlock> blocks_;
     std::size_t next_ = 0;  // the next expected read of the item being served
     std::size_t end_ = 0;

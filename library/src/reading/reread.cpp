@@ -1,7 +1,8 @@
 #include "reading/reread.h"
 
 #include <cstring>
-#include <vector>
+
+#include "reading/read_buffer.h"
 
 namespace halvorne {
 
@@ -10,7 +11,8 @@ bool rereadEquals(ReadCallback read, void* context, std::uint64_t address, const
     if (size == 0) {
         return true;
     }
-    std::vector<std::uint8_t> fresh(size, 0);
+    ReadBuffer fresh;
+    fresh.resize(size);
     if (!read(context, address, fresh.data(), size)) {
         return false;
     }

@@ -63,7 +63,8 @@ bool visitPage(std::span<const std::uint8_t> page, std::uint64_t pagePointer,
 }  // namespace
 
 bool readSlotTable(ReadCallback read, void* context, std::uint64_t headerAddress,
-                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler) {
+                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler,
+                   const SlotCapacityHandler& onCapacity) {
     if (read == nullptr || slotSize < sizeof(std::uint64_t)) {
         return false;
     }
@@ -78,6 +79,9 @@ bool readSlotTable(ReadCallback read, void* context, std::uint64_t headerAddress
     if (shape.pageCount > 0 &&
         !read(context, shape.pagesBegin, pagePointers.data(), pointerBytes)) {
         return false;
+    }
+    if (onCapacity) {
+        onCapacity(shape.pageCount * shape.pageSize);
     }
     std::vector<std::uint8_t> page;
     for (std::uint64_t p = 0; p < shape.pageCount; ++p) {

@@ -29,9 +29,14 @@ inline constexpr std::uint64_t kSlotTableMaxSlots = 1048576;
 using SlotHandler =
     std::function<bool(std::span<const std::uint8_t> slot, std::uint64_t slotAddress)>;
 
+// Called once, before the first page is read, with the number of slots the table's pages hold
+// (within kSlotTableMaxSlots), so that a caller can size its list once for the occupied ones.
+using SlotCapacityHandler = std::function<void(std::uint64_t slotCapacity)>;
+
 // Reads a whole slot table, checking the header, every page pointer and every occupied slot's
 // id, and finally that neither the header nor the page-pointer array changed meanwhile.
 bool readSlotTable(ReadCallback read, void* context, std::uint64_t headerAddress,
-                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler);
+                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler,
+                   const SlotCapacityHandler& onCapacity = nullptr);
 
 }  // namespace halvorne

@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
+#include <optional>
+#include <utility>
 
 #include "capture/network/network_capture.h"
 #include "capture/usage/occupation_capture.h"
@@ -26,8 +27,12 @@ constexpr std::uint32_t kHeaderTag = 3;
 bool keepDeliveredSpans(bool captured, const CaptureWorkSets& sets,
                         std::vector<SdkTrackSpan>& spans) {
     if (!captured) return false;
+    // A train's spans mostly come one after another: the last train found is not looked for again.
+    std::optional<std::uint64_t> lastTrain;
     for (const SdkTrackSpan& span : spans) {
-        if (!sets.hasTrain(span.train) || !sets.hasTrack(span.track)) {
+        const bool trainDelivered = span.train == lastTrain || sets.hasTrain(span.train);
+        lastTrain = span.train;
+        if (!trainDelivered || !sets.hasTrack(span.track)) {
             spans.clear();
             return false;
         }
@@ -41,13 +46,10 @@ bool rootStillAt(const CaptureSource& source, const GameRoot& first) {
            again == first;
 }
 
-std::map<std::uint64_t, std::int32_t> signalStates(const CaptureSource& source,
-                                                   const GameRoot& root) {
+std::vector<SignalState> signalStates(const CaptureSource& source, const GameRoot& root) {
     std::vector<SignalState> pairs;
-    std::map<std::uint64_t, std::int32_t> states;
-    if (!captureSignalStates(source.read, source.context, root, true, pairs)) return states;
-    for (const SignalState& pair : pairs) states.emplace(pair.signal, pair.state);
-    return states;
+    if (!captureSignalStates(source.read, source.context, root, true, pairs)) return {};
+    return statesBySignal(std::move(pairs));
 }
 
 std::int64_t wallClockMs() {

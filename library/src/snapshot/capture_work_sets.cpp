@@ -18,14 +18,21 @@ bool containsSorted(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 CaptureWorkSets::CaptureWorkSets(const NetworkCapture& network,
                                  const std::vector<RawTrain>& rawTrains) {
-    trackStations_.reserve(network.tracks.size());
-    for (const TrackEntry& track : network.tracks) trackStations_.emplace_back(track.id, track.stationId);
-    // A stable sort keeps entries of one id in their order, so the first entry of an id wins.
-    const auto byTrack = [](const TrackStation& a, const TrackStation& b) { return a.first < b.first; };
-    std::stable_sort(trackStations_.begin(), trackStations_.end(), byTrack);
-    const auto sameTrack = [](const TrackStation& a, const TrackStation& b) { return a.first == b.first; };
-    trackStations_.erase(std::unique(trackStations_.begin(), trackStations_.end(), sameTrack),
-                         trackStations_.end());
+    // At most half the places used, so that a probe ends soon on an empty place.
+    std::size_t places = 16;
+    placeShift_ = 60;
+    while (places < 2 * network.tracks.size()) {
+        places *= 2;
+        --placeShift_;
+    }
+    trackPlaces_.resize(places);
+    placeMask_ = places - 1;
+    for (const TrackEntry& track : network.tracks) {
+        std::size_t place = firstPlace(track.id);
+        while (trackPlaces_[place].used && trackPlaces_[place].track != track.id)
+            place = (place + 1) & placeMask_;
+        if (!trackPlaces_[place].used) trackPlaces_[place] = TrackPlace{track.id, track.stationId, true};
+    }
 
     stations_.reserve(network.stations.size());
     for (const StationEntry& station : network.stations) stations_.push_back(station.id);
@@ -35,12 +42,18 @@ CaptureWorkSets::CaptureWorkSets(const NetworkCapture& network,
     sortUnique(trains_);
 }
 
-std::vector<CaptureWorkSets::TrackStation>::const_iterator CaptureWorkSets::findTrack(
-    std::uint64_t id) const {
-    const auto found = std::lower_bound(
-        trackStations_.begin(), trackStations_.end(), id,
-        [](const TrackStation& entry, std::uint64_t wanted) { return entry.first < wanted; });
-    return found != trackStations_.end() && found->first == id ? found : trackStations_.end();
+std::size_t CaptureWorkSets::firstPlace(std::uint64_t id) const {
+    // Fibonacci hashing: the top bits of the product depend on every bit of the id, so ids
+    // that differ only in their slot numbers spread over the table.
+    return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> placeShift_);
+}
+
+const CaptureWorkSets::TrackPlace* CaptureWorkSets::findTrack(std::uint64_t id) const {
+    for (std::size_t place = firstPlace(id); trackPlaces_[place].used;
+         place = (place + 1) & placeMask_) {
+        if (trackPlaces_[place].track == id) return &trackPlaces_[place];
+    }
+    return nullptr;
 }
 
 bool CaptureWorkSets::hasStation(std::uint64_t id) const { return containsSorted(stations_, id); }
@@ -48,9 +61,9 @@ bool CaptureWorkSets::hasStation(std::uint64_t id) const { return containsSorted
 bool CaptureWorkSets::hasTrain(std::uint64_t id) const { return containsSorted(trains_, id); }
 
 std::optional<std::uint64_t> CaptureWorkSets::stationOfTrack(std::uint64_t track) const {
-    const auto found = findTrack(track);
-    if (found == trackStations_.end()) return std::nullopt;
-    return found->second;
+    const TrackPlace* found = findTrack(track);
+    if (found == nullptr) return std::nullopt;
+    return found->station;
 }
 
 }  // namespace halvorne

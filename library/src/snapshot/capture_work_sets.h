@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "capture/network/network_capture.h"
@@ -11,24 +10,33 @@
 namespace halvorne {
 
 // Which ids one capture delivered, so that records built from one step can be checked
-// against what the other steps saw. Each set is a sorted list searched by halving: building it
-// costs one sort instead of a node allocation per id, and a test stays logarithmic.
+// against what the other steps saw. Stations and trains are sorted lists searched by halving:
+// building one costs one sort instead of a node allocation per id. Tracks, tested once per
+// span and per path entry, sit in an open-addressed table, where a test touches one or two
+// places instead of the many cache lines a search by halving crosses in a hundred thousand.
 class CaptureWorkSets {
 public:
     CaptureWorkSets(const NetworkCapture& network, const std::vector<RawTrain>& trains);
 
-    bool hasTrack(std::uint64_t id) const { return findTrack(id) != trackStations_.end(); }
+    bool hasTrack(std::uint64_t id) const { return findTrack(id) != nullptr; }
     bool hasStation(std::uint64_t id) const;
     bool hasTrain(std::uint64_t id) const;
     // The station of a delivered track (0: none); nothing for a track that was not delivered.
     std::optional<std::uint64_t> stationOfTrack(std::uint64_t track) const;
 
 private:
-    using TrackStation = std::pair<std::uint64_t, std::uint64_t>;
+    struct TrackPlace {
+        std::uint64_t track = 0;
+        std::uint64_t station = 0;
+        bool used = false;
+    };
 
-    std::vector<TrackStation>::const_iterator findTrack(std::uint64_t id) const;
+    std::size_t firstPlace(std::uint64_t id) const;
+    const TrackPlace* findTrack(std::uint64_t id) const;
 
-    std::vector<TrackStation> trackStations_;  // by track id; the first entry of an id kept
+    std::vector<TrackPlace> trackPlaces_;  // the first entry of an id kept
+    std::size_t placeMask_ = 0;
+    unsigned placeShift_ = 60;
     std::vector<std::uint64_t> stations_;
     std::vector<std::uint64_t> trains_;
 };

@@ -32,13 +32,17 @@ std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks)
     for (const TrackEntry& track : tracks) {
         if (track.hasGeometry) drawn.push_back(&track);
     }
-    std::stable_sort(drawn.begin(), drawn.end(),
-                     [](const TrackEntry* a, const TrackEntry* b) { return a->id < b->id; });
-    // The drawn tracks in ascending id are searched by halving: no node allocated per track.
+    // Tracks come in slot order, which is mostly id order already: checked in one pass.
+    const auto byId = [](const TrackEntry* a, const TrackEntry* b) { return a->id < b->id; };
+    if (!std::is_sorted(drawn.begin(), drawn.end(), byId))
+        std::stable_sort(drawn.begin(), drawn.end(), byId);
+    // The drawn ids, side by side, are searched by halving: no node allocated per track, and
+    // a search reads one array instead of following a pointer at each step.
+    std::vector<std::uint64_t> drawnIds;
+    drawnIds.reserve(drawn.size());
+    for (const TrackEntry* track : drawn) drawnIds.push_back(track->id);
     const auto isDrawn = [&](std::uint64_t id) {
-        const auto found = std::lower_bound(drawn.begin(), drawn.end(), id,
-                                            [](const TrackEntry* t, std::uint64_t wanted) { return t->id < wanted; });
-        return found != drawn.end() && (*found)->id == id;
+        return std::binary_search(drawnIds.begin(), drawnIds.end(), id);
     };
     const auto survivingLink = [&](std::uint64_t self, std::uint64_t link) -> std::uint64_t {
         return link != self && isDrawn(link) ? link : 0;

@@ -2,21 +2,25 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 #include "HalvorneSDK.h"
 #include "capture/network/network_capture.h"
+#include "capture/signals/signal_state_capture.h"
 #include "capture/textures/texture_catalogue_types.h"
 #include "registry/captured_snapshot.h"
 
 namespace halvorne {
 
-// One signal, state and texture record per signal entry, in entry order. `states` maps a
-// signal id to its native state (empty when the states could not be read); `catalogue` is
-// null when the texture catalogue could not be read.
+// The states as buildSignalRecords looks them up: by ascending signal id, the first state
+// read for an id kept.
+std::vector<SignalState> statesBySignal(std::vector<SignalState> states);
+
+// One signal, state and texture record per signal entry, in entry order. `states` holds the
+// native states as statesBySignal orders them (empty when the states could not be read);
+// `catalogue` is null when the texture catalogue could not be read.
 void buildSignalRecords(const std::vector<SignalEntry>& signals,
-                        const std::map<std::uint64_t, std::int32_t>& states,
+                        const std::vector<SignalState>& states,
                         const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
                         CapturedSnapshot& snapshot);
 

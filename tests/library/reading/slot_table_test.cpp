@@ -94,6 +94,41 @@ TEST_F(SlotTableTest, VisitsOccupiedSlotsInSlotOrderWithTheirGameAddresses) {
     EXPECT_EQ(expected, visited);
 }
 
+// The capacity is told once, before any slot is handed over, as the slots of every page; a
+// table whose header breaks a rule tells none.
+TEST_F(SlotTableTest, CapacityIsToldOnceBeforeTheSlotsAndOnlyForAValidHeader) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> slots;
+        int shift;
+        bool breakHeader;
+        std::vector<std::uint64_t> told;
+    };
+    const Case cases[] = {
+        {"one page", {3, 1}, 6, false, {64}},
+        {"three pages", {1, 64, 130}, 6, false, {192}},
+        {"empty table", {}, 4, false, {0}},
+        {"broken header", {3, 64}, 6, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.slots, {.shift = c.shift});
+        if (c.breakHeader) patchHeader<std::uint32_t>(layout::pageSize, 32);
+        std::vector<std::uint64_t> told;
+        std::size_t slotsBeforeTold = 0;
+        const bool read = readSlotTable(
+            readThroughAddressSpace, &space, headerAddress, kSlotSize, GameTag::Track,
+            [&](std::span<const std::uint8_t>, std::uint64_t) {
+                if (told.empty()) ++slotsBeforeTold;
+                return true;
+            },
+            [&](std::uint64_t capacity) { told.push_back(capacity); });
+        EXPECT_EQ(read, !c.breakHeader);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(slotsBeforeTold, 0u);
+    }
+}
+
 TEST_F(SlotTableTest, HeaderRulesBreakTheTable) {
     struct Case {
         const char* name;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "capture/textures/texture_catalogue_capture.h"
@@ -281,6 +284,60 @@ TEST(SignalStateTest, KeysAreFormattedOnlyWithAState) {
     EXPECT_EQ(unknown.flags, 0u);
     EXPECT_EQ(unknown.signal, 9u);
     EXPECT_EQ(unknown.textureSetKey[0], '\0');
+}
+
+// Every byte of both key fields as the formats in the record's description write them, at the
+// ends of each value's range, with the rest of each field zero.
+TEST(SignalStateTest, KeysMatchTheirFormatsAtTheEndsOfTheirRanges) {
+    struct Case {
+        std::uint64_t setId;
+        std::uint32_t kind;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFu, std::numeric_limits<std::int32_t>::min()},
+        {0x8000000000000001ull, 0x80000000u, std::numeric_limits<std::int32_t>::max()},
+        {0x0123456789ABCDEFull, 7, -1},
+        {0x10, 12345, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setId);
+        const SignalEntry signal{.id = 3, .kind = c.kind, .textureSetId = c.setId};
+        const SdkSignalState record = makeSignalState(signal, &c.state);
+        char setKey[sizeof record.textureSetKey] = {};
+        char stateKey[sizeof record.stateKey] = {};
+        std::snprintf(setKey, sizeof setKey, "quarro:%016llx",
+                      static_cast<unsigned long long>(c.setId));
+        std::snprintf(stateKey, sizeof stateKey, "kind.%d.state.%d", static_cast<int>(c.kind),
+                      static_cast<int>(c.state));
+        EXPECT_EQ(std::memcmp(record.textureSetKey, setKey, sizeof setKey), 0) << record.textureSetKey;
+        EXPECT_EQ(std::memcmp(record.stateKey, stateKey, sizeof stateKey), 0) << record.stateKey;
+    }
+}
+
+// Each signal's state record takes the first state read for its id, whatever order the game's
+// table gave them in; a signal with no state read has none.
+TEST(SignalRecordsTest, EachSignalTakesTheFirstStateReadForItsId) {
+    const std::vector<SignalEntry> signals{SignalEntry{.id = 40}, SignalEntry{.id = 10},
+                                           SignalEntry{.id = 30}, SignalEntry{.id = 20}};
+    const std::vector<SignalState> read{{30, 3}, {10, 1}, {30, -7}, {40, 4}, {10, 9}, {5, 2}};
+    CapturedSnapshot snapshot;
+    buildSignalRecords(signals, statesBySignal(read), nullptr, "/nowhere", snapshot);
+    struct Expected {
+        std::uint64_t signal;
+        bool known;
+        std::int32_t state;
+    };
+    const Expected expected[] = {{40, true, 4}, {10, true, 1}, {30, true, 3}, {20, false, 0}};
+    ASSERT_EQ(snapshot.signalStates.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const SdkSignalState& record = snapshot.signalStates[i];
+        EXPECT_EQ(record.signal, expected[i].signal);
+        EXPECT_EQ((record.flags & SdkSignalStateFlag_StateValid) != 0, expected[i].known);
+        EXPECT_EQ(record.state, expected[i].state);
+    }
 }
 
 TEST(SignalRecordsTest, WithoutCatalogueOrStateTexturesCarryOnlyTheSignal) {

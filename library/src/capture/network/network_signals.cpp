@@ -36,8 +36,9 @@ bool readSignals(ReadCallback read, void* context, std::uint64_t networkTables,
         signals.push_back(signal);
         return true;
     };
+    const auto sizeSignals = [&](std::uint64_t slots) { signals.reserve(signals.size() + slots); };
     return readSlotTable(read, context, networkTables + network_layout::kSignalTable,
-                         layout::kSlotSize, GameTag::Signal, handleSlot);
+                         layout::kSlotSize, GameTag::Signal, handleSlot, sizeSignals);
 }
 
 }  // namespace halvorne

@@ -186,8 +186,9 @@ bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
         tracks.push_back(track);
         return true;
     };
+    const auto sizeTracks = [&](std::uint64_t slots) { tracks.reserve(tracks.size() + slots); };
     if (!readSlotTable(reader.read, reader.context, headerAddress, layout::kSlotSize, GameTag::Track,
-                       handleSlot)) {
+                       handleSlot, sizeTracks)) {
         return false;
     }
     if (ahead) {

@@ -8,6 +8,7 @@
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_pointer.h"
+#include "reading/read_buffer.h"
 #include "reading/reread.h"
 
 namespace halvorne {
@@ -35,12 +36,12 @@ constexpr GameArrayRule kEntryArrayRule{.elementSize = kEntrySize, .maxCapacityB
 constexpr std::uint64_t kMaxBuckets = 1048576;
 constexpr std::size_t kMaxNodes = 1048576;
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ReadBuffer;
 
 // Reads `count` elements of `size` bytes at a game address (nothing for count 0).
 bool readElements(ReadCallback read, void* context, std::uint64_t address, std::uint64_t count,
                   std::uint64_t size, Bytes& bytes) {
-    bytes.assign(count * size, 0);
+    bytes.resize(count * size);
     return bytes.empty() || read(context, address, bytes.data(), bytes.size());
 }
 

@@ -7,6 +7,7 @@
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
+#include "reading/read_buffer.h"
 #include "reading/reread.h"
 #include "reading/swiss_table.h"
 
@@ -95,9 +96,9 @@ private:
     // Reads the entries of every noted track in one batch, then reads them and the tracks'
     // slots again in another; every block must be read whole and be unchanged.
     bool readTracks(const SwissTableHeader& header, std::span<const std::uint8_t> slots) {
-        entries_.assign(pendingSpans_ * kEntrySize, 0);
-        entriesAgain_.assign(entries_.size(), 0);
-        slotsAgain_.assign(tracks_.size() * kSlotSize, 0);
+        entries_.resize(pendingSpans_ * kEntrySize);
+        entriesAgain_.resize(entries_.size());
+        slotsAgain_.resize(tracks_.size() * kSlotSize);
         blocks_.clear();
         std::uint64_t offset = 0;
         for (const ReservedTrack& track : tracks_) {
@@ -146,9 +147,9 @@ private:
     std::uint64_t slotBudget_ = kSlotBudget;
     std::vector<ReservedTrack> tracks_;
     std::uint64_t pendingSpans_ = 0;
-    std::vector<std::uint8_t> entries_;
-    std::vector<std::uint8_t> entriesAgain_;
-    std::vector<std::uint8_t> slotsAgain_;
+    ReadBuffer entries_;
+    ReadBuffer entriesAgain_;
+    ReadBuffer slotsAgain_;
     std::vector<ReadBlock> blocks_;
 };
 

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "snapshot/capture_work_sets.h"
+
+namespace halvorne {
+namespace {
+
+constexpr std::uint64_t track(std::uint64_t slot, std::uint64_t generation = 0) {
+    return (1ull << 48) | (generation << 40) | (slot << 16);
+}
+constexpr std::uint64_t station(std::uint64_t slot) { return (2ull << 48) | (slot << 16); }
+
+// Tracks as a slot table gives them, plus the oddities a test double may hand over: one id
+// twice with different stations, the same slot in another generation, and id 0. Each answer
+// is checked against an ordered map that keeps the first station of each id.
+TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
+    NetworkCapture network;
+    std::map<std::uint64_t, std::uint64_t> expected;
+    const auto add = [&](std::uint64_t id, std::uint64_t stationId) {
+        network.tracks.push_back(TrackEntry{.id = id, .stationId = stationId});
+        expected.emplace(id, stationId);
+    };
+    for (std::uint64_t slot = 0; slot < 5000; ++slot) add(track(slot), slot % 7 == 0 ? station(slot) : 0);
+    add(track(12), station(999));
+    add(track(12, 3), station(12));
+    add(0, station(1));
+    add(track(7), 0);
+
+    const CaptureWorkSets sets(network, {});
+    for (const auto& [id, stationId] : expected) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(sets.hasTrack(id));
+        EXPECT_EQ(sets.stationOfTrack(id), stationId);
+    }
+    for (const std::uint64_t absent : {track(5000), track(13, 3), track(1, 1), station(1), std::uint64_t{1}}) {
+        SCOPED_TRACE(absent);
+        EXPECT_FALSE(sets.hasTrack(absent));
+        EXPECT_EQ(sets.stationOfTrack(absent), std::nullopt);
+    }
+}
+
+TEST(CaptureWorkSetsTest, NoTracksHoldNone) {
+    const CaptureWorkSets sets(NetworkCapture{}, {});
+    for (const std::uint64_t id : {std::uint64_t{0}, track(0), track(1)}) {
+        EXPECT_FALSE(sets.hasTrack(id));
+        EXPECT_EQ(sets.stationOfTrack(id), std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace halvorne
