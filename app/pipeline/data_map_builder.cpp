@@ -214,8 +214,9 @@ private:
     {
         const auto &nodes = snapshot.nodeTable.records;
         const auto size = static_cast<qsizetype>(nodes.size() * sizeof(SdkTrackNode));
+        // An empty table may have no storage at all, which memcmp must not be handed.
         const bool unchanged = previous.geometry.size() == size
-            && std::memcmp(previous.geometry.constData(), nodes.data(), static_cast<std::size_t>(size)) == 0;
+            && (size == 0 || std::memcmp(previous.geometry.constData(), nodes.data(), static_cast<std::size_t>(size)) == 0);
         next.geometry = unchanged ? previous.geometry : QByteArray(reinterpret_cast<const char *>(nodes.data()), size);
         return next.geometry;
     }

@@ -28,7 +28,8 @@ template <typename Record>
 ::testing::AssertionResult sameTable(const quarro::IdTable<Record> &actual, const quarro::IdTable<Record> &expected)
 {
     if (actual.records.size() != expected.records.size()
-        || std::memcmp(actual.records.data(), expected.records.data(), expected.records.size() * sizeof(Record)) != 0)
+        || (!expected.records.empty()
+            && std::memcmp(actual.records.data(), expected.records.data(), expected.records.size() * sizeof(Record)) != 0))
         return ::testing::AssertionFailure() << "records differ";
     const std::map<std::uint64_t, std::size_t> actualIndex(actual.byId.begin(), actual.byId.end());
     const std::map<std::uint64_t, std::size_t> expectedIndex(expected.byId.begin(), expected.byId.end());
