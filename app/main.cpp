@@ -21,18 +21,14 @@
 namespace {
 
 // Options are whole arguments compared exactly, wherever they stand.
-bool hasOption(const QString &option)
-{
-    return QCoreApplication::arguments().contains(option);
-}
+bool hasOption(const QString& option) { return QCoreApplication::arguments().contains(option); }
 
 // How long "--smoke" lets the application run before it quits.
 constexpr int smokeRunMs = 3500;
 
-} // namespace
+}  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarro Orvel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
@@ -46,8 +42,7 @@ int main(int argc, char *argv[])
             quarro::showErrorBox(QStringLiteral("Quarro Orvel — SDK incompatible"), error);
         return 3;
     }
-    if (checkOnly)
-        return 0;
+    if (checkOnly) return 0;
 
     quarro::Updater updater;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -61,16 +56,16 @@ int main(int argc, char *argv[])
                                  {QStringLiteral("updater"), QVariant::fromValue(&updater)}});
     // Queued: a failure found while loading ends the event loop only once it runs.
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     // Qt 6.4 cannot load a type from a module by name; Main is loaded from the module's resources.
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
 
     // The self-test modes set themselves up here, in two steps: their state and blink timer,
     // then, once the window exists, its root properties, the live-frame handler and the verdict.
     // Declared last, they are destroyed first.
-    quarro::SelfTestModes selfTests(backend, engine,
-                                    quarro::SelfTestOptions::fromArguments(QCoreApplication::arguments()));
+    quarro::SelfTestModes selfTests(
+        backend, engine, quarro::SelfTestOptions::fromArguments(QCoreApplication::arguments()));
     selfTests.armVerification();
 
     if (hasOption(QStringLiteral("--smoke")))

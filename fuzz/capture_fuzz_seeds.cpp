@@ -33,7 +33,8 @@ struct GameFolder {
 
 bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
 
@@ -47,7 +48,8 @@ bool placeTextureFiles(const gamemem::World& world, const GameFolder& game) {
     fs::create_directories(game.catalogue(), error);
     for (const gamemem::TextureSetNode& set : world.textureSets) {
         for (const gamemem::TextureFileEntry& entry : set.entries) {
-            const fs::path file = game.root / gamemem::textureFileUnderRoot(entry, HALVORNE_WORKSHOP_APP_ID);
+            const fs::path file =
+                game.root / gamemem::textureFileUnderRoot(entry, HALVORNE_WORKSHOP_APP_ID);
             fs::create_directories(file.parent_path(), error);
             if (error || !writeFile(file, {})) return false;
         }
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     const gamemem::World small = gamemem::generateWorld(gamemem::smallWorldSize());
     const gamemem::World crowded = crowdedWorld();
     if (crowded.occupations.chained.empty()) {
-        std::fprintf(stderr, "capture_fuzz_seeds: the crowded world shares no track between trains\n");
+        std::fprintf(stderr,
+                     "capture_fuzz_seeds: the crowded world shares no track between trains\n");
         return 1;
     }
     std::error_code error;

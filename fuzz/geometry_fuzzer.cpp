@@ -55,8 +55,8 @@ QVariantMap dataMapOf(const QByteArray& geometry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureApplication();
-    const QByteArray geometry = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                        static_cast<qsizetype>(size));
+    const QByteArray geometry =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     MapItem item;
     item.setSize(QSizeF(kWidth, kHeight));
     item.setSnapshotData(dataMapOf(geometry));

@@ -26,7 +26,8 @@ public:
     }
 
     const char16_t* holding(const std::uint8_t* data, std::size_t size) {
-        if (ftruncate(fd_, 0) != 0 || (size > 0 && pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
+        if (ftruncate(fd_, 0) != 0 ||
+            (size > 0 && pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
             std::abort();
         }
         return path_.c_str();
@@ -37,9 +38,7 @@ private:
     std::u16string path_;
 };
 
-bool isUpperHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 bool zeroFrom(const SdkBinaryInfo& info, std::size_t offset) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&info);

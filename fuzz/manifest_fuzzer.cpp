@@ -30,12 +30,13 @@ bool isUsable(const quarro::UpdateManifest& manifest) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kLargestManifest) return -1;  // the updater drops such a body unread
-    const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                    static_cast<qsizetype>(size));
+    const QByteArray body =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject()) return 0;
     quarro::UpdateManifest manifest;
-    if (quarro::validateManifest(document.object(), QStringLiteral(QUARRO_RUNNING_VERSION), manifest) &&
+    if (quarro::validateManifest(document.object(), QStringLiteral(QUARRO_RUNNING_VERSION),
+                                 manifest) &&
         !isUsable(manifest)) {
         std::abort();
     }

@@ -51,7 +51,8 @@ void appendWord(std::vector<std::uint8_t>& out, std::uint64_t value) {
 std::uint8_t mostCommonByte(std::span<const std::uint8_t> bytes) {
     std::array<std::uint64_t, 256> counts{};
     for (const std::uint8_t byte : bytes) ++counts[byte];
-    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
+                                     counts.begin());
 }
 
 struct Piece {
@@ -69,7 +70,8 @@ std::vector<Piece> piecesOf(std::span<const std::uint8_t> block, std::uint8_t fi
             continue;
         }
         std::size_t end = at + 1;
-        for (std::size_t next = end; next < block.size() && next - end <= kPieceHeaderSize; ++next) {
+        for (std::size_t next = end; next < block.size() && next - end <= kPieceHeaderSize;
+             ++next) {
             if (block[next] != fill) end = next + 1;
         }
         pieces.push_back({at, end - at});
@@ -111,7 +113,8 @@ std::optional<std::vector<std::uint8_t>> takeBlock(Cursor& cursor, std::uint64_t
         const auto bytes = cursor.takeBytes(length);
         if (!bytes) return std::nullopt;
         if (offset <= size && length <= size - offset) {
-            std::copy(bytes->begin(), bytes->end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+            std::copy(bytes->begin(), bytes->end(),
+                      block.begin() + static_cast<std::ptrdiff_t>(offset));
         }
     }
     return block;

@@ -33,7 +33,8 @@ std::vector<fs::path> inputsOf(const fs::path& argument) {
 bool replay(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
     // A buffer of exactly the input's size, as libFuzzer hands over, so that the sanitizers see
     // any read past its end.
     const auto input = std::make_unique<std::uint8_t[]>(bytes.size());

@@ -11,8 +11,7 @@
 // picture certainly overlaps a placed picture's clearance, one bit each. Once the view is
 // full nearly every candidate place is blocked, and a bit answers that for it in place of a
 // search among the placed pictures. A clear bit proves nothing: the exact test decides then.
-class BlockedCorners
-{
+class BlockedCorners {
 public:
     BlockedCorners(QSize shown, QSizeF area);
 
@@ -20,10 +19,10 @@ public:
     QSizeF area() const { return itemArea; }
 
     // Marks the corners of every picture of this size that would overlap grown.
-    void block(const QRectF &grown);
+    void block(const QRectF& grown);
     // True only when a picture of this size at candidate, which lies inside the area,
     // overlaps a rectangle given to block.
-    bool blocks(const QRectF &candidate) const;
+    bool blocks(const QRectF& candidate) const;
 
 private:
     QSize pictureSize;

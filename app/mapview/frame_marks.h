@@ -10,10 +10,9 @@
 #include <vector>
 
 // Ids travel as hexadecimal text; anything that does not convert names nothing (0).
-std::uint64_t readTrackId(const QVariant &value);
+std::uint64_t readTrackId(const QVariant& value);
 
-struct SignalMark
-{
+struct SignalMark {
     std::uint32_t node;
     bool marker;
     bool balise;
@@ -22,8 +21,7 @@ struct SignalMark
     QString texturePath;
 };
 
-struct TrainMark
-{
+struct TrainMark {
     std::uint32_t node;
     // Position of the train's map in the data map's train list.
     qsizetype entry;
@@ -36,8 +34,7 @@ struct TrainMark
 // position of its record: none of it depends on the view, so it is worked out once per data
 // map rather than once per paint. Marks whose track has no record are left out here, in list
 // order otherwise.
-struct FrameMarks
-{
+struct FrameMarks {
     // Before the user's own switch, which the paint applies.
     bool pathShown = false;
     std::vector<std::uint32_t> path;
@@ -49,4 +46,4 @@ struct FrameMarks
 };
 
 // Refills marks from the data map, keeping the room its lists already had.
-void resolveFrameMarks(const QVariantMap &data, const TrackNodeIndex &index, FrameMarks &marks);
+void resolveFrameMarks(const QVariantMap& data, const TrackNodeIndex& index, FrameMarks& marks);

@@ -23,18 +23,19 @@ class QPainter;
 
 // The live network map: a schematic view of every track point with the selected train's
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
-class MapItem : public QQuickPaintedItem
-{
+class MapItem : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
-    Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY dataChanged)
+    Q_PROPERTY(
+        QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
+    Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY
+                   dataChanged)
     Q_PROPERTY(double signalSize MEMBER signalSize WRITE setSignalSize NOTIFY dataChanged)
 
 public:
-    explicit MapItem(QQuickItem *parent = nullptr);
+    explicit MapItem(QQuickItem* parent = nullptr);
     ~MapItem() override;
 
-    void setSnapshotData(const QVariantMap &map);
+    void setSnapshotData(const QVariantMap& map);
     void setShowCalculatedPath(bool show);
     void setSignalSize(double size);
 
@@ -44,36 +45,36 @@ public:
     Q_INVOKABLE void focusTrain();
     Q_INVOKABLE QVariantList trainsAt(double x, double y) const;
 
-    void paint(QPainter *painter) override;
+    void paint(QPainter* painter) override;
 
 Q_SIGNALS:
     void dataChanged();
 
 protected:
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     friend class MapItemProbe;
 
-    void decodeGeometry(const QByteArray &bytes);
+    void decodeGeometry(const QByteArray& bytes);
     void invalidateLayer();
 
-    QPointF toScreen(const SdkTrackNode &node) const;
+    QPointF toScreen(const SdkTrackNode& node) const;
     QPointF nodePoint(std::uint32_t node) const { return toScreen(trackNodes[node]); }
-    const SdkTrackNode *findNode(const QVariant &id) const;
+    const SdkTrackNode* findNode(const QVariant& id) const;
     bool isVisible(QPointF point) const;
 
     void rebuildStaticLayer();
-    void drawLinks(QPainter &painter) const;
-    void drawJunctions(QPainter &painter) const;
-    void drawPath(OverlayCanvas &canvas);
-    void drawUsage(OverlayCanvas &canvas, const std::vector<std::uint32_t> &nodes,
-                   StampSet &mark) const;
-    void drawSignals(OverlayCanvas &canvas);
-    void drawTexture(OverlayCanvas &canvas, QPointF point, bool marker, const QImage &image,
-                     PlacedTextures &placedTextures) const;
-    void drawTrains(OverlayCanvas &canvas);
-    QImage loadTexture(const QString &path);
+    void drawLinks(QPainter& painter) const;
+    void drawJunctions(QPainter& painter) const;
+    void drawPath(OverlayCanvas& canvas);
+    void drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
+                   StampSet& mark) const;
+    void drawSignals(OverlayCanvas& canvas);
+    void drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
+                     PlacedTextures& placedTextures) const;
+    void drawTrains(OverlayCanvas& canvas);
+    QImage loadTexture(const QString& path);
 
     QVariantMap snapshotData;
     QByteArray geometryBytes;

@@ -25,44 +25,37 @@ constexpr std::size_t lineBatch = 1024;
 // Room kept around a label's measured box for the antialiased edges of its glyphs.
 constexpr double labelSlack = 3;
 
-QRectF squareAround(QPointF centre, double halfSide)
-{
+QRectF squareAround(QPointF centre, double halfSide) {
     return {centre.x() - halfSide, centre.y() - halfSide, 2 * halfSide, 2 * halfSide};
 }
 
-QString trainLabel(const TrainMark &train)
-{
-    return train.name + QStringLiteral(" · ") + QString::number(train.fraction * 100, 'f', 1)
-        + QStringLiteral("%");
+QString trainLabel(const TrainMark& train) {
+    return train.name + QStringLiteral(" · ") + QString::number(train.fraction * 100, 'f', 1) +
+           QStringLiteral("%");
 }
 
-const QFont &labelFont()
-{
+const QFont& labelFont() {
     static const QFont font(QStringLiteral("Segoe UI"), 9);
     return font;
 }
 
-} // namespace
+}  // namespace
 
-bool MapItem::isVisible(QPointF point) const
-{
-    return point.x() > -overlayReach && point.x() < width() + overlayReach
-        && point.y() > -overlayReach && point.y() < height() + overlayReach;
+bool MapItem::isVisible(QPointF point) const {
+    return point.x() > -overlayReach && point.x() < width() + overlayReach &&
+           point.y() > -overlayReach && point.y() < height() + overlayReach;
 }
 
-void MapItem::paint(QPainter *painter)
-{
-    if (width() < 1 || height() < 1)
-        return;
+void MapItem::paint(QPainter* painter) {
+    if (width() < 1 || height() < 1) return;
     const QSize layerSize(static_cast<int>(width()), static_cast<int>(height()));
-    if (layerDirty || staticLayer.size() != layerSize)
-        rebuildStaticLayer();
+    if (layerDirty || staticLayer.size() != layerSize) rebuildStaticLayer();
     painter->drawImage(QPointF(0, 0), staticLayer);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    OverlayCanvas canvas(overlayImage,
-                         QSize(static_cast<int>(std::ceil(width())),
-                               static_cast<int>(std::ceil(height()))),
-                         painter, preparedMarks);
+    OverlayCanvas canvas(
+        overlayImage,
+        QSize(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height()))), painter,
+        preparedMarks);
     drawPath(canvas);
     drawUsage(canvas, frameMarks.reservations, stamps->reservation);
     drawUsage(canvas, frameMarks.occupations, stamps->occupation);
@@ -71,31 +64,27 @@ void MapItem::paint(QPainter *painter)
     canvas.finish();
 }
 
-void MapItem::rebuildStaticLayer()
-{
+void MapItem::rebuildStaticLayer() {
     // The pixels of the last layer are drawn over anew when the size holds: a fresh image
     // of a million pixels would cost its allocation and a page fault per page every time.
     const QSize size(static_cast<int>(width()), static_cast<int>(height()));
-    if (staticLayer.size() != size)
-        staticLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (staticLayer.size() != size) staticLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     staticLayer.fill(mapstyle::background);
     QPainter painter(&staticLayer);
     painter.setRenderHint(QPainter::Antialiasing, true);
     drawLinks(painter);
-    if (viewScale > junctionScale)
-        drawJunctions(painter);
+    if (viewScale > junctionScale) drawJunctions(painter);
     painter.end();
     layerDirty = false;
 }
 
-void MapItem::drawLinks(QPainter &painter) const
-{
+void MapItem::drawLinks(QPainter& painter) const {
     painter.setPen(mapstyle::pen(mapstyle::link, mapstyle::linkWidth));
     const double right = width();
     const double bottom = height();
     std::array<QLineF, lineBatch> lines;
     std::size_t pending = 0;
-    for (const LinkedPair &pair : linkPairs) {
+    for (const LinkedPair& pair : linkPairs) {
         const QPointF a = nodePoint(pair.first);
         const QPointF b = nodePoint(pair.second);
         // The segment's spanned rectangle grown by the slack must overlap the item; a
@@ -104,8 +93,8 @@ void MapItem::drawLinks(QPainter &painter) const
         const double high = std::max(a.x(), b.x());
         const double top = std::min(a.y(), b.y());
         const double low = std::max(a.y(), b.y());
-        if (left - linkSlack >= right || high + linkSlack <= 0 || top - linkSlack >= bottom
-            || low + linkSlack <= 0)
+        if (left - linkSlack >= right || high + linkSlack <= 0 || top - linkSlack >= bottom ||
+            low + linkSlack <= 0)
             continue;
         lines[pending++] = QLineF(a, b);
         if (pending == lines.size()) {
@@ -113,53 +102,45 @@ void MapItem::drawLinks(QPainter &painter) const
             pending = 0;
         }
     }
-    if (pending > 0)
-        painter.drawLines(lines.data(), static_cast<int>(pending));
+    if (pending > 0) painter.drawLines(lines.data(), static_cast<int>(pending));
 }
 
-void MapItem::drawJunctions(QPainter &painter) const
-{
+void MapItem::drawJunctions(QPainter& painter) const {
     painter.setPen(mapstyle::pen(mapstyle::junction, mapstyle::junctionWidth));
     painter.setBrush(mapstyle::background);
     for (std::size_t i = 0; i < trackNodes.size(); ++i) {
-        if (nodeDegree[i] < junctionDegree)
-            continue;
+        if (nodeDegree[i] < junctionDegree) continue;
         const QPointF point = toScreen(trackNodes[i]);
         if (point.x() >= 0 && point.x() <= width() && point.y() >= 0 && point.y() <= height())
             painter.drawEllipse(squareAround(point, junctionRadius));
     }
 }
 
-void MapItem::drawPath(OverlayCanvas &canvas)
-{
-    if (!showCalculatedPath || !frameMarks.pathShown)
-        return;
+void MapItem::drawPath(OverlayCanvas& canvas) {
+    if (!showCalculatedPath || !frameMarks.pathShown) return;
     drawUsage(canvas, frameMarks.path, stamps->pathPoint);
 }
 
-void MapItem::drawUsage(OverlayCanvas &canvas, const std::vector<std::uint32_t> &nodes,
-                        StampSet &mark) const
-{
+void MapItem::drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
+                        StampSet& mark) const {
     for (const std::uint32_t node : nodes) {
         const QPointF point = nodePoint(node);
-        if (isVisible(point))
-            canvas.stamp(mark, point);
+        if (isVisible(point)) canvas.stamp(mark, point);
     }
 }
 
-void MapItem::drawTrains(OverlayCanvas &canvas)
-{
+void MapItem::drawTrains(OverlayCanvas& canvas) {
     const QFontMetricsF metrics(labelFont());
-    for (const TrainMark &train : frameMarks.trains) {
+    for (const TrainMark& train : frameMarks.trains) {
         const QPointF point = nodePoint(train.node);
-        if (!isVisible(point))
-            continue;
+        if (!isVisible(point)) continue;
         canvas.stamp(train.selected ? stamps->selectedTrain : stamps->train, point);
         if (viewScale > labelScale || train.selected) {
             const QString label = trainLabel(train);
             const QPointF baseline = point + labelOffset;
-            QPainter &painter = canvas.painter(metrics.boundingRect(label).translated(baseline).adjusted(
-                -labelSlack, -labelSlack, labelSlack, labelSlack));
+            QPainter& painter =
+                canvas.painter(metrics.boundingRect(label).translated(baseline).adjusted(
+                    -labelSlack, -labelSlack, labelSlack, labelSlack));
             painter.setFont(labelFont());
             painter.setPen(mapstyle::trainLabel);
             painter.drawText(baseline, label);

@@ -14,23 +14,19 @@ constexpr double stateTextScale = 0.08;
 // Decoded once at a size that every signal size can be scaled down from.
 constexpr int textureDecodeSide = 192;
 
-mapmarks::SignalGlyph glyphOf(const SignalMark &signal)
-{
-    if (signal.marker)
-        return mapmarks::SignalGlyph::marker;
+mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
+    if (signal.marker) return mapmarks::SignalGlyph::marker;
     return signal.balise ? mapmarks::SignalGlyph::balise : mapmarks::SignalGlyph::circle;
 }
 
-} // namespace
+}  // namespace
 
-void MapItem::drawSignals(OverlayCanvas &canvas)
-{
+void MapItem::drawSignals(OverlayCanvas& canvas) {
     PlacedTextures placedTextures;
     const bool stateText = viewScale > stateTextScale;
-    for (const SignalMark &signal : frameMarks.signalMarks) {
+    for (const SignalMark& signal : frameMarks.signalMarks) {
         const QPointF point = nodePoint(signal.node);
-        if (!isVisible(point))
-            continue;
+        if (!isVisible(point)) continue;
         if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
             const QImage image = loadTexture(signal.texturePath);
             if (!image.isNull()) {
@@ -40,15 +36,14 @@ void MapItem::drawSignals(OverlayCanvas &canvas)
             }
         }
         const std::optional<int> state = stateText && signal.stateAvailable
-            ? std::optional<int>(signal.textureState)
-            : std::nullopt;
+                                             ? std::optional<int>(signal.textureState)
+                                             : std::nullopt;
         canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
     }
 }
 
-void MapItem::drawTexture(OverlayCanvas &canvas, QPointF point, bool marker,
-                          const QImage &image, PlacedTextures &placedTextures) const
-{
+void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
+                          PlacedTextures& placedTextures) const {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =
         placeSignalTexture(point, shown, signalSize, QSizeF(width(), height()), placedTextures);
@@ -57,20 +52,17 @@ void MapItem::drawTexture(OverlayCanvas &canvas, QPointF point, bool marker,
     const QRectF reach = place.united(QRectF(point, leaderEnd).normalized())
                              .adjusted(-mapstyle::signalWidth, -mapstyle::signalWidth,
                                        mapstyle::signalWidth, mapstyle::signalWidth);
-    QPainter &painter = canvas.painter(reach);
-    painter.setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
-                                 mapstyle::signalWidth));
+    QPainter& painter = canvas.painter(reach);
+    painter.setPen(
+        mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal, mapstyle::signalWidth));
     painter.drawLine(point, leaderEnd);
     // Once the view is full, most pictures go to the last candidate, far out of sight.
-    if (canvas.reaches(place))
-        painter.drawImage(place, image);
+    if (canvas.reaches(place)) painter.drawImage(place, image);
 }
 
-QImage MapItem::loadTexture(const QString &path)
-{
+QImage MapItem::loadTexture(const QString& path) {
     const auto cached = textureCache.constFind(path);
-    if (cached != textureCache.cend())
-        return cached.value();
+    if (cached != textureCache.cend()) return cached.value();
     QImageReader reader(path);
     const QSize natural = reader.size();
     if (natural.width() >= 0 && natural.height() >= 0)

@@ -16,101 +16,90 @@ constexpr QPointF markerTextOrigin{-4, -11};
 constexpr QRectF glyphFrame{-3, -14, 6, 6};
 constexpr QPointF stateTextOrigin{6, -9};
 
-QRectF squareAround(QPointF centre, double halfSide)
-{
+QRectF squareAround(QPointF centre, double halfSide) {
     return {centre.x() - halfSide, centre.y() - halfSide, 2 * halfSide, 2 * halfSide};
 }
 
-} // namespace
+}  // namespace
 
 namespace mapmarks {
 
-void drawPathPoint(QPainter &painter, QPointF point)
-{
+void drawPathPoint(QPainter& painter, QPointF point) {
     painter.setPen(mapstyle::pen(mapstyle::path, mapstyle::pathWidth));
     painter.drawPoint(point);
 }
 
-void drawReservation(QPainter &painter, QPointF point)
-{
+void drawReservation(QPainter& painter, QPointF point) {
     painter.setPen(mapstyle::pen(mapstyle::reservation, mapstyle::usageWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(squareAround(point, reservationRadius));
 }
 
-void drawOccupation(QPainter &painter, QPointF point)
-{
+void drawOccupation(QPainter& painter, QPointF point) {
     painter.setPen(mapstyle::pen(mapstyle::occupation, mapstyle::usageWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(squareAround(point, occupationHalfSide));
 }
 
-void drawTrainDot(QPainter &painter, QPointF point, bool selected)
-{
+void drawTrainDot(QPainter& painter, QPointF point, bool selected) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(selected ? mapstyle::selectedTrain : mapstyle::train);
     painter.drawEllipse(squareAround(point, selected ? selectedTrainRadius : trainRadius));
 }
 
-void drawSignalStem(QPainter &painter, QPointF point, bool marker)
-{
-    painter.setPen(mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal,
-                                 mapstyle::signalWidth));
+void drawSignalStem(QPainter& painter, QPointF point, bool marker) {
+    painter.setPen(
+        mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal, mapstyle::signalWidth));
     painter.setBrush(mapstyle::background);
     painter.drawLine(point, point + stemTop);
 }
 
-void drawSignalSymbol(QPainter &painter, QPointF point, SignalGlyph glyph,
-                      std::optional<int> state)
-{
+void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
+                      std::optional<int> state) {
     drawSignalStem(painter, point, glyph == SignalGlyph::marker);
     switch (glyph) {
-    case SignalGlyph::marker:
-        painter.drawRect(markerFrame.translated(point));
-        painter.drawText(point + markerTextOrigin, QStringLiteral("M"));
-        break;
-    case SignalGlyph::balise:
-        painter.drawRect(glyphFrame.translated(point));
-        break;
-    case SignalGlyph::circle:
-        painter.drawEllipse(glyphFrame.translated(point));
-        break;
+        case SignalGlyph::marker:
+            painter.drawRect(markerFrame.translated(point));
+            painter.drawText(point + markerTextOrigin, QStringLiteral("M"));
+            break;
+        case SignalGlyph::balise:
+            painter.drawRect(glyphFrame.translated(point));
+            break;
+        case SignalGlyph::circle:
+            painter.drawEllipse(glyphFrame.translated(point));
+            break;
     }
-    if (state)
-        painter.drawText(point + stateTextOrigin, QStringLiteral("E%1").arg(*state));
+    if (state) painter.drawText(point + stateTextOrigin, QStringLiteral("E%1").arg(*state));
 }
 
-} // namespace mapmarks
+}  // namespace mapmarks
 
 MapStamps::MapStamps()
     : pathPoint(mapmarks::drawPathPoint),
       reservation(mapmarks::drawReservation),
       occupation(mapmarks::drawOccupation),
-      train([](QPainter &painter, QPointF point) { mapmarks::drawTrainDot(painter, point, false); }),
+      train(
+          [](QPainter& painter, QPointF point) { mapmarks::drawTrainDot(painter, point, false); }),
       selectedTrain(
-          [](QPainter &painter, QPointF point) { mapmarks::drawTrainDot(painter, point, true); })
-{
-}
+          [](QPainter& painter, QPointF point) { mapmarks::drawTrainDot(painter, point, true); }) {}
 
-StampSet &MapStamps::signalStem(bool marker)
-{
+StampSet& MapStamps::signalStem(bool marker) {
     auto found = stems.find(marker);
     if (found == stems.end())
         found = stems
-                    .emplace(marker, StampSet([marker](QPainter &painter, QPointF point) {
+                    .emplace(marker, StampSet([marker](QPainter& painter, QPointF point) {
                                  mapmarks::drawSignalStem(painter, point, marker);
                              }))
                     .first;
     return found->second;
 }
 
-StampSet &MapStamps::signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state)
-{
+StampSet& MapStamps::signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state) {
     const auto key = std::make_tuple(glyph, state.has_value(), state.value_or(0));
     auto found = symbols.find(key);
     if (found == symbols.end())
         found = symbols
-                    .emplace(key, StampSet([glyph, state](QPainter &painter, QPointF point) {
+                    .emplace(key, StampSet([glyph, state](QPainter& painter, QPointF point) {
                                  mapmarks::drawSignalSymbol(painter, point, glyph, state);
                              }))
                     .first;

@@ -14,24 +14,23 @@ class QPainter;
 // a point; the stamps prepared from them must look the same.
 namespace mapmarks {
 
-void drawPathPoint(QPainter &painter, QPointF point);
-void drawReservation(QPainter &painter, QPointF point);
-void drawOccupation(QPainter &painter, QPointF point);
-void drawTrainDot(QPainter &painter, QPointF point, bool selected);
+void drawPathPoint(QPainter& painter, QPointF point);
+void drawReservation(QPainter& painter, QPointF point);
+void drawOccupation(QPainter& painter, QPointF point);
+void drawTrainDot(QPainter& painter, QPointF point, bool selected);
 
 enum class SignalGlyph { circle, balise, marker };
 
 // Sets the signal pen and brush and draws the stem.
-void drawSignalStem(QPainter &painter, QPointF point, bool marker);
+void drawSignalStem(QPainter& painter, QPointF point, bool marker);
 // The stem, then the glyph of the kind, then the state number when one is given.
-void drawSignalSymbol(QPainter &painter, QPointF point, SignalGlyph glyph,
+void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
                       std::optional<int> state);
 
-} // namespace mapmarks
+}  // namespace mapmarks
 
 // The stamps of every overlay mark, kept with the item and made as marks are first drawn.
-class MapStamps
-{
+class MapStamps {
 public:
     MapStamps();
 
@@ -40,8 +39,8 @@ public:
     StampSet occupation;
     StampSet train;
     StampSet selectedTrain;
-    StampSet &signalStem(bool marker);
-    StampSet &signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state);
+    StampSet& signalStem(bool marker);
+    StampSet& signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state);
 
 private:
     std::map<bool, StampSet> stems;

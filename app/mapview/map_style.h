@@ -25,9 +25,8 @@ inline constexpr double pathWidth = 3.0;
 inline constexpr double usageWidth = 2.0;
 inline constexpr double signalWidth = 1.5;
 
-inline QPen pen(const QColor &color, double width)
-{
+inline QPen pen(const QColor& color, double width) {
     return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
-} // namespace mapstyle
+}  // namespace mapstyle

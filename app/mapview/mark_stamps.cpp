@@ -15,17 +15,15 @@ namespace {
 // marker with its state number, stays well inside.
 constexpr QRect stampBox{-48, -48, 128, 96};
 
-QRect opaqueBounds(const QImage &image)
-{
+QRect opaqueBounds(const QImage& image) {
     int left = image.width();
     int right = -1;
     int top = image.height();
     int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const std::uint32_t *>(image.constScanLine(y));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (row[x] == 0)
-                continue;
+            if (row[x] == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -35,8 +33,7 @@ QRect opaqueBounds(const QImage &image)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-MarkStamp drawStamp(const MarkPainter &draw, int phaseX, int phaseY)
-{
+MarkStamp drawStamp(const MarkPainter& draw, int phaseX, int phaseY) {
     QImage image(stampBox.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -52,23 +49,20 @@ MarkStamp drawStamp(const MarkPainter &draw, int phaseX, int phaseY)
 
 // x × alpha / 255 on the two channels held in the even bytes, rounded as the raster engine
 // rounds.
-std::uint32_t scaleChannels(std::uint32_t channels, std::uint32_t alpha)
-{
+std::uint32_t scaleChannels(std::uint32_t channels, std::uint32_t alpha) {
     std::uint32_t t = (channels & 0xff00ff) * alpha;
     t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
     return t & 0xff00ff;
 }
 
-std::uint32_t sourceOver(std::uint32_t source, std::uint32_t destination)
-{
+std::uint32_t sourceOver(std::uint32_t source, std::uint32_t destination) {
     const std::uint32_t keep = 255 - (source >> 24);
     return source + scaleChannels(destination, keep) + (scaleChannels(destination >> 8, keep) << 8);
 }
 
 #ifdef __SSE2__
 // Four pixels at once, with the same rounding as sourceOver.
-__m128i sourceOver4(__m128i source, __m128i destination)
-{
+__m128i sourceOver4(__m128i source, __m128i destination) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(0x80);
@@ -87,15 +81,13 @@ __m128i sourceOver4(__m128i source, __m128i destination)
 }
 #endif
 
-void blendRow(const std::uint32_t *source, std::uint32_t *destination, int count)
-{
+void blendRow(const std::uint32_t* source, std::uint32_t* destination, int count) {
     int x = 0;
 #ifdef __SSE2__
     for (; x + 4 <= count; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff)
-            continue;
-        auto *d = reinterpret_cast<__m128i *>(destination + x);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) continue;
+        auto* d = reinterpret_cast<__m128i*>(destination + x);
         _mm_storeu_si128(d, sourceOver4(s, _mm_loadu_si128(d)));
     }
 #endif
@@ -108,17 +100,18 @@ void blendRow(const std::uint32_t *source, std::uint32_t *destination, int count
     }
 }
 
-} // namespace
+}  // namespace
 
-StampPosition stampPosition(QPointF point)
-{
+StampPosition stampPosition(QPointF point) {
     // Rounded down, and the stamp drawn at the middle of the step, so that the whole pixel,
     // the nearest whole pixel and every coarser step of the point stay as they are: the glyphs
     // of a mark's text are placed by those, and then land where they would when drawn anew.
     const auto steps = [](double v) { return static_cast<long long>(std::floor(v * stampPhases)); };
     const long long x = steps(point.x());
     const long long y = steps(point.y());
-    const auto pixel = [](long long s) { return static_cast<int>(s >= 0 ? s / stampPhases : -((-s + stampPhases - 1) / stampPhases)); };
+    const auto pixel = [](long long s) {
+        return static_cast<int>(s >= 0 ? s / stampPhases : -((-s + stampPhases - 1) / stampPhases));
+    };
     const int px = pixel(x);
     const int py = pixel(y);
     return {QPoint(px, py), static_cast<int>(x - static_cast<long long>(px) * stampPhases),
@@ -127,24 +120,21 @@ StampPosition stampPosition(QPointF point)
 
 StampSet::StampSet(MarkPainter draw) : draw(std::move(draw)) {}
 
-const MarkStamp &StampSet::at(int phaseX, int phaseY)
-{
-    std::optional<MarkStamp> &stamp = stamps[static_cast<std::size_t>(phaseY * stampPhases + phaseX)];
-    if (!stamp)
-        stamp = drawStamp(draw, phaseX, phaseY);
+const MarkStamp& StampSet::at(int phaseX, int phaseY) {
+    std::optional<MarkStamp>& stamp =
+        stamps[static_cast<std::size_t>(phaseY * stampPhases + phaseX)];
+    if (!stamp) stamp = drawStamp(draw, phaseX, phaseY);
     return *stamp;
 }
 
-void blendStamp(StampTarget target, const MarkStamp &stamp, QPoint pixel, const QRect &clip)
-{
+void blendStamp(StampTarget target, const MarkStamp& stamp, QPoint pixel, const QRect& clip) {
     const QRect place = stamp.placeAt(pixel).intersected(clip);
-    if (place.isEmpty())
-        return;
+    if (place.isEmpty()) return;
     const QPoint from = place.topLeft() - pixel - stamp.offset;
     const qsizetype sourceStride = stamp.image.bytesPerLine() / 4;
-    const auto *sourceRow = reinterpret_cast<const std::uint32_t *>(stamp.image.constBits())
-        + from.y() * sourceStride + from.x();
-    std::uint32_t *targetRow = target.pixels + place.top() * target.stride + place.left();
+    const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(stamp.image.constBits()) +
+                            from.y() * sourceStride + from.x();
+    std::uint32_t* targetRow = target.pixels + place.top() * target.stride + place.left();
     for (int y = 0; y < place.height(); ++y) {
         blendRow(sourceRow, targetRow, place.width());
         sourceRow += sourceStride;

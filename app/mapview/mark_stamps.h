@@ -13,15 +13,14 @@
 class QPainter;
 
 // Draws one mark centred on a point, the way the map draws it straight onto its painter.
-using MarkPainter = std::function<void(QPainter &, QPointF)>;
+using MarkPainter = std::function<void(QPainter&, QPointF)>;
 
 // Sub-pixel steps per pixel along each axis at which marks are prepared: a mark lands at most
 // a sixteenth of a pixel from where it would be stroked, which moves only its edge pixels.
 inline constexpr int stampPhases = 8;
 
 // A mark drawn once into a small premultiplied image, cropped to the pixels it touches.
-struct MarkStamp
-{
+struct MarkStamp {
     QImage image;
     // Of the image's top-left corner from the pixel that holds the mark's point.
     QPoint offset;
@@ -31,15 +30,13 @@ struct MarkStamp
 };
 
 // Premultiplied ARGB pixels that stamps are composited over, rows of stride pixels.
-struct StampTarget
-{
-    std::uint32_t *pixels;
+struct StampTarget {
+    std::uint32_t* pixels;
     qsizetype stride;
 };
 
 // Where a point falls: its pixel and the sub-pixel step at or before it along each axis.
-struct StampPosition
-{
+struct StampPosition {
     QPoint pixel;
     int phaseX = 0;
     int phaseY = 0;
@@ -48,13 +45,12 @@ struct StampPosition
 StampPosition stampPosition(QPointF point);
 
 // The stamps of one mark at every sub-pixel step, each drawn on first use.
-class StampSet
-{
+class StampSet {
 public:
     explicit StampSet(MarkPainter draw);
 
-    const MarkStamp &at(int phaseX, int phaseY);
-    void drawDirect(QPainter &painter, QPointF point) const { draw(painter, point); }
+    const MarkStamp& at(int phaseX, int phaseY);
+    void drawDirect(QPainter& painter, QPointF point) const { draw(painter, point); }
 
 private:
     MarkPainter draw;
@@ -62,4 +58,4 @@ private:
 };
 
 // Composites the stamp over target with its point's pixel at pixel, within clip only.
-void blendStamp(StampTarget target, const MarkStamp &stamp, QPoint pixel, const QRect &clip);
+void blendStamp(StampTarget target, const MarkStamp& stamp, QPoint pixel, const QRect& clip);

@@ -9,11 +9,10 @@ std::size_t parallelParts();
 
 // Runs work(0) .. work(parts - 1), part 0 on the calling thread and the others each on a
 // thread of its own, and returns once every part has finished.
-void runInParallel(std::size_t parts, const std::function<void(std::size_t part)> &work);
+void runInParallel(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
 // The first and one past the last of count items that part of parts takes, in order.
-struct PartRange
-{
+struct PartRange {
     std::size_t begin;
     std::size_t end;
 };

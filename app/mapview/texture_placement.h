@@ -21,18 +21,17 @@ QSize signalTextureSize(QSize picture, double signalSize);
 // against every picture placed before it took seconds. Once the view is full, a signal tries
 // all its candidates in vain, so each picture size also keeps a map of the corners already
 // blocked, which rejects most candidates with one bit.
-class PlacedTextures
-{
+class PlacedTextures {
 public:
-    void append(const QRectF &rect);
+    void append(const QRectF& rect);
     // No placed picture, grown by the clearance, overlaps rect (touching is allowed).
-    bool keepsClear(const QRectF &rect) const;
+    bool keepsClear(const QRectF& rect) const;
     // The blocked corners of pictures of that size in that area, made on first use.
-    const BlockedCorners &blockedCorners(QSize shown, QSizeF area) const;
+    const BlockedCorners& blockedCorners(QSize shown, QSizeF area) const;
 
 private:
     template <typename Visit>
-    static void forEachCell(const QRectF &rect, Visit &&visit);
+    static void forEachCell(const QRectF& rect, Visit&& visit);
 
     std::vector<QRectF> grown;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
@@ -44,4 +43,4 @@ private:
 // first of the candidate places around it that lies wholly in the area and keeps clear of
 // every picture already placed, or the last candidate when none does.
 QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF area,
-                          const PlacedTextures &placed);
+                          const PlacedTextures& placed);

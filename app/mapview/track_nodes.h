@@ -14,8 +14,7 @@
 // most half full: a network of a hundred thousand tracks is indexed and looked up hundreds of
 // thousands of times per new network and per frame, which a node-based map does several times
 // slower.
-class TrackNodeIndex
-{
+class TrackNodeIndex {
 public:
     TrackNodeIndex() = default;
     TrackNodeIndex(std::initializer_list<std::pair<std::uint64_t, std::size_t>> entries);
@@ -26,7 +25,7 @@ public:
     bool try_emplace(std::uint64_t id, std::size_t position);
 
     // The position of the id, or nullptr when it has none.
-    const std::size_t *find(std::uint64_t id) const;
+    const std::size_t* find(std::uint64_t id) const;
     std::size_t at(std::uint64_t id) const;
     bool contains(std::uint64_t id) const { return find(id) != nullptr; }
     std::size_t size() const { return count; }
@@ -34,8 +33,7 @@ public:
     float max_load_factor() const { return 0.5f; }
 
 private:
-    struct Slot
-    {
+    struct Slot {
         std::uint64_t id = 0;
         std::size_t position = vacant;
     };
@@ -49,23 +47,22 @@ private:
 
 // One link between two records, drawn as one segment: first names second, or both name each
 // other.
-struct LinkedPair
-{
+struct LinkedPair {
     std::uint32_t first;
     std::uint32_t second;
 };
 
 // Whole 40-byte records of the bytes, in their order; a shorter tail is ignored.
-std::vector<SdkTrackNode> decodeTrackNodes(const QByteArray &bytes);
+std::vector<SdkTrackNode> decodeTrackNodes(const QByteArray& bytes);
 
 // Refills index with the position of the first record of each id.
-void indexTrackNodes(const std::vector<SdkTrackNode> &nodes, TrackNodeIndex &index);
+void indexTrackNodes(const std::vector<SdkTrackNode>& nodes, TrackNodeIndex& index);
 
 // One entry per linked pair of records, whether one or both of them name the other, in record
 // order: a link back to a smaller id that the other record returns is left to that record.
-std::vector<LinkedPair> linkedPairs(const std::vector<SdkTrackNode> &nodes,
-                                    const TrackNodeIndex &index);
+std::vector<LinkedPair> linkedPairs(const std::vector<SdkTrackNode>& nodes,
+                                    const TrackNodeIndex& index);
 
 // One link count per record, each linked pair counted once.
 std::vector<std::uint32_t> countLinks(std::size_t recordCount,
-                                      const std::vector<LinkedPair> &pairs);
+                                      const std::vector<LinkedPair>& pairs);

@@ -14,17 +14,12 @@ namespace {
 
 constexpr int staleAfterMs = 1500;
 
-std::uint64_t parseHexId(const QString &text)
-{
-    return text.toULongLong(nullptr, 16);
-}
+std::uint64_t parseHexId(const QString& text) { return text.toULongLong(nullptr, 16); }
 
-} // namespace
+}  // namespace
 
-Backend::Backend(QObject *parent)
-    : QObject(parent)
-    , published(makeStatusData(QStringLiteral("Déconnecté")))
-{
+Backend::Backend(QObject* parent)
+    : QObject(parent), published(makeStatusData(QStringLiteral("Déconnecté"))) {
     staleTimer.setSingleShot(true);
     staleTimer.setInterval(staleAfterMs);
     connect(&staleTimer, &QTimer::timeout, this, &Backend::onStale);
@@ -32,25 +27,17 @@ Backend::Backend(QObject *parent)
     reader.start(QThread::InheritPriority);
 }
 
-Backend::~Backend()
-{
+Backend::~Backend() {
     // The reader closes its library session on its way out; there is no time limit.
     reader.requestInterruption();
     reader.wait();
 }
 
-QVariantMap Backend::data() const
-{
-    return published;
-}
+QVariantMap Backend::data() const { return published; }
 
-ReaderThread &Backend::readerThread()
-{
-    return reader;
-}
+ReaderThread& Backend::readerThread() { return reader; }
 
-void Backend::connectGame(QString pid)
-{
+void Backend::connectGame(QString pid) {
     const QString trimmed = pid.trimmed();
     std::uint64_t processId = 0;
     if (!trimmed.isEmpty()) {
@@ -68,15 +55,13 @@ void Backend::connectGame(QString pid)
     publish(makeStatusData(QStringLiteral("Connexion…")));
 }
 
-void Backend::disconnectGame()
-{
+void Backend::disconnectGame() {
     reader.request.exchange(0);
     staleTimer.stop();
     publish(makeStatusData(QStringLiteral("Déconnecté")));
 }
 
-void Backend::setView(int scope, QString station, QString track, int page)
-{
+void Backend::setView(int scope, QString station, QString track, int page) {
     const std::lock_guard lock(reader.viewLock);
     ++reader.view.viewRevision;
     reader.view.scope = std::clamp<int>(scope, view_scope::first, view_scope::last);
@@ -85,8 +70,7 @@ void Backend::setView(int scope, QString station, QString track, int page)
     reader.view.trackId = parseHexId(track);
 }
 
-void Backend::selectTrain(QString train)
-{
+void Backend::selectTrain(QString train) {
     const std::uint64_t id = parseHexId(train);
     {
         const std::lock_guard lock(reader.viewLock);
@@ -101,7 +85,7 @@ void Backend::selectTrain(QString train)
     const QString selectedId = id != 0 ? hexId(id) : QString();
     QString selectedTrack;
     QString selectedName;
-    for (const QVariant &entry : published.value(key::Trains).toList()) {
+    for (const QVariant& entry : published.value(key::Trains).toList()) {
         const QVariantMap trainMap = entry.toMap();
         if (trainMap.value(key::Id) == QVariant(selectedId)) {
             selectedTrack = trainMap.value(key::Track).toString();
@@ -115,44 +99,36 @@ void Backend::selectTrain(QString train)
     Q_EMIT changed();
 }
 
-void Backend::onReceived(std::uint64_t token, const QVariantMap &frame)
-{
+void Backend::onReceived(std::uint64_t token, const QVariantMap& frame) {
     reader.frameInFlight.exchange(false);
     const QString revisionKey = key::ViewRevision;
     if (frame.contains(revisionKey)) {
         const std::lock_guard lock(reader.viewLock);
-        if (frame.value(revisionKey).toULongLong() != reader.view.viewRevision)
-            return;
+        if (frame.value(revisionKey).toULongLong() != reader.view.viewRevision) return;
     }
-    if (token != reader.request.load())
-        return;
+    if (token != reader.request.load()) return;
 
     QVariantMap taken = frame;
-    const bool keepsPath = taken.value(key::Live).toBool()
-        && taken.value(key::PathAvailable).toBool()
-        && !taken.value(key::SelectedTrainId).toString().isEmpty();
-    if (!keepsPath)
-        resetPath(taken, false);
+    const bool keepsPath = taken.value(key::Live).toBool() &&
+                           taken.value(key::PathAvailable).toBool() &&
+                           !taken.value(key::SelectedTrainId).toString().isEmpty();
+    if (!keepsPath) resetPath(taken, false);
     staleTimer.stop();
-    if (taken.value(key::Live).toBool())
-        staleTimer.start();
+    if (taken.value(key::Live).toBool()) staleTimer.start();
     publish(taken);
 }
 
-void Backend::onStale()
-{
-    if (!published.value(key::Live).toBool())
-        return;
+void Backend::onStale() {
+    if (!published.value(key::Live).toBool()) return;
     resetPath(published, true);
     resetUsage(published, true);
     markSignalsStale(published, staleSignals);
     Q_EMIT changed();
 }
 
-void Backend::publish(const QVariantMap &replacement)
-{
+void Backend::publish(const QVariantMap& replacement) {
     published = replacement;
     Q_EMIT changed();
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -19,16 +19,16 @@ class Backend : public QObject {
     Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
 
 public:
-    explicit Backend(QObject *parent = nullptr);
+    explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
     QVariantMap data() const;
 
     // The reader thread and the state it shares with this controller; for the self-test
     // modes and the tests, which watch or feed its frames.
-    ReaderThread &readerThread();
+    ReaderThread& readerThread();
     // The timer that marks a live map stale; for the tests, which check how a frame arms it.
-    const QTimer &staleness() const { return staleTimer; }
+    const QTimer& staleness() const { return staleTimer; }
 
     // An empty or blank text asks for automatic detection of the game.
     Q_INVOKABLE void connectGame(QString pid);
@@ -41,15 +41,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void onReceived(std::uint64_t token, const QVariantMap &frame);
+    void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
-    void publish(const QVariantMap &replacement);
+    void publish(const QVariantMap& replacement);
 
     ReaderThread reader;
     QVariantMap published;
     std::uint64_t connectGeneration = 0;
     QTimer staleTimer;
-    StaleSignalMemo staleSignals; // the last staleness edit of the map view's signals
+    StaleSignalMemo staleSignals;  // the last staleness edit of the map view's signals
 };
 
-} // namespace quarro
+}  // namespace quarro

@@ -6,8 +6,7 @@
 
 namespace quarro {
 
-QVariantMap makeStatusData(const QString &status)
-{
+QVariantMap makeStatusData(const QString& status) {
     return QVariantMap{
         {key::Status, status},
         {key::Live, false},
@@ -35,14 +34,13 @@ QVariantMap makeStatusData(const QString &status)
     };
 }
 
-QString hexId(std::uint64_t id)
-{
+QString hexId(std::uint64_t id) {
     // Written digit by digit: a frame writes hundreds of thousands of ids, and formatting
     // through QString::arg and upper-casing the result costs several times as much.
     static constexpr char digits[] = "0123456789ABCDEF";
     constexpr int length = 16;
     QString text(length, Qt::Uninitialized);
-    QChar *out = text.data();
+    QChar* out = text.data();
     for (int position = length - 1; position >= 0; --position) {
         out[position] = QLatin1Char(digits[id & 0xF]);
         id >>= 4;
@@ -50,4 +48,4 @@ QString hexId(std::uint64_t id)
     return text;
 }
 
-} // namespace quarro
+}  // namespace quarro

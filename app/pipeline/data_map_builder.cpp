@@ -23,24 +23,23 @@ namespace {
 constexpr int tracksPerPage = 500;
 constexpr double kmhPerMetrePerSecond = 3.6;
 
-std::shared_ptr<const Snapshot> captureOn(SdkSession &session)
-{
+std::shared_ptr<const Snapshot> captureOn(SdkSession& session) {
     const std::lock_guard lock(session.captureLock);
     try {
-        std::shared_ptr<const Snapshot> snapshot = takeSnapshot(session.handle, session.recordSpares);
+        std::shared_ptr<const Snapshot> snapshot =
+            takeSnapshot(session.handle, session.recordSpares);
         session.recordSnapshot(snapshot);
         return snapshot;
-    } catch (const Exception &failure) {
+    } catch (const Exception& failure) {
         session.recordError(SdkError(failure.error));
         throw;
-    } catch (const std::exception &failure) {
+    } catch (const std::exception& failure) {
         session.recordError(SdkError{SdkStatus_InternalError, "capture", failure.what()});
         throw;
     }
 }
 
-QString stationName(const SdkStation &station)
-{
+QString stationName(const SdkStation& station) {
     QString name = textOf(fieldText(station.name));
     return name.isEmpty() ? QStringLiteral("Gare ") + hexId(station.id) : name;
 }
@@ -49,16 +48,13 @@ QString stationName(const SdkStation &station)
 // not depend on the view share the previous frame's entries where their records are unchanged.
 class Conversion {
 public:
-    Conversion(std::shared_ptr<const Snapshot> captured, const ViewRequest &view, const PreviousFrame &previous)
-        : snapshot(*captured)
-        , view(view)
-        , previous(previous)
-    {
+    Conversion(std::shared_ptr<const Snapshot> captured, const ViewRequest& view,
+               const PreviousFrame& previous)
+        : snapshot(*captured), view(view), previous(previous) {
         next.snapshot = std::move(captured);
     }
 
-    void convert(QVariantMap &output)
-    {
+    void convert(QVariantMap& output) {
         output[key::Stations] = stations();
         output[key::Trains] = trains();
         output[key::MapSignals] = signalsOnTracks();
@@ -80,39 +76,37 @@ public:
     PreviousFrame takeFrame() { return std::move(next); }
 
 private:
-    QVariantList stations()
-    {
-        const auto &records = snapshot.stationTable.records;
-        KeyedList<std::string_view> &list = next.stations;
+    QVariantList stations() {
+        const auto& records = snapshot.stationTable.records;
+        KeyedList<std::string_view>& list = next.stations;
         list.reserve(records.size());
-        for (const SdkStation &station : records)
-            list.append(previous.stations, bytesOf(station), [&] { return stationMap(station.id, stationName(station)); });
+        for (const SdkStation& station : records)
+            list.append(previous.stations, bytesOf(station),
+                        [&] { return stationMap(station.id, stationName(station)); });
         if (list.unchanged(previous.stations)) {
             next.stationNames = previous.stationNames;
         } else {
-            for (const SdkStation &station : records)
-                next.stationNames[station.id] = stationName(station); // a later record's name wins
+            for (const SdkStation& station : records)
+                next.stationNames[station.id] = stationName(station);  // a later record's name wins
         }
         return list.shared(previous.stations);
     }
 
-    std::string_view lineOf(const SdkTrain &train, std::size_t position) const
-    {
-        const SdkTrainService *service = snapshot.serviceTable.find(train.id, position);
+    std::string_view lineOf(const SdkTrain& train, std::size_t position) const {
+        const SdkTrainService* service = snapshot.serviceTable.find(train.id, position);
         if (service == nullptr || !hasFlag(service->flags, SdkTrainServiceFlag_LineResolved))
             return {};
         return fieldText(service->lineName);
     }
 
-    QVariantList trains()
-    {
-        const auto &records = snapshot.trainTable.records;
-        KeyedList<TrainKey> &list = next.trains;
+    QVariantList trains() {
+        const auto& records = snapshot.trainTable.records;
+        KeyedList<TrainKey>& list = next.trains;
         list.reserve(records.size());
         for (std::size_t position = 0; position < records.size(); ++position) {
-            const SdkTrain &train = records[position];
+            const SdkTrain& train = records[position];
             const std::string_view line = lineOf(train, position);
-            const QVariant &map = list.append(previous.trains, TrainKey{bytesOf(train), line},
+            const QVariant& map = list.append(previous.trains, TrainKey{bytesOf(train), line},
                                               [&] { return trainMap(train, line); });
             if (isPositioned(train)) {
                 trainsByTrack[train.track].append(map);
@@ -123,17 +117,16 @@ private:
     }
 
     // Counts the signals, groups them by track for the page and returns the map view's list.
-    QVariantList signalsOnTracks()
-    {
-        const auto &records = snapshot.signalTable.records;
-        KeyedList<MapSignalKey> &list = next.mapSignals;
+    QVariantList signalsOnTracks() {
+        const auto& records = snapshot.signalTable.records;
+        KeyedList<MapSignalKey>& list = next.mapSignals;
         list.reserve(records.size());
         for (std::size_t position = 0; position < records.size(); ++position) {
-            const SdkSignal &signal = records[position];
+            const SdkSignal& signal = records[position];
             const SignalRecords found{&signal, snapshot.signalStateTable.find(signal.id, position),
                                       snapshot.signalTextureTable.find(signal.id, position)};
-            const MapSignalKey key{signal.track, signal.kind, found.stateAvailable(), found.nativeState(),
-                                   found.texturePath()};
+            const MapSignalKey key{signal.track, signal.kind, found.stateAvailable(),
+                                   found.nativeState(), found.texturePath()};
             baliseCount += signal.kind == SignalKind_Balise ? 1 : 0;
             stateCount += key.stateAvailable ? 1 : 0;
             textureCount += key.texturePath.empty() ? 0 : 1;
@@ -143,37 +136,32 @@ private:
         return list.shared(previous.mapSignals);
     }
 
-    bool passesFilter(const SdkTrack &track) const
-    {
-        if (view.stationId != 0 && track.stationId != view.stationId)
-            return false;
+    bool passesFilter(const SdkTrack& track) const {
+        if (view.stationId != 0 && track.stationId != view.stationId) return false;
         switch (view.scope) {
-        case ViewScope::TracksWithTrains:
-            return trainsByTrack.contains(track.id);
-        case ViewScope::TracksWithSignals:
-            return signalsByTrack.contains(track.id);
-        case ViewScope::OneTrack:
-            return track.id == view.trackId;
-        default:
-            return true;
+            case ViewScope::TracksWithTrains:
+                return trainsByTrack.contains(track.id);
+            case ViewScope::TracksWithSignals:
+                return signalsByTrack.contains(track.id);
+            case ViewScope::OneTrack:
+                return track.id == view.trackId;
+            default:
+                return true;
         }
     }
 
     // The signal maps of one track; only the tracks of the page need them.
-    QVariantList signalsOf(std::uint64_t track) const
-    {
+    QVariantList signalsOf(std::uint64_t track) const {
         QVariantList list;
         const auto found = signalsByTrack.find(track);
         if (found != signalsByTrack.end()) {
             list.reserve(static_cast<qsizetype>(found->second.size()));
-            for (const SignalRecords &signal : found->second)
-                list.append(signalMap(signal));
+            for (const SignalRecords& signal : found->second) list.append(signalMap(signal));
         }
         return list;
     }
 
-    QVariantMap trackMap(const SdkTrack &track) const
-    {
+    QVariantMap trackMap(const SdkTrack& track) const {
         QString station = QStringLiteral("Hors gare");
         if (track.stationId != 0) {
             const auto found = next.stationNames.find(track.stationId);
@@ -190,12 +178,10 @@ private:
             .take();
     }
 
-    void writeTracks(QVariantMap &output) const
-    {
-        std::vector<const SdkTrack *> passing;
-        for (const SdkTrack &track : snapshot.trackTable.records) {
-            if (passesFilter(track))
-                passing.push_back(&track);
+    void writeTracks(QVariantMap& output) const {
+        std::vector<const SdkTrack*> passing;
+        for (const SdkTrack& track : snapshot.trackTable.records) {
+            if (passesFilter(track)) passing.push_back(&track);
         }
         const int filteredCount = static_cast<int>(passing.size());
         const int pages = std::max(1, (filteredCount + tracksPerPage - 1) / tracksPerPage);
@@ -210,32 +196,32 @@ private:
         output[key::Page] = page;
     }
 
-    QByteArray mapGeometry()
-    {
-        const auto &nodes = snapshot.nodeTable.records;
+    QByteArray mapGeometry() {
+        const auto& nodes = snapshot.nodeTable.records;
         const auto size = static_cast<qsizetype>(nodes.size() * sizeof(SdkTrackNode));
         // An empty table may have no storage at all, which memcmp must not be handed.
-        const bool unchanged = previous.geometry.size() == size
-            && (size == 0 || std::memcmp(previous.geometry.constData(), nodes.data(), static_cast<std::size_t>(size)) == 0);
-        next.geometry = unchanged ? previous.geometry : QByteArray(reinterpret_cast<const char *>(nodes.data()), size);
+        const bool unchanged =
+            previous.geometry.size() == size &&
+            (size == 0 || std::memcmp(previous.geometry.constData(), nodes.data(),
+                                      static_cast<std::size_t>(size)) == 0);
+        next.geometry = unchanged ? previous.geometry
+                                  : QByteArray(reinterpret_cast<const char*>(nodes.data()), size);
         return next.geometry;
     }
 
     // The train the view names when the snapshot has it; with none named, the first
     // positioned train. A named train the snapshot lacks selects nothing.
-    std::optional<SdkTrain> selectedTrain() const
-    {
-        const auto &records = snapshot.trainTable.records;
+    std::optional<SdkTrain> selectedTrain() const {
+        const auto& records = snapshot.trainTable.records;
         if (view.selectedTrainId != 0) {
-            const SdkTrain *named = snapshot.trainTable.find(view.selectedTrainId);
+            const SdkTrain* named = snapshot.trainTable.find(view.selectedTrainId);
             return named != nullptr ? std::optional(*named) : std::nullopt;
         }
         const auto first = std::find_if(records.begin(), records.end(), isPositioned);
         return first != records.end() ? std::optional(*first) : std::nullopt;
     }
 
-    void writeSelection(QVariantMap &output)
-    {
+    void writeSelection(QVariantMap& output) {
         const std::optional<SdkTrain> selected = selectedTrain();
         QVariantList mapPath;
         bool pathAvailable = false;
@@ -243,8 +229,7 @@ private:
             const auto path = snapshot.pathsByTrain.find(selected->id);
             pathAvailable = path != snapshot.pathsByTrain.end();
             if (pathAvailable) {
-                for (const SdkPathTrack track : path->second)
-                    mapPath.append(hexId(track));
+                for (const SdkPathTrack track : path->second) mapPath.append(hexId(track));
             }
         }
         output[key::PathSize] = QVariant::fromValue(static_cast<uint>(mapPath.size()));
@@ -261,9 +246,9 @@ private:
         output[key::UsageStale] = false;
     }
 
-    const Snapshot &snapshot;
-    const ViewRequest &view;
-    const PreviousFrame &previous;
+    const Snapshot& snapshot;
+    const ViewRequest& view;
+    const PreviousFrame& previous;
     PreviousFrame next;
     std::unordered_map<std::uint64_t, QVariantList> trainsByTrack;
     std::unordered_map<std::uint64_t, std::vector<SignalRecords>> signalsByTrack;
@@ -273,17 +258,17 @@ private:
     int positionedCount = 0;
 };
 
-} // namespace
+}  // namespace
 
-KeyedList<std::string_view> buildUsage(const std::optional<SdkTrain> &selected, QVariantMap &output,
-                                       const std::optional<std::vector<SdkTrackSpan>> &spans, const QString &listKey,
-                                       const QString &flagKey, bool selectedOnly,
-                                       const KeyedList<std::string_view> &previous)
-{
+KeyedList<std::string_view> buildUsage(const std::optional<SdkTrain>& selected, QVariantMap& output,
+                                       const std::optional<std::vector<SdkTrackSpan>>& spans,
+                                       const QString& listKey, const QString& flagKey,
+                                       bool selectedOnly,
+                                       const KeyedList<std::string_view>& previous) {
     KeyedList<std::string_view> list;
     if (spans) {
         list.reserve(selectedOnly ? 0 : spans->size());
-        for (const SdkTrackSpan &span : *spans) {
+        for (const SdkTrackSpan& span : *spans) {
             if (!selectedOnly || (selected && span.train == selected->id))
                 list.append(previous, bytesOf(span), [&] { return spanMap(span); });
         }
@@ -293,13 +278,13 @@ KeyedList<std::string_view> buildUsage(const std::optional<SdkTrain> &selected, 
     return list;
 }
 
-QVariantMap buildDataMap(SdkSession &session, std::uint32_t processId, const ViewRequest &view)
-{
+QVariantMap buildDataMap(SdkSession& session, std::uint32_t processId, const ViewRequest& view) {
     QElapsedTimer elapsed;
     elapsed.start();
     std::shared_ptr<const Snapshot> snapshot = captureOn(session);
 
-    QVariantMap output = makeStatusData(QStringLiteral("Connecté · PID ") + QString::number(processId));
+    QVariantMap output =
+        makeStatusData(QStringLiteral("Connecté · PID ") + QString::number(processId));
     output[key::Live] = true;
     Conversion conversion(std::move(snapshot), view, session.previousFrame);
     conversion.convert(output);
@@ -309,4 +294,4 @@ QVariantMap buildDataMap(SdkSession &session, std::uint32_t processId, const Vie
     return output;
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -9,11 +9,10 @@ namespace quarro {
 namespace {
 
 template <typename Edit>
-QVariantList editEach(const QVariantList &list, Edit edit)
-{
+QVariantList editEach(const QVariantList& list, Edit edit) {
     QVariantList edited;
     edited.reserve(list.size());
-    for (const QVariant &entry : list) {
+    for (const QVariant& entry : list) {
         QVariantMap map = entry.toMap();
         edit(map);
         edited.append(map);
@@ -21,8 +20,7 @@ QVariantList editEach(const QVariantList &list, Edit edit)
     return edited;
 }
 
-void markSignalMapStale(QVariantMap &signal)
-{
+void markSignalMapStale(QVariantMap& signal) {
     signal[key::Aspect] = QStringLiteral("Périmé");
     signal[key::SpecificState] = QString();
     signal[key::StateAvailable] = false;
@@ -30,18 +28,16 @@ void markSignalMapStale(QVariantMap &signal)
     signal[key::TexturePath] = QString();
 }
 
-} // namespace
+}  // namespace
 
-void resetPath(QVariantMap &data, bool stale)
-{
+void resetPath(QVariantMap& data, bool stale) {
     data[key::MapPath] = QVariantList();
     data[key::PathAvailable] = false;
     data[key::PathSize] = 0;
     data[key::PathStale] = stale;
 }
 
-void resetUsage(QVariantMap &data, bool stale)
-{
+void resetUsage(QVariantMap& data, bool stale) {
     data[key::MapReservations] = QVariantList();
     data[key::MapOccupations] = QVariantList();
     data[key::ReservationsAvailable] = false;
@@ -49,17 +45,15 @@ void resetUsage(QVariantMap &data, bool stale)
     data[key::UsageStale] = stale;
 }
 
-void markSignalsStale(QVariantMap &data)
-{
+void markSignalsStale(QVariantMap& data) {
     StaleSignalMemo memo;
     markSignalsStale(data, memo);
 }
 
-void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo)
-{
+void markSignalsStale(QVariantMap& data, StaleSignalMemo& memo) {
     const QString tracksKey = key::Tracks;
     const QString signalsKey = key::Signals;
-    data[tracksKey] = editEach(data.value(tracksKey).toList(), [&](QVariantMap &track) {
+    data[tracksKey] = editEach(data.value(tracksKey).toList(), [&](QVariantMap& track) {
         track[signalsKey] = editEach(track.value(signalsKey).toList(), markSignalMapStale);
     });
     const QString mapSignalsKey = key::MapSignals;
@@ -83,4 +77,4 @@ void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo)
     data[key::SignalTextureCount] = 0;
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -6,10 +6,10 @@
 namespace quarro {
 
 // Empties the calculated path; `stale` tells whether it was cleared for lack of fresh frames.
-void resetPath(QVariantMap &data, bool stale);
+void resetPath(QVariantMap& data, bool stale);
 
 // Empties reservations and occupations; `stale` as for the path.
-void resetUsage(QVariantMap &data, bool stale);
+void resetUsage(QVariantMap& data, bool stale);
 
 // The map view's signal list of the last staleness edit, before and after it. The reader shares
 // the maps of unchanged signals from frame to frame, so the next edit can take over the edited
@@ -20,9 +20,9 @@ struct StaleSignalMemo {
 };
 
 // Marks every signal state as out of date ("Périmé") and drops the textures.
-void markSignalsStale(QVariantMap &data);
+void markSignalsStale(QVariantMap& data);
 // The same, taking over what `memo` holds for unchanged map-view signals; `memo` then holds
 // this edit.
-void markSignalsStale(QVariantMap &data, StaleSignalMemo &memo);
+void markSignalsStale(QVariantMap& data, StaleSignalMemo& memo);
 
-} // namespace quarro
+}  // namespace quarro

@@ -11,59 +11,49 @@ namespace {
 
 constexpr double kmhPerMetrePerSecond = 3.6;
 
-QString kindText(std::uint32_t kind)
-{
+QString kindText(std::uint32_t kind) {
     switch (kind) {
-    case SignalKind_OneWay:
-        return QStringLiteral("Sens unique");
-    case SignalKind_PlatformStop:
-        return QStringLiteral("Arrêt quai");
-    case SignalKind_Balise:
-        return QStringLiteral("Balise");
-    case SignalKind_Path:
-        return QStringLiteral("Chemin");
-    case SignalKind_NoWay:
-        return QStringLiteral("Interdiction");
-    case SignalKind_Marker:
-        return QStringLiteral("Repère");
-    default:
-        return QStringLiteral("Inconnu");
+        case SignalKind_OneWay:
+            return QStringLiteral("Sens unique");
+        case SignalKind_PlatformStop:
+            return QStringLiteral("Arrêt quai");
+        case SignalKind_Balise:
+            return QStringLiteral("Balise");
+        case SignalKind_Path:
+            return QStringLiteral("Chemin");
+        case SignalKind_NoWay:
+            return QStringLiteral("Interdiction");
+        case SignalKind_Marker:
+            return QStringLiteral("Repère");
+        default:
+            return QStringLiteral("Inconnu");
     }
 }
 
-QString specificStateOf(const SdkSignalState *state)
-{
-    if (state == nullptr || !hasFlag(state->flags, SdkSignalStateFlag_KeysValid))
-        return QString();
-    return textOf(fieldText(state->textureSetKey)) + QLatin1Char(':') + textOf(fieldText(state->stateKey));
+QString specificStateOf(const SdkSignalState* state) {
+    if (state == nullptr || !hasFlag(state->flags, SdkSignalStateFlag_KeysValid)) return QString();
+    return textOf(fieldText(state->textureSetKey)) + QLatin1Char(':') +
+           textOf(fieldText(state->stateKey));
 }
 
-} // namespace
+}  // namespace
 
-bool SignalRecords::stateAvailable() const
-{
+bool SignalRecords::stateAvailable() const {
     return state != nullptr && hasFlag(state->flags, SdkSignalStateFlag_StateValid);
 }
 
-std::int32_t SignalRecords::nativeState() const
-{
-    return stateAvailable() ? state->state : 0;
-}
+std::int32_t SignalRecords::nativeState() const { return stateAvailable() ? state->state : 0; }
 
-std::string_view SignalRecords::texturePath() const
-{
-    if (texture == nullptr || !hasFlag(texture->flags, SdkSignalTextureFlag_FileExists))
-        return {};
+std::string_view SignalRecords::texturePath() const {
+    if (texture == nullptr || !hasFlag(texture->flags, SdkSignalTextureFlag_FileExists)) return {};
     return fieldText(texture->texturePath);
 }
 
-QVariantMap stationMap(std::uint64_t id, const QString &name)
-{
+QVariantMap stationMap(std::uint64_t id, const QString& name) {
     return OrderedMapWriter().add(key::Id, hexId(id)).add(key::Name, name).take();
 }
 
-QVariantMap trainMap(const SdkTrain &train, std::string_view line)
-{
+QVariantMap trainMap(const SdkTrain& train, std::string_view line) {
     const bool positioned = isPositioned(train);
     const bool speedAvailable = hasFlag(train.flags, SdkTrainFlag_SpeedAvailable);
     return OrderedMapWriter()
@@ -75,19 +65,20 @@ QVariantMap trainMap(const SdkTrain &train, std::string_view line)
         .add(key::Positioned, positioned)
         .add(key::Speed, speedAvailable ? train.speed * kmhPerMetrePerSecond : 0.0)
         .add(key::SpeedAvailable, speedAvailable)
-        .add(key::SpeedDefaulted, speedAvailable && hasFlag(train.flags, SdkTrainFlag_SpeedDefaulted))
+        .add(key::SpeedDefaulted,
+             speedAvailable && hasFlag(train.flags, SdkTrainFlag_SpeedDefaulted))
         .add(key::Track, positioned ? hexId(train.track) : QString())
         .take();
 }
 
-QVariantMap signalMap(const SignalRecords &records)
-{
-    const SdkSignal &signal = *records.signal;
+QVariantMap signalMap(const SignalRecords& records) {
+    const SdkSignal& signal = *records.signal;
     const bool stateAvailable = records.stateAvailable();
     const QString texturePath = textOf(records.texturePath());
     return OrderedMapWriter()
-        .add(key::Aspect, stateAvailable ? QStringLiteral("État natif %1").arg(records.nativeState())
-                                                      : QStringLiteral("Inconnu"))
+        .add(key::Aspect, stateAvailable
+                              ? QStringLiteral("État natif %1").arg(records.nativeState())
+                              : QStringLiteral("Inconnu"))
         .add(key::Balise, signal.kind == SignalKind_Balise)
         .add(key::Direction, signal.direction)
         .add(key::Fraction, signal.fraction)
@@ -102,9 +93,8 @@ QVariantMap signalMap(const SignalRecords &records)
         .take();
 }
 
-QVariantMap mapSignalMap(const SignalRecords &records)
-{
-    const SdkSignal &signal = *records.signal;
+QVariantMap mapSignalMap(const SignalRecords& records) {
+    const SdkSignal& signal = *records.signal;
     return OrderedMapWriter()
         .add(key::Balise, signal.kind == SignalKind_Balise)
         .add(key::Marker, signal.kind == SignalKind_Marker)
@@ -115,8 +105,7 @@ QVariantMap mapSignalMap(const SignalRecords &records)
         .take();
 }
 
-QVariantMap spanMap(const SdkTrackSpan &span)
-{
+QVariantMap spanMap(const SdkTrackSpan& span) {
     return OrderedMapWriter()
         .add(key::Begin, span.begin)
         .add(key::End, span.end)
@@ -125,4 +114,4 @@ QVariantMap spanMap(const SdkTrackSpan &span)
         .take();
 }
 
-} // namespace quarro
+}  // namespace quarro

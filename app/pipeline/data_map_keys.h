@@ -66,4 +66,4 @@ inline const QString Updated = QStringLiteral("updated");
 inline const QString UsageStale = QStringLiteral("usageStale");
 inline const QString ViewRevision = QStringLiteral("viewRevision");
 
-} // namespace quarro::key
+}  // namespace quarro::key

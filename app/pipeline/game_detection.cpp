@@ -4,13 +4,13 @@
 
 namespace quarro {
 
-std::uint32_t chooseGameProcess(const std::optional<std::vector<RunningProcess>> &processes)
-{
+std::uint32_t chooseGameProcess(const std::optional<std::vector<RunningProcess>>& processes) {
     int matches = 0;
     std::uint32_t found = 0;
     if (processes) {
-        for (const RunningProcess &process : *processes) {
-            if (process.executableName.compare(QLatin1String("Brannock.exe"), Qt::CaseInsensitive) == 0) {
+        for (const RunningProcess& process : *processes) {
+            if (process.executableName.compare(QLatin1String("Brannock.exe"),
+                                               Qt::CaseInsensitive) == 0) {
                 ++matches;
                 found = process.id;
             }
@@ -21,9 +21,6 @@ std::uint32_t chooseGameProcess(const std::optional<std::vector<RunningProcess>>
     return found;
 }
 
-std::uint32_t findGameProcess()
-{
-    return chooseGameProcess(runningProcesses());
-}
+std::uint32_t findGameProcess() { return chooseGameProcess(runningProcesses()); }
 
-} // namespace quarro
+}  // namespace quarro

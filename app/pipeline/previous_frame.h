@@ -23,10 +23,9 @@ namespace quarro {
 
 // The bytes of a record, to compare it whole with another.
 template <typename Record>
-std::string_view bytesOf(const Record &record)
-{
+std::string_view bytesOf(const Record& record) {
     static_assert(std::is_trivially_copyable_v<Record>);
-    return std::string_view(reinterpret_cast<const char *>(&record), sizeof record);
+    return std::string_view(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 // The entries of one list, each with what it was made from. Keys may point into the
@@ -35,10 +34,9 @@ template <typename Key>
 struct KeyedList {
     std::vector<Key> keys;
     QVariantList values;
-    std::size_t reused = 0; // entries taken over from the previous list
+    std::size_t reused = 0;  // entries taken over from the previous list
 
-    void reserve(std::size_t size)
-    {
+    void reserve(std::size_t size) {
         keys.reserve(size);
         values.reserve(static_cast<qsizetype>(size));
     }
@@ -46,8 +44,7 @@ struct KeyedList {
     // Appends the entry for `key`: the one `previous` made from an equal key at the same
     // position, else a new one from `make`.
     template <typename Make>
-    const QVariant &append(const KeyedList &previous, Key key, Make make)
-    {
+    const QVariant& append(const KeyedList& previous, Key key, Make make) {
         const std::size_t position = keys.size();
         if (position < previous.keys.size() && previous.keys[position] == key) {
             values.append(previous.values[static_cast<qsizetype>(position)]);
@@ -60,14 +57,12 @@ struct KeyedList {
     }
 
     // Every entry was taken over, and the previous list had no more.
-    bool unchanged(const KeyedList &previous) const
-    {
+    bool unchanged(const KeyedList& previous) const {
         return reused == keys.size() && reused == previous.keys.size();
     }
 
     // The list to publish: the previous one itself when nothing changed.
-    QVariantList shared(const KeyedList &previous) const
-    {
+    QVariantList shared(const KeyedList& previous) const {
         return unchanged(previous) ? previous.values : values;
     }
 };
@@ -76,7 +71,7 @@ struct KeyedList {
 struct TrainKey {
     std::string_view record;
     std::string_view line;
-    bool operator==(const TrainKey &) const = default;
+    bool operator==(const TrainKey&) const = default;
 };
 
 // The inputs of a map-signal map.
@@ -86,7 +81,7 @@ struct MapSignalKey {
     bool stateAvailable = false;
     std::int32_t state = 0;
     std::string_view texturePath;
-    bool operator==(const MapSignalKey &) const = default;
+    bool operator==(const MapSignalKey&) const = default;
 };
 
 using StationNames = std::unordered_map<std::uint64_t, QString>;
@@ -102,4 +97,4 @@ struct PreviousFrame {
     QByteArray geometry;
 };
 
-} // namespace quarro
+}  // namespace quarro

@@ -10,8 +10,7 @@ namespace {
 
 class SteadyReaderClock final : public ReaderClock {
 public:
-    std::int64_t nowMs() override
-    {
+    std::int64_t nowMs() override {
         const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
         return std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
     }
@@ -19,12 +18,11 @@ public:
     void sleepMs(std::int64_t ms) override { QThread::msleep(static_cast<unsigned long>(ms)); }
 };
 
-} // namespace
+}  // namespace
 
-ReaderClock &steadyReaderClock()
-{
+ReaderClock& steadyReaderClock() {
     static SteadyReaderClock clock;
     return clock;
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -14,6 +14,6 @@ public:
     virtual void sleepMs(std::int64_t ms) = 0;
 };
 
-ReaderClock &steadyReaderClock();
+ReaderClock& steadyReaderClock();
 
-} // namespace quarro
+}  // namespace quarro

@@ -22,26 +22,25 @@ constexpr std::int64_t cyclePeriodMs = 250;
 constexpr std::int64_t shortestSleepMs = 20;
 constexpr std::int64_t sleepWithoutSessionMs = 1000;
 
-void checkLibraryVersion()
-{
+void checkLibraryVersion() {
     SdkVersion version{};
     version.size = sizeof version;
     checkStatus(QuarroInternal_GetVersion(&version), "GetVersion");
-    if (version.abi != HALVORNE_SDK_ABI || version.major != HALVORNE_SDK_VERSION_MAJOR
-        || version.minor != HALVORNE_SDK_VERSION_MINOR)
+    if (version.abi != HALVORNE_SDK_ABI || version.major != HALVORNE_SDK_VERSION_MAJOR ||
+        version.minor != HALVORNE_SDK_VERSION_MINOR)
         checkStatus(SdkStatus_InvalidArgument, "HalvorneSDK 0.7.x required");
 }
 
 // A holder that fails before the library filled its handle goes without any library call.
-std::unique_ptr<SdkSession> openSession(std::uint32_t processId)
-{
+std::unique_ptr<SdkSession> openSession(std::uint32_t processId) {
     auto session = std::make_unique<SdkSession>(processId);
     checkLibraryVersion();
-    checkStatus(QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, processId, &session->handle), "OpenProcess");
+    checkStatus(QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, processId, &session->handle),
+                "OpenProcess");
     return session;
 }
 
-} // namespace
+}  // namespace
 
 // What the loop keeps from one cycle to the next.
 struct ReaderLoopState {
@@ -51,14 +50,9 @@ struct ReaderLoopState {
     int framesUnderToken = 0;
 };
 
-ReaderThread::ReaderThread(QObject *parent, ReaderClock &clock)
-    : QThread(parent)
-    , clock(clock)
-{
-}
+ReaderThread::ReaderThread(QObject* parent, ReaderClock& clock) : QThread(parent), clock(clock) {}
 
-void ReaderThread::run()
-{
+void ReaderThread::run() {
     ReaderLoopState state;
     while (!isInterruptionRequested()) {
         const std::int64_t cycleStart = clock.nowMs();
@@ -68,22 +62,20 @@ void ReaderThread::run()
             state.framesUnderToken = 0;
             state.processId = 0;
         }
-        if (token != 0 && !frameInFlight.load())
-            runCycle(token, state);
+        if (token != 0 && !frameInFlight.load()) runCycle(token, state);
         // A plain sleep: an interruption request is only noticed at the top of the next cycle.
-        clock.sleepMs(state.session ? std::max(shortestSleepMs, cyclePeriodMs - (clock.nowMs() - cycleStart))
-                                    : sleepWithoutSessionMs);
+        clock.sleepMs(state.session
+                          ? std::max(shortestSleepMs, cyclePeriodMs - (clock.nowMs() - cycleStart))
+                          : sleepWithoutSessionMs);
         state.previousToken = token;
     }
 }
 
-void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState &state)
-{
+void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState& state) {
     try {
         if (!state.session) {
             std::uint32_t processId = static_cast<std::uint32_t>(token);
-            if (processId == 0)
-                processId = findGameProcess();
+            if (processId == 0) processId = findGameProcess();
             state.session = openSession(processId);
             state.processId = processId;
         }
@@ -94,17 +86,17 @@ void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState &state)
         }
         const QVariantMap data = buildDataMap(*state.session, state.processId, request);
         if (state.framesUnderToken == 0) {
-            qInfo() << "SDK snapshot:" << data.value(key::TrainCount)
-                    << data.value(key::TrackCount) << data.value(key::SignalCount);
+            qInfo() << "SDK snapshot:" << data.value(key::TrainCount) << data.value(key::TrackCount)
+                    << data.value(key::SignalCount);
         }
         ++state.framesUnderToken;
         frameInFlight.store(true);
         Q_EMIT received(token, data);
-    } catch (const std::exception &failure) {
+    } catch (const std::exception& failure) {
         state.session.reset();
         frameInFlight.store(true);
         Q_EMIT received(token, makeStatusData(QString::fromUtf8(failure.what())));
     }
 }
 
-} // namespace quarro
+}  // namespace quarro

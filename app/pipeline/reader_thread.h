@@ -20,13 +20,13 @@ class ReaderThread : public QThread {
     Q_OBJECT
 
 public:
-    explicit ReaderThread(QObject *parent = nullptr, ReaderClock &clock = steadyReaderClock());
+    explicit ReaderThread(QObject* parent = nullptr, ReaderClock& clock = steadyReaderClock());
 
     // Connection generation in the high half, process id in the low half; 0 is disconnected,
     // process id 0 asks for detection of the game.
     std::atomic<std::uint64_t> request{0};
     std::mutex viewLock;
-    ViewRequest view; // guarded by viewLock
+    ViewRequest view;  // guarded by viewLock
     // Set just before a frame is handed over, cleared by its receiver: at most one is pending.
     std::atomic<bool> frameInFlight{false};
 
@@ -39,9 +39,9 @@ protected:
 private:
     // Opens a session when there is none, then captures and hands over one frame; every
     // failure closes the session and hands over a status map instead.
-    void runCycle(std::uint64_t token, ReaderLoopState &state);
+    void runCycle(std::uint64_t token, ReaderLoopState& state);
 
-    ReaderClock &clock;
+    ReaderClock& clock;
 };
 
-} // namespace quarro
+}  // namespace quarro

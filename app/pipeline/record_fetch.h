@@ -16,49 +16,50 @@
 namespace quarro {
 
 template <typename Record>
-using SnapshotCopy = SdkStatus (*)(SnapshotHandle, Record *, std::uint32_t, std::uint32_t *);
+using SnapshotCopy = SdkStatus (*)(SnapshotHandle, Record*, std::uint32_t, std::uint32_t*);
 
 template <typename Record>
-using TrainCopy = SdkStatus (*)(SnapshotHandle, std::uint64_t, Record *, std::uint32_t, std::uint32_t *);
+using TrainCopy = SdkStatus (*)(SnapshotHandle, std::uint64_t, Record*, std::uint32_t,
+                                std::uint32_t*);
 
 // Count query, then one copy into zero-filled storage of exactly that count (in `storage`
 // when it has room). An absent result means the library reported the kind unavailable
 // (status 8 on the count query); every other failure, and any failure of the copy itself,
 // throws.
 template <typename Record, typename Copy>
-std::optional<std::vector<Record>> fetchCounted(Copy copy, const char *call, std::vector<Record> storage = {})
-{
+std::optional<std::vector<Record>> fetchCounted(Copy copy, const char* call,
+                                                std::vector<Record> storage = {}) {
     static_assert(std::is_trivially_copyable_v<Record>);
     std::uint32_t count = 0;
     const SdkStatus status = copy(nullptr, 0, &count);
-    if (status == SdkStatus_DataUnavailable)
-        return std::nullopt;
+    if (status == SdkStatus_DataUnavailable) return std::nullopt;
     checkStatus(status, call);
     std::vector<Record> records = std::move(storage);
     records.resize(count);
     if (count != 0) {
         // Storage left by an earlier capture still holds its records.
-        std::memset(static_cast<void *>(records.data()), 0, count * sizeof(Record));
+        std::memset(static_cast<void*>(records.data()), 0, count * sizeof(Record));
         checkStatus(copy(records.data(), count, &count), call);
     }
     return records;
 }
 
 template <typename Record>
-std::optional<std::vector<Record>> fetchRecords(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call,
-                                                std::vector<Record> storage = {})
-{
+std::optional<std::vector<Record>> fetchRecords(SnapshotCopy<Record> copy, SnapshotHandle snapshot,
+                                                const char* call,
+                                                std::vector<Record> storage = {}) {
     return fetchCounted<Record>(
-        [&](Record *dst, std::uint32_t capacity, std::uint32_t *count) { return copy(snapshot, dst, capacity, count); },
+        [&](Record* dst, std::uint32_t capacity, std::uint32_t* count) {
+            return copy(snapshot, dst, capacity, count);
+        },
         call, std::move(storage));
 }
 
 template <typename Record>
-std::optional<std::vector<Record>> fetchRecords(TrainCopy<Record> copy, SnapshotHandle snapshot, std::uint64_t train,
-                                                const char *call)
-{
+std::optional<std::vector<Record>> fetchRecords(TrainCopy<Record> copy, SnapshotHandle snapshot,
+                                                std::uint64_t train, const char* call) {
     return fetchCounted<Record>(
-        [&](Record *dst, std::uint32_t capacity, std::uint32_t *count) {
+        [&](Record* dst, std::uint32_t capacity, std::uint32_t* count) {
             return copy(snapshot, train, dst, capacity, count);
         },
         call);
@@ -67,16 +68,15 @@ std::optional<std::vector<Record>> fetchRecords(TrainCopy<Record> copy, Snapshot
 // A kind the snapshot cannot do without: unavailable is an error like any other. The table
 // reuses the storage and the index a released snapshot left, when `spares` has them.
 template <typename Record>
-IdTable<Record> buildIdTable(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char *call,
-                             RecordSpares *spares)
-{
+IdTable<Record> buildIdTable(SnapshotCopy<Record> copy, SnapshotHandle snapshot, const char* call,
+                             RecordSpares* spares) {
     IdTable<Record> table = spares ? spares->take<Record>() : IdTable<Record>{};
-    std::optional<std::vector<Record>> records = fetchRecords(copy, snapshot, call, std::move(table.records));
-    if (!records)
-        checkStatus(SdkStatus_DataUnavailable, call);
+    std::optional<std::vector<Record>> records =
+        fetchRecords(copy, snapshot, call, std::move(table.records));
+    if (!records) checkStatus(SdkStatus_DataUnavailable, call);
     table.records = std::move(*records);
     reindex(table);
     return table;
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -20,21 +20,20 @@ class RecordSpares {
 public:
     // One table of `Record` with the storage and the index a released snapshot left, or empty.
     template <typename Record>
-    IdTable<Record> take()
-    {
+    IdTable<Record> take() {
         const std::lock_guard guard(lock);
         return std::move(std::get<IdTable<Record>>(spares));
     }
 
     // Keeps every record table of a snapshot that is being released.
-    void keep(Snapshot &released);
+    void keep(Snapshot& released);
 
 private:
     std::mutex lock;
-    std::tuple<IdTable<SdkTrain>, IdTable<SdkTrainService>, IdTable<SdkTrainDetail>, IdTable<SdkTrack>,
-               IdTable<SdkStation>, IdTable<SdkSignal>, IdTable<SdkTrackNode>, IdTable<SdkSignalState>,
-               IdTable<SdkSignalTexture>>
+    std::tuple<IdTable<SdkTrain>, IdTable<SdkTrainService>, IdTable<SdkTrainDetail>,
+               IdTable<SdkTrack>, IdTable<SdkStation>, IdTable<SdkSignal>, IdTable<SdkTrackNode>,
+               IdTable<SdkSignalState>, IdTable<SdkSignalTexture>>
         spares;
 };
 
-} // namespace quarro
+}  // namespace quarro

@@ -15,34 +15,32 @@ namespace {
 // and the object's destruction at exit leaves it loaded.
 QLibrary processLibrary;
 
-bool versionAccepted(QFunctionPointer getVersionAddress)
-{
-    if (getVersionAddress == nullptr)
-        return false;
+bool versionAccepted(QFunctionPointer getVersionAddress) {
+    if (getVersionAddress == nullptr) return false;
     SdkVersion version{};
     version.size = sizeof(SdkVersion);
-    const auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(getVersionAddress);
+    const auto getVersion =
+        reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(getVersionAddress);
     const SdkStatus status = getVersion(&version);
-    return status == SdkStatus_Ok && version.abi == HALVORNE_SDK_ABI && version.major == HALVORNE_SDK_VERSION_MAJOR
-        && version.minor == HALVORNE_SDK_VERSION_MINOR;
+    return status == SdkStatus_Ok && version.abi == HALVORNE_SDK_ABI &&
+           version.major == HALVORNE_SDK_VERSION_MAJOR &&
+           version.minor == HALVORNE_SDK_VERSION_MINOR;
 }
 
 // Why the library file cannot be loaded, in the words the loader's own refusals use, or an
 // empty text once it is loaded. A file that is missing or no whole library for this platform
 // is refused before the loader sees it: the loader would guess at other names and report the
 // last guess, or map a file cut short and crash on the first missing page.
-QString loadFailure(QLibrary &library)
-{
+QString loadFailure(QLibrary& library) {
     const QString path = library.fileName();
     if (const QString problem = sharedLibraryFileProblem(path); !problem.isEmpty())
         return QStringLiteral("Cannot load library %1: (%2)").arg(path, problem);
     return library.load() ? QString() : library.errorString();
 }
 
-} // namespace
+}  // namespace
 
-bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, QString &error)
-{
+bool bindSdk(QLibrary& library, const QString& directory, SdkEntryTable& table, QString& error) {
     library.setFileName(directory + QLatin1Char('/') + QLatin1String(sdkFileName));
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (const QString failure = loadFailure(library); !failure.isEmpty()) {
@@ -52,13 +50,14 @@ bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, 
 
     // Called through the address just resolved: the table is not filled before the check.
     if (!versionAccepted(library.resolve(sdkEntryName(SdkEntry::GetVersion)))) {
-        error = QStringLiteral("SDK incompatible : ce Orvel nécessite HalvorneSDK 0.7.x (pont 2). "
-                               "Réinstallez le paquet depuis HLV Hub.");
+        error = QStringLiteral(
+            "SDK incompatible : ce Orvel nécessite HalvorneSDK 0.7.x (pont 2). "
+            "Réinstallez le paquet depuis HLV Hub.");
         return false;
     }
 
     for (std::size_t index = 0; index < sdkEntryCount; ++index) {
-        const char *name = sdkEntryName(static_cast<SdkEntry>(index));
+        const char* name = sdkEntryName(static_cast<SdkEntry>(index));
         table[index] = library.resolve(name);
         if (table[index] == nullptr) {
             error = QStringLiteral("SDK incomplet : ") + QLatin1String(name);
@@ -68,9 +67,8 @@ bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, 
     return true;
 }
 
-bool loadSdk(QString &error)
-{
+bool loadSdk(QString& error) {
     return bindSdk(processLibrary, QCoreApplication::applicationDirPath(), sdkEntryTable(), error);
 }
 
-} // namespace quarro
+}  // namespace quarro

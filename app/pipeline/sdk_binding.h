@@ -18,9 +18,9 @@ inline constexpr char sdkFileName[] = "libHalvorneSDK.so";
 // Binds the library once at start-up, before any other thread or window exists: loads it
 // from the application's directory, checks its version and fills the table the forwarding
 // functions use. On failure `error` holds the text to show and the process must end.
-bool loadSdk(QString &error);
+bool loadSdk(QString& error);
 
 // The binding itself, with the directory, the library object and the table as parameters.
-bool bindSdk(QLibrary &library, const QString &directory, SdkEntryTable &table, QString &error);
+bool bindSdk(QLibrary& library, const QString& directory, SdkEntryTable& table, QString& error);
 
-} // namespace quarro
+}  // namespace quarro

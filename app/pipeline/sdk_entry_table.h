@@ -24,10 +24,10 @@ using SdkEntryTable = std::array<QFunctionPointer, sdkEntryCount>;
 // The function type of an entry, as the library declares it.
 template <SdkEntry entry>
 struct SdkEntrySignature;
-#define QUARRO_SDK_ENTRY_SIGNATURE(name, result, parameters, arguments)                                      \
-    template <>                                                                                              \
-    struct SdkEntrySignature<SdkEntry::name> {                                                               \
-        using type = result(*) parameters;                                                                   \
+#define QUARRO_SDK_ENTRY_SIGNATURE(name, result, parameters, arguments) \
+    template <>                                                         \
+    struct SdkEntrySignature<SdkEntry::name> {                          \
+        using type = result(*) parameters;                              \
     };
 HALVORNE_SDK_APP_ENTRIES(QUARRO_SDK_ENTRY_SIGNATURE)
 #undef QUARRO_SDK_ENTRY_SIGNATURE
@@ -36,17 +36,17 @@ template <SdkEntry entry>
 using SdkEntryFunction = typename SdkEntrySignature<entry>::type;
 
 // The full export name of an entry ("QuarroInternal_CopyTracks").
-const char *sdkEntryName(SdkEntry entry);
+const char* sdkEntryName(SdkEntry entry);
 
 // The process-wide table the forwarding functions jump through. Written once by the binding
 // before any other thread exists, only read afterwards.
-SdkEntryTable &sdkEntryTable();
+SdkEntryTable& sdkEntryTable();
 
 // The library function an entry of the process-wide table leads to.
 template <SdkEntry entry>
-SdkEntryFunction<entry> sdkEntryTarget()
-{
-    return reinterpret_cast<SdkEntryFunction<entry>>(sdkEntryTable()[static_cast<std::size_t>(entry)]);
+SdkEntryFunction<entry> sdkEntryTarget() {
+    return reinterpret_cast<SdkEntryFunction<entry>>(
+        sdkEntryTable()[static_cast<std::size_t>(entry)]);
 }
 
-} // namespace quarro
+}  // namespace quarro

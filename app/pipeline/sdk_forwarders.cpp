@@ -6,12 +6,11 @@
 
 extern "C" {
 
-#define QUARRO_SDK_FORWARDER(name, result, parameters, arguments)                                            \
-    result QuarroInternal_##name parameters                                                                  \
-    {                                                                                                        \
-        return quarro::sdkEntryTarget<quarro::SdkEntry::name>() arguments;                                   \
+#define QUARRO_SDK_FORWARDER(name, result, parameters, arguments)          \
+    result QuarroInternal_##name parameters {                              \
+        return quarro::sdkEntryTarget<quarro::SdkEntry::name>() arguments; \
     }
 HALVORNE_SDK_APP_ENTRIES(QUARRO_SDK_FORWARDER)
 #undef QUARRO_SDK_FORWARDER
 
-} // extern "C"
+}  // extern "C"

@@ -4,31 +4,24 @@
 
 namespace quarro {
 
-SdkSession::SdkSession(std::uint32_t processId)
-    : processId(processId)
-{
-}
+SdkSession::SdkSession(std::uint32_t processId) : processId(processId) {}
 
-SdkSession::~SdkSession()
-{
+SdkSession::~SdkSession() {
     if (handle != 0)
-        QuarroInternal_CloseSession(handle); // nothing is left to do about a failed close
+        QuarroInternal_CloseSession(handle);  // nothing is left to do about a failed close
 }
 
-void SdkSession::recordSnapshot(std::shared_ptr<const Snapshot> snapshot)
-{
+void SdkSession::recordSnapshot(std::shared_ptr<const Snapshot> snapshot) {
     const std::lock_guard lock(stateLock);
     latestSnapshot = std::move(snapshot);
     lastError.reset();
     processExited = 0;
 }
 
-void SdkSession::recordError(SdkError &&error)
-{
+void SdkSession::recordError(SdkError&& error) {
     const std::lock_guard lock(stateLock);
-    if (error.status == SdkStatus_ProcessExited)
-        processExited = 1;
+    if (error.status == SdkStatus_ProcessExited) processExited = 1;
     lastError = std::move(error);
 }
 
-} // namespace quarro
+}  // namespace quarro

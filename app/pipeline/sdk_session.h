@@ -19,18 +19,18 @@ namespace quarro {
 struct SdkSession {
     explicit SdkSession(std::uint32_t processId);
     ~SdkSession();
-    SdkSession(const SdkSession &) = delete;
-    SdkSession &operator=(const SdkSession &) = delete;
+    SdkSession(const SdkSession&) = delete;
+    SdkSession& operator=(const SdkSession&) = delete;
 
     // Under stateLock: the new snapshot becomes the latest, and the error state is cleared.
     void recordSnapshot(std::shared_ptr<const Snapshot> snapshot);
     // Under stateLock: the error replaces the last one; status 11 marks the process ended.
-    void recordError(SdkError &&error);
+    void recordError(SdkError&& error);
 
-    SessionHandle handle = 0; // filled by QuarroInternal_OpenProcess
+    SessionHandle handle = 0;  // filled by QuarroInternal_OpenProcess
     const std::uint32_t processId;
     std::mutex stateLock;
-    std::mutex captureLock; // held for one capture and the recording of its outcome
+    std::mutex captureLock;  // held for one capture and the recording of its outcome
     std::shared_ptr<const Snapshot> latestSnapshot;
     std::optional<SdkError> lastError;
     std::int32_t processExited = 0;
@@ -40,4 +40,4 @@ struct SdkSession {
     const std::shared_ptr<RecordSpares> recordSpares = std::make_shared<RecordSpares>();
 };
 
-} // namespace quarro
+}  // namespace quarro

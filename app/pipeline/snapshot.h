@@ -30,8 +30,8 @@ struct Snapshot {
     IdTable<SdkSignalState> signalStateTable;
     IdTable<SdkSignalTexture> signalTextureTable;
     ByIdMap<std::vector<SdkPathTrack>> pathsByTrain;
-    std::optional<std::vector<SdkTrackSpan>> reservations; // absent: not captured
-    std::optional<std::vector<SdkTrackSpan>> occupations;  // absent: not captured
+    std::optional<std::vector<SdkTrackSpan>> reservations;  // absent: not captured
+    std::optional<std::vector<SdkTrackSpan>> occupations;   // absent: not captured
 };
 
-} // namespace quarro
+}  // namespace quarro

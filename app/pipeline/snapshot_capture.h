@@ -14,6 +14,6 @@ namespace quarro {
 // failed library call; allocation failures pass unchanged. With `spares`, the record tables
 // reuse the storage of released snapshots, and hand theirs back when this one is released.
 std::shared_ptr<const Snapshot> takeSnapshot(SessionHandle session,
-                                             const std::shared_ptr<RecordSpares> &spares = nullptr);
+                                             const std::shared_ptr<RecordSpares>& spares = nullptr);
 
-} // namespace quarro
+}  // namespace quarro

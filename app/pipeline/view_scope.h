@@ -21,8 +21,8 @@ Q_ENUM_NS(ViewScope)
 constexpr ViewScope first = TracksWithTrains;
 constexpr ViewScope last = OneTrack;
 
-} // namespace quarro::view_scope
+}  // namespace quarro::view_scope
 
 namespace quarro {
 using view_scope::ViewScope;
-} // namespace quarro
+}  // namespace quarro

@@ -13,8 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class KeyedListModel : public QAbstractListModel
-{
+class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     // The entries, in order; each is handed to a delegate as `modelData`.
@@ -26,17 +25,17 @@ class KeyedListModel : public QAbstractListModel
     Q_PROPERTY(QStringList fields READ fields WRITE setFields NOTIFY fieldsChanged)
 
 public:
-    explicit KeyedListModel(QObject *parent = nullptr);
+    explicit KeyedListModel(QObject* parent = nullptr);
 
     QVariantList items() const;
-    void setItems(const QVariantList &next);
+    void setItems(const QVariantList& next);
     QString keyField() const { return field; }
-    void setKeyField(const QString &name);
+    void setKeyField(const QString& name);
     QStringList fields() const { return fieldRoles; }
-    void setFields(const QStringList &names);
+    void setFields(const QStringList& names);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
@@ -45,17 +44,16 @@ signals:
     void fieldsChanged();
 
 private:
-    struct Row
-    {
+    struct Row {
         QString key;
         QVariant value;
     };
 
-    QString keyOf(const QVariant &entry) const;
-    bool refreshInPlace(const QVariantList &next);
-    void removeRowsMissingFrom(const QVariantList &next);
-    void placeAt(int row, const QVariant &entry, const QSet<QString> &kept);
-    int findKey(const QString &key, int from) const;
+    QString keyOf(const QVariant& entry) const;
+    bool refreshInPlace(const QVariantList& next);
+    void removeRowsMissingFrom(const QVariantList& next);
+    void placeAt(int row, const QVariant& entry, const QSet<QString>& kept);
+    int findKey(const QString& key, int from) const;
     void truncateTo(int size);
 
     QString field;

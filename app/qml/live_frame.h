@@ -16,50 +16,49 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class LiveFrame : public QObject
-{
+class LiveFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The controller: its `data` map is read on each of its `changed` signals.
-    Q_PROPERTY(QObject *backend READ backend WRITE setBackend NOTIFY backendChanged)
+    Q_PROPERTY(QObject* backend READ backend WRITE setBackend NOTIFY backendChanged)
     // The map item, whose `snapshotData` gets every published map as it is.
-    Q_PROPERTY(QObject *map READ map WRITE setMap NOTIFY mapChanged)
+    Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
     // The train list's search text and filter choices (see train_filter.h).
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
     Q_PROPERTY(int location READ location WRITE setLocation NOTIFY filterChanged)
     Q_PROPERTY(int motion READ motion WRITE setMotion NOTIFY filterChanged)
 
-    Q_PROPERTY(QObject *values READ values CONSTANT)
+    Q_PROPERTY(QObject* values READ values CONSTANT)
     // The page of tracks, as a list for scripts and as a keyed model for views.
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
-    Q_PROPERTY(KeyedListModel *trackModel READ trackModel CONSTANT)
+    Q_PROPERTY(KeyedListModel* trackModel READ trackModel CONSTANT)
     Q_PROPERTY(QVariantList stations READ stations NOTIFY stationsChanged)
     // The trains that pass the filter, in the map's order, keyed by id.
-    Q_PROPERTY(KeyedListModel *filteredTrains READ filteredTrains CONSTANT)
+    Q_PROPERTY(KeyedListModel* filteredTrains READ filteredTrains CONSTANT)
     Q_PROPERTY(int filteredTrainCount READ filteredTrainCount NOTIFY trainsFiltered)
     Q_PROPERTY(int trainTotal READ trainTotal NOTIFY trainsFiltered)
     Q_PROPERTY(int reservationCount READ reservationCount NOTIFY usageChanged)
     Q_PROPERTY(int occupationCount READ occupationCount NOTIFY usageChanged)
 
 public:
-    explicit LiveFrame(QObject *parent = nullptr);
+    explicit LiveFrame(QObject* parent = nullptr);
 
-    QObject *backend() const { return source; }
-    void setBackend(QObject *backend);
-    QObject *map() const { return mapItem; }
-    void setMap(QObject *map);
+    QObject* backend() const { return source; }
+    void setBackend(QObject* backend);
+    QObject* map() const { return mapItem; }
+    void setMap(QObject* map);
     QString search() const { return query; }
-    void setSearch(const QString &text);
+    void setSearch(const QString& text);
     int location() const { return locationChoice; }
     void setLocation(int choice);
     int motion() const { return motionChoice; }
     void setMotion(int choice);
 
-    QObject *values() { return &plainValues; }
+    QObject* values() { return &plainValues; }
     QVariantList tracks() const { return trackList; }
     QVariantList stations() const { return stationList; }
-    KeyedListModel *trackModel() { return &pageModel; }
-    KeyedListModel *filteredTrains() { return &trainModel; }
+    KeyedListModel* trackModel() { return &pageModel; }
+    KeyedListModel* filteredTrains() { return &trainModel; }
     int filteredTrainCount() const { return int(trainModel.rowCount()); }
     int trainTotal() const { return int(trainList.size()); }
     int reservationCount() const { return reservations; }
@@ -85,9 +84,9 @@ private:
     void takeUsage();
     void feedMap();
     template <typename Value>
-    void changeFilter(Value &field, const Value &value);
+    void changeFilter(Value& field, const Value& value);
     void filterTrains();
-    static bool replaceList(QVariantList &list, const QVariant &next);
+    static bool replaceList(QVariantList& list, const QVariant& next);
 
     QPointer<QObject> source;
     QPointer<QObject> mapItem;

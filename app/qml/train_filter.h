@@ -12,6 +12,6 @@ namespace quarro {
 
 // location: 0 all, 1 positioned only, 2 unpositioned only.
 // motion: 0 all, 1 moving, 2 standing with a measured speed, 3 speed not measured.
-bool trainMatches(const QVariantMap &train, const QString &query, int location, int motion);
+bool trainMatches(const QVariantMap& train, const QString& query, int location, int motion);
 
-} // namespace quarro
+}  // namespace quarro

@@ -13,6 +13,7 @@ using PhaseGrab = std::function<bool(qint32 phase)>;
 
 // One look at the signal states: a blink phase that shows on two qualifying signals in a row,
 // within one look or across two, is photographed once. Needs live data and a loaded window.
-void verifyBlinkTick(SelfTestState &state, const QVariantMap &data, bool windowLoaded, const PhaseGrab &grab);
+void verifyBlinkTick(SelfTestState& state, const QVariantMap& data, bool windowLoaded,
+                     const PhaseGrab& grab);
 
-} // namespace quarro
+}  // namespace quarro

@@ -18,80 +18,66 @@ constexpr int blinkTickMs = 100;
 constexpr int verdictAfterMs = 8000;
 // The track view that lists the tracks carrying a signal.
 
-} // namespace
+}  // namespace
 
-SelfTestModes::SelfTestModes(Backend &backend, QQmlApplicationEngine &engine, const SelfTestOptions &options)
-    : backend_(backend)
-    , engine_(engine)
-    , options_(options)
-{
+SelfTestModes::SelfTestModes(Backend& backend, QQmlApplicationEngine& engine,
+                             const SelfTestOptions& options)
+    : backend_(backend), engine_(engine), options_(options) {
     state_.verifyTextures = options_.verifyTextures;
     state_.verifyBlink = options_.verifyBlink;
-    if (!options_.verifyBlink)
-        return;
-    blinkConnection_ = QObject::connect(&blinkTimer_, &QTimer::timeout, QCoreApplication::instance(), [this] {
-        verifyBlinkTick(state_, backend_.data(), !engine_.rootObjects().isEmpty(),
-                        [this](qint32 phase) { return savePhaseGrab(phase); });
-    });
+    if (!options_.verifyBlink) return;
+    blinkConnection_ =
+        QObject::connect(&blinkTimer_, &QTimer::timeout, QCoreApplication::instance(), [this] {
+            verifyBlinkTick(state_, backend_.data(), !engine_.rootObjects().isEmpty(),
+                            [this](qint32 phase) { return savePhaseGrab(phase); });
+        });
     blinkTimer_.start(blinkTickMs);
 }
 
-SelfTestModes::~SelfTestModes()
-{
+SelfTestModes::~SelfTestModes() {
     QObject::disconnect(blinkConnection_);
     QObject::disconnect(frameConnection_);
     QObject::disconnect(verdictConnection_);
 }
 
-void SelfTestModes::armVerification()
-{
-    if (!options_.verifiesLiveData())
-        return;
+void SelfTestModes::armVerification() {
+    if (!options_.verifiesLiveData()) return;
     configureWindow();
-    frameConnection_ = QObject::connect(&backend_, &Backend::changed, QCoreApplication::instance(),
-                                        [this] { verifyLiveFrame(state_, backend_.data()); },
-                                        Qt::DirectConnection);
+    frameConnection_ = QObject::connect(
+        &backend_, &Backend::changed, QCoreApplication::instance(),
+        [this] { verifyLiveFrame(state_, backend_.data()); }, Qt::DirectConnection);
     verdictTimer_.setSingleShot(true);
-    verdictConnection_ =
-        QObject::connect(&verdictTimer_, &QTimer::timeout, QCoreApplication::instance(), [this] { finish(); });
+    verdictConnection_ = QObject::connect(&verdictTimer_, &QTimer::timeout,
+                                          QCoreApplication::instance(), [this] { finish(); });
     verdictTimer_.start(verdictAfterMs);
 }
 
 // Without a root object (a window that failed to load) there is nothing to configure.
-void SelfTestModes::configureWindow()
-{
-    const QList<QObject *> roots = engine_.rootObjects();
-    if (roots.isEmpty())
-        return;
-    QObject *root = roots.first();
+void SelfTestModes::configureWindow() {
+    const QList<QObject*> roots = engine_.rootObjects();
+    if (roots.isEmpty()) return;
+    QObject* root = roots.first();
     root->setProperty("visible", options_.verifyTextures);
-    if (!options_.verifyTextures)
-        return;
+    if (!options_.verifyTextures) return;
     root->setProperty("panelMode", options_.verifyMap);
     backend_.setView(ViewScope::TracksWithSignals, QString(), QString(), 0);
 }
 
-bool SelfTestModes::saveFinalScreenshot() const
-{
-    if (!options_.screenshot)
-        return true;
-    if (options_.screenshotLast || !options_.screenshotPath)
-        return false;
+bool SelfTestModes::saveFinalScreenshot() const {
+    if (!options_.screenshot) return true;
+    if (options_.screenshotLast || !options_.screenshotPath) return false;
     return saveWindowGrab(engine_, *options_.screenshotPath);
 }
 
-bool SelfTestModes::savePhaseGrab(qint32 phase) const
-{
-    if (!options_.screenshotPath)
-        return false;
-    return saveWindowGrab(engine_, *options_.screenshotPath + QStringLiteral(".phase") + QString::number(phase)
-                                       + QStringLiteral(".png"));
+bool SelfTestModes::savePhaseGrab(qint32 phase) const {
+    if (!options_.screenshotPath) return false;
+    return saveWindowGrab(engine_, *options_.screenshotPath + QStringLiteral(".phase") +
+                                       QString::number(phase) + QStringLiteral(".png"));
 }
 
-void SelfTestModes::finish()
-{
+void SelfTestModes::finish() {
     const bool screenshotSaved = saveFinalScreenshot();
     QCoreApplication::exit(verdictExitCode(finishVerification(state_, screenshotSaved)));
 }
 
-} // namespace quarro
+}  // namespace quarro

@@ -15,14 +15,13 @@ namespace quarro {
 
 class Backend;
 
-class SelfTestModes
-{
+class SelfTestModes {
 public:
     // Creates the state and the blink timer, and starts the blink tick under "--verify-blink".
-    SelfTestModes(Backend &backend, QQmlApplicationEngine &engine, const SelfTestOptions &options);
+    SelfTestModes(Backend& backend, QQmlApplicationEngine& engine, const SelfTestOptions& options);
     ~SelfTestModes();
-    SelfTestModes(const SelfTestModes &) = delete;
-    SelfTestModes &operator=(const SelfTestModes &) = delete;
+    SelfTestModes(const SelfTestModes&) = delete;
+    SelfTestModes& operator=(const SelfTestModes&) = delete;
 
     // Under "--verify-live" or "--verify-textures": sets the window's properties, samples every
     // change of the data map and arms the verdict.
@@ -34,8 +33,8 @@ private:
     bool savePhaseGrab(qint32 phase) const;
     void finish();
 
-    Backend &backend_;
-    QQmlApplicationEngine &engine_;
+    Backend& backend_;
+    QQmlApplicationEngine& engine_;
     const SelfTestOptions options_;
     SelfTestState state_;
     QTimer blinkTimer_;
@@ -46,4 +45,4 @@ private:
     QMetaObject::Connection verdictConnection_;
 };
 
-} // namespace quarro
+}  // namespace quarro

@@ -2,8 +2,7 @@
 
 namespace quarro {
 
-SelfTestOptions SelfTestOptions::fromArguments(const QStringList &arguments)
-{
+SelfTestOptions SelfTestOptions::fromArguments(const QStringList& arguments) {
     SelfTestOptions options;
     options.verifyLive = arguments.contains(QStringLiteral("--verify-live"));
     options.verifyTextures = arguments.contains(QStringLiteral("--verify-textures"));
@@ -18,4 +17,4 @@ SelfTestOptions SelfTestOptions::fromArguments(const QStringList &arguments)
     return options;
 }
 
-} // namespace quarro
+}  // namespace quarro

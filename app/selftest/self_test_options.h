@@ -9,8 +9,7 @@
 
 namespace quarro {
 
-struct SelfTestOptions
-{
+struct SelfTestOptions {
     bool verifyLive = false;
     bool verifyTextures = false;
     bool verifyMap = false;
@@ -21,10 +20,10 @@ struct SelfTestOptions
     // The argument after the first "--screenshot", when there is one.
     std::optional<QString> screenshotPath;
 
-    static SelfTestOptions fromArguments(const QStringList &arguments);
+    static SelfTestOptions fromArguments(const QStringList& arguments);
 
     // Both the live-frame handler and the verdict.
     bool verifiesLiveData() const { return verifyLive || verifyTextures; }
 };
 
-} // namespace quarro
+}  // namespace quarro

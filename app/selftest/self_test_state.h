@@ -7,8 +7,7 @@
 
 namespace quarro {
 
-struct SelfTestState
-{
+struct SelfTestState {
     bool verifyTextures = false;
     bool verifyBlink = false;
     bool decodeFailed = false;
@@ -26,4 +25,4 @@ struct SelfTestState
     QSet<qint32> phases;
 };
 
-} // namespace quarro
+}  // namespace quarro

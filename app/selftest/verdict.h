@@ -8,9 +8,9 @@ namespace quarro {
 // frames, two of them with usage, the final screenshot saved, both blink phases photographed
 // under the blink test, and under the texture test two frames with every texture, at least one
 // decoded file and no file that failed.
-bool finishVerification(const SelfTestState &state, bool screenshotSaved);
+bool finishVerification(const SelfTestState& state, bool screenshotSaved);
 
 // The process exit code for a verdict.
 int verdictExitCode(bool passed);
 
-} // namespace quarro
+}  // namespace quarro

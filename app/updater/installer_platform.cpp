@@ -16,8 +16,8 @@ const QString kInstallerSuffix = QStringLiteral(".run");
 // Only the owner may run it: the file sits in a per-user folder and nobody else should be
 // able to start what this user downloaded.
 bool makeInstallerStartable(const QString& path) {
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 #endif
 

@@ -144,9 +144,8 @@ void Updater::onManifestReply(QNetworkReply* reply, const QByteArray& body) {
 }
 
 void Updater::startDownload(const UpdateManifest& manifest) {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-        QStringLiteral("/updates");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                           QStringLiteral("/updates");
     if (!QDir().mkpath(folder)) {
         setStatus(kStatusCannotPrepare);
         return;
@@ -227,8 +226,7 @@ void Updater::installAtExit() {
     file.close();
     if (!makeInstallerStartable(installerPath)) return;
     QStringList arguments{QStringLiteral("/VERYSILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
-                          QStringLiteral("/NORESTART"),
-                          QStringLiteral("/DIR=") + applicationDir};
+                          QStringLiteral("/NORESTART"), QStringLiteral("/DIR=") + applicationDir};
     if (relaunch) arguments << QStringLiteral("/RELAUNCH");
     QProcess::startDetached(installerPath, arguments);
 }

@@ -38,8 +38,9 @@ struct World {
 // In growing size; the medium world is the one the application was tried on live.
 const std::vector<World> kWorlds = {
     {"small", "small"},
-    {"medium", "tracks=10000,signals=5000,stations=300,trains=500,path=100,reservations=10000,"
-               "occupations=10000"},
+    {"medium",
+     "tracks=10000,signals=5000,stations=300,trains=500,path=100,reservations=10000,"
+     "occupations=10000"},
     {"large", "large"},
 };
 
@@ -172,8 +173,8 @@ void BM_ReadEveryBlockOnce(benchmark::State& state, const World& world) {
         std::uint64_t read = 0;
         for (std::size_t first = 0; first < local.size(); first += IOV_MAX) {
             const std::size_t count = std::min<std::size_t>(IOV_MAX, local.size() - first);
-            const ssize_t got = process_vm_readv(static_cast<pid_t>(game.processId()), &local[first],
-                                                 count, &remote[first], count, 0);
+            const ssize_t got = process_vm_readv(static_cast<pid_t>(game.processId()),
+                                                 &local[first], count, &remote[first], count, 0);
             if (got > 0) read += static_cast<std::uint64_t>(got);
         }
         if (read != total) {
@@ -250,15 +251,14 @@ private:
                   << name << " world, median floor (every block read once): " << floorMs << " ms\n"
                   << name << " world, ratio capture/floor: " << capture.ms / floorMs
                   << " (goal <= " << kRatioGoal << ")\n"
-                  << name << " world, capture peak extra memory: " << capturePeak
-                  << " MiB for " << recordsMiB << " MiB of records, ratio "
-                  << (recordsMiB > 0 ? capturePeak / recordsMiB : 0.0) << " (goal <= "
-                  << kMemoryGoal << ")\n"
+                  << name << " world, capture peak extra memory: " << capturePeak << " MiB for "
+                  << recordsMiB << " MiB of records, ratio "
+                  << (recordsMiB > 0 ? capturePeak / recordsMiB : 0.0)
+                  << " (goal <= " << kMemoryGoal << ")\n"
                   << name << " world, peak extra memory of capture + copy-out: "
                   << counter(capture, "peak_extra_MiB") << " MiB\n"
                   << name << " world, " << records << " records, "
-                  << (records > 0 ? capture.ms * 1000.0 / records : 0.0)
-                  << " us per record\n";
+                  << (records > 0 ? capture.ms * 1000.0 / records : 0.0) << " us per record\n";
     }
 
     std::map<std::string, Measured> measured_;

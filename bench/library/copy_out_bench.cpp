@@ -18,13 +18,15 @@ void BM_CopySignalTextures(benchmark::State& state) {
     for (auto _ : state) {
         uint32_t count = 0;
         QuarroInternal_CopySignalTextures(handle, nullptr, 0, &count);
-        if (QuarroInternal_CopySignalTextures(handle, buffer.data(), count, &count) != SdkStatus_Ok) {
+        if (QuarroInternal_CopySignalTextures(handle, buffer.data(), count, &count) !=
+            SdkStatus_Ok) {
             state.SkipWithError("copy failed");
             break;
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(SdkSignalTexture)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * n * sizeof(SdkSignalTexture)));
     QuarroInternal_ReleaseSnapshot(handle);
 }
 BENCHMARK(BM_CopySignalTextures)->Arg(1000)->Arg(20000);

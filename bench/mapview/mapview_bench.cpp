@@ -41,54 +41,51 @@ constexpr double decodeGoalMs = 20;
 // "large" unless --world=NAME says otherwise (the smoke run's "small").
 std::string measuredWorld = "large";
 
-QString idText(std::uint64_t id)
-{
+QString idText(std::uint64_t id) {
     return QString::number(id, 16).rightJustified(16, QLatin1Char('0')).toUpper();
 }
 
 // The track nodes as the library would hand them out: links to the track itself dropped.
-QByteArray geometryOf(const gamemem::World &world)
-{
+QByteArray geometryOf(const gamemem::World& world) {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(world.tracks.size() * sizeof(SdkTrackNode)));
-    for (const gamemem::TrackSlot &track : world.tracks) {
+    for (const gamemem::TrackSlot& track : world.tracks) {
         const SdkTrackNode node{track.id, track.linkA == track.id ? 0 : track.linkA,
                                 track.linkB == track.id ? 0 : track.linkB, track.map.x,
                                 track.map.y};
-        bytes.append(reinterpret_cast<const char *>(&node), sizeof node);
+        bytes.append(reinterpret_cast<const char*>(&node), sizeof node);
     }
     return bytes;
 }
 
-QVariantMap span(std::uint64_t train, std::uint64_t track)
-{
-    return {{quarro::key::Train, idText(train)}, {quarro::key::Track, idText(track)},
-            {quarro::key::Begin, 0.0}, {quarro::key::End, 1.0}};
+QVariantMap span(std::uint64_t train, std::uint64_t track) {
+    return {{quarro::key::Train, idText(train)},
+            {quarro::key::Track, idText(track)},
+            {quarro::key::Begin, 0.0},
+            {quarro::key::End, 1.0}};
 }
 
-QVariantMap dataMapOf(const gamemem::World &world)
-{
+QVariantMap dataMapOf(const gamemem::World& world) {
     QVariantList trains;
     QVariantList path;
     QString selected;
     QString selectedTrack;
-    for (const gamemem::TrainObject &train : world.trainObjects) {
+    for (const gamemem::TrainObject& train : world.trainObjects) {
         const bool positioned = train.part0.has_value();
-        trains.append(QVariantMap{
-            {quarro::key::Id, idText(train.id)},
-            {quarro::key::Name, QStringLiteral("Train %1").arg(trains.size() + 1)},
-            {quarro::key::Positioned, positioned},
-            {quarro::key::Track, positioned ? idText(train.part0->track) : QString()},
-            {quarro::key::Fraction, positioned ? train.part0->fraction : 0.0}});
+        trains.append(
+            QVariantMap{{quarro::key::Id, idText(train.id)},
+                        {quarro::key::Name, QStringLiteral("Train %1").arg(trains.size() + 1)},
+                        {quarro::key::Positioned, positioned},
+                        {quarro::key::Track, positioned ? idText(train.part0->track) : QString()},
+                        {quarro::key::Fraction, positioned ? train.part0->fraction : 0.0}});
         if (selected.isEmpty() && positioned && train.path) {
             selected = idText(train.id);
             selectedTrack = idText(train.part0->track);
-            for (const std::uint64_t track : train.path->tracks)
-                path.append(idText(track));
+            for (const std::uint64_t track : train.path->tracks) path.append(idText(track));
         }
     }
     QVariantList signalList;
-    for (const gamemem::SignalSlot &signal : world.signals) {
+    for (const gamemem::SignalSlot& signal : world.signals) {
         signalList.append(QVariantMap{{quarro::key::Track, idText(signal.track)},
                                       {quarro::key::Balise, signal.kind == 3},
                                       {quarro::key::Marker, signal.kind == 6},
@@ -98,19 +95,17 @@ QVariantMap dataMapOf(const gamemem::World &world)
     }
     // Only the selected train's reservations travel in a frame; every train's occupations do.
     QVariantList reservations;
-    for (const gamemem::TrackReservations &held : world.reservations) {
-        for (const gamemem::HeldSpan &entry : held.entries) {
-            if (idText(entry.train) == selected)
-                reservations.append(span(entry.train, held.track));
+    for (const gamemem::TrackReservations& held : world.reservations) {
+        for (const gamemem::HeldSpan& entry : held.entries) {
+            if (idText(entry.train) == selected) reservations.append(span(entry.train, held.track));
         }
     }
     QVariantList occupations;
-    for (const gamemem::KeyedOccupation &held : world.occupations.keyed) {
-        if (held.track != 0)
-            occupations.append(span(held.entry.train, held.track));
+    for (const gamemem::KeyedOccupation& held : world.occupations.keyed) {
+        if (held.track != 0) occupations.append(span(held.entry.train, held.track));
     }
-    for (const gamemem::TrackOccupations &held : world.occupations.chained) {
-        for (const gamemem::HeldSpan &entry : held.entries)
+    for (const gamemem::TrackOccupations& held : world.occupations.chained) {
+        for (const gamemem::HeldSpan& entry : held.entries)
             occupations.append(span(entry.train, held.track));
     }
     return {{quarro::key::Live, true},
@@ -127,24 +122,21 @@ QVariantMap dataMapOf(const gamemem::World &world)
             {quarro::key::OccupationsAvailable, true}};
 }
 
-const QVariantMap &worldData()
-{
+const QVariantMap& worldData() {
     static const QVariantMap data = [] {
         std::string error;
         const std::optional<gamemem::WorldSize> size =
             gamemem::parseWorldSize(measuredWorld, error);
-        if (!size)
-            throw std::invalid_argument(error);
+        if (!size) throw std::invalid_argument(error);
         return dataMapOf(gamemem::generateWorld(*size));
     }();
     return data;
 }
 
 // The overlay layers in the order they are painted, each with the keys that carry it.
-struct Layer
-{
-    const char *name;
-    std::vector<const char *> keys;
+struct Layer {
+    const char* name;
+    std::vector<const char*> keys;
 };
 const std::array<Layer, 6> layers{{
     {"none", {}},
@@ -156,18 +148,15 @@ const std::array<Layer, 6> layers{{
 }};
 
 // The network with one overlay layer (or none), to measure what that layer alone costs.
-QVariantMap layerData(std::size_t layer)
-{
+QVariantMap layerData(std::size_t layer) {
     QVariantMap data{{quarro::key::Live, true},
-                     {quarro::key::MapGeometry,
-                      worldData().value(quarro::key::MapGeometry)}};
-    for (const char *key : layers[layer].keys)
+                     {quarro::key::MapGeometry, worldData().value(quarro::key::MapGeometry)}};
+    for (const char* key : layers[layer].keys)
         data[QString::fromLatin1(key)] = worldData().value(QString::fromLatin1(key));
     return data;
 }
 
-std::unique_ptr<MapItem> mapShowing(const QVariantMap &data, std::int64_t zoom)
-{
+std::unique_ptr<MapItem> mapShowing(const QVariantMap& data, std::int64_t zoom) {
     auto item = std::make_unique<MapItem>();
     item->setSize(itemSize);
     item->setShowCalculatedPath(true);
@@ -177,12 +166,10 @@ std::unique_ptr<MapItem> mapShowing(const QVariantMap &data, std::int64_t zoom)
     return item;
 }
 
-struct Frame
-{
+struct Frame {
     QImage target{itemSize.toSize(), QImage::Format_ARGB32_Premultiplied};
 
-    void paint(MapItem &item)
-    {
+    void paint(MapItem& item) {
         QPainter painter(&target);
         item.paint(&painter);
     }
@@ -190,8 +177,7 @@ struct Frame
 
 // A new frame, unchanged view: its ids resolved on arrival, then the overlays painted over
 // the cached static layer.
-void BM_NewFrame(benchmark::State &state)
-{
+void BM_NewFrame(benchmark::State& state) {
     auto item = mapShowing(worldData(), state.range(0));
     Frame frame;
     frame.paint(*item);
@@ -203,22 +189,18 @@ void BM_NewFrame(benchmark::State &state)
 BENCHMARK(BM_NewFrame)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The arrival alone, which depends on no view.
-void BM_FrameArrival(benchmark::State &state)
-{
+void BM_FrameArrival(benchmark::State& state) {
     auto item = mapShowing(worldData(), 0);
-    for (auto _ : state)
-        item->setSnapshotData(worldData());
+    for (auto _ : state) item->setSnapshotData(worldData());
 }
 BENCHMARK(BM_FrameArrival)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The paint of one overlay layer alone (or of none: the cached layer and the compositing).
-void BM_LayerPaint(benchmark::State &state)
-{
+void BM_LayerPaint(benchmark::State& state) {
     auto item = mapShowing(layerData(static_cast<std::size_t>(state.range(1))), state.range(0));
     Frame frame;
     frame.paint(*item);
-    for (auto _ : state)
-        frame.paint(*item);
+    for (auto _ : state) frame.paint(*item);
 }
 BENCHMARK(BM_LayerPaint)
     ->ArgsProduct({{0, zoomedIn}, {0, 1, 2, 3, 4, 5}})
@@ -227,8 +209,7 @@ BENCHMARK(BM_LayerPaint)
 
 // The network with its signals alone, every signal showing a picture of its state, as the
 // game's textures give it.
-QVariantMap texturedSignalData()
-{
+QVariantMap texturedSignalData() {
     static const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("state.png"));
     QImage picture(48, 48, QImage::Format_ARGB32);
@@ -236,7 +217,7 @@ QVariantMap texturedSignalData()
     picture.save(path, "PNG");
     QVariantMap data = layerData(4);
     QVariantList signalList = data.value(quarro::key::MapSignals).toList();
-    for (QVariant &signal : signalList) {
+    for (QVariant& signal : signalList) {
         QVariantMap fields = signal.toMap();
         fields[quarro::key::TexturePath] = path;
         signal = fields;
@@ -246,19 +227,16 @@ QVariantMap texturedSignalData()
 }
 
 // The signal layer with pictures: each placed clear of those before it, then drawn.
-void BM_TexturedSignals(benchmark::State &state)
-{
+void BM_TexturedSignals(benchmark::State& state) {
     auto item = mapShowing(texturedSignalData(), state.range(0));
     Frame frame;
     frame.paint(*item);
-    for (auto _ : state)
-        frame.paint(*item);
+    for (auto _ : state) frame.paint(*item);
 }
 BENCHMARK(BM_TexturedSignals)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A pan or zoom step: the static layer redrawn, then the overlays.
-void BM_PanStep(benchmark::State &state)
-{
+void BM_PanStep(benchmark::State& state) {
     auto item = mapShowing(worldData(), state.range(0));
     Frame frame;
     for (auto _ : state) {
@@ -269,8 +247,7 @@ void BM_PanStep(benchmark::State &state)
 BENCHMARK(BM_PanStep)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The static layer alone: links and junctions, without overlays.
-void BM_StaticLayerRebuild(benchmark::State &state)
-{
+void BM_StaticLayerRebuild(benchmark::State& state) {
     auto item = mapShowing(layerData(0), state.range(0));
     Frame frame;
     for (auto _ : state) {
@@ -285,8 +262,7 @@ BENCHMARK(BM_StaticLayerRebuild)
     ->UseRealTime();
 
 // A new network arriving: comparison, decoding, index, link pairs and counts.
-void BM_GeometryDecode(benchmark::State &state)
-{
+void BM_GeometryDecode(benchmark::State& state) {
     auto item = mapShowing(layerData(0), 0);
     QVariantMap frames[2] = {layerData(0), layerData(0)};
     QByteArray changed = frames[1].value(quarro::key::MapGeometry).toByteArray();
@@ -301,38 +277,31 @@ void BM_GeometryDecode(benchmark::State &state)
 BENCHMARK(BM_GeometryDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template <typename Number>
-std::string text(const std::string &prefix, Number number)
-{
+std::string text(const std::string& prefix, Number number) {
     std::ostringstream out;
     out << prefix << number;
     return out.str();
 }
 
 // Keeps the median (or, without repetitions, the only run) of each benchmark by full name.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
+class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const bool median =
-                run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && run.run_type != Run::RT_Iteration)
-                continue;
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration) continue;
             std::string name = run.run_name.str();
             const std::string suffix = "/real_time";
-            if (name.ends_with(suffix))
-                name.resize(name.size() - suffix.size());
-            if (median || !ms.count(name))
-                ms[name] = run.GetAdjustedRealTime();
+            if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+            if (median || !ms.count(name)) ms[name] = run.GetAdjustedRealTime();
         }
     }
 
-    void printSummary() const
-    {
-        std::cout << "\n" << measuredWorld << " world, " << itemSize.width() << "x"
-                  << itemSize.height() << ", medians:\n";
+    void printSummary() const {
+        std::cout << "\n"
+                  << measuredWorld << " world, " << itemSize.width() << "x" << itemSize.height()
+                  << ", medians:\n";
         for (const int zoom : {0, zoomedIn}) {
             const std::string view = zoom == 0 ? "whole network" : text("zoomed x", zoom);
             const std::string arg = text("/", zoom);
@@ -345,30 +314,28 @@ public:
     }
 
 private:
-    std::string value(const std::string &name) const
-    {
+    std::string value(const std::string& name) const {
         const auto found = ms.find(name);
         return found == ms.end() ? std::string("-") : std::to_string(found->second);
     }
 
-    void figure(const std::string &what, const std::string &name) const
-    {
+    void figure(const std::string& what, const std::string& name) const {
         std::cout << what << ": " << value(name) << " ms\n";
     }
 
-    void line(const std::string &what, const std::string &name, double goal) const
-    {
+    void line(const std::string& what, const std::string& name, double goal) const {
         const auto found = ms.find(name);
         std::cout << what << ": " << value(name) << " ms (goal <= " << goal << " ms, "
-                  << (found == ms.end() ? "not measured" : found->second <= goal ? "met" : "missed")
+                  << (found == ms.end()       ? "not measured"
+                      : found->second <= goal ? "met"
+                                              : "missed")
                   << ")\n";
     }
 
     // Each layer's share of a new frame: the arrival, the cached layer with the compositing,
     // and each overlay painted alone less that base.
-    void shares(const std::string &view, const std::string &arg) const
-    {
-        const auto at = [this](const std::string &name) {
+    void shares(const std::string& view, const std::string& arg) const {
+        const auto at = [this](const std::string& name) {
             const auto found = ms.find(name);
             return found == ms.end() ? 0.0 : found->second;
         };
@@ -381,10 +348,9 @@ private:
             parts.emplace_back(layers[layer].name, std::max(0.0, alone - base));
         }
         double total = 0;
-        for (const auto &[name, part] : parts)
-            total += part;
+        for (const auto& [name, part] : parts) total += part;
         std::cout << "  shares of a new frame, " << view << ":";
-        for (const auto &[name, part] : parts)
+        for (const auto& [name, part] : parts)
             std::cout << " " << name << " " << part << " ms ("
                       << (total > 0 ? 100 * part / total : 0) << "%);";
         std::cout << "\n";
@@ -396,11 +362,10 @@ private:
 // Writes the map of the measured world at both views, to be looked at: PREFIX-whole.png and
 // PREFIX-zoomed.png, then its signals alone with pictures, PREFIX-textured-whole.png and
 // PREFIX-textured-zoomed.png.
-void writeScreenshots(const std::string &prefix)
-{
+void writeScreenshots(const std::string& prefix) {
     const std::pair<std::string, QVariantMap> maps[] = {{"", worldData()},
                                                         {"-textured", texturedSignalData()}};
-    for (const auto &[name, data] : maps) {
+    for (const auto& [name, data] : maps) {
         for (const int zoom : {0, zoomedIn}) {
             auto item = mapShowing(data, zoom);
             Frame frame;
@@ -412,12 +377,10 @@ void writeScreenshots(const std::string &prefix)
     }
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::string worldOption = "--world=";
@@ -436,8 +399,7 @@ int main(int argc, char **argv)
             more = true;
         }
     }
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!screenshots.empty()) {
         writeScreenshots(screenshots);
         return 0;

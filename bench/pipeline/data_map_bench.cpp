@@ -16,17 +16,15 @@ constexpr SessionHandle sessionHandle = 1;
 
 // Moves the scripted world on, outside the measured time. The double's log of calls would
 // otherwise grow by some 20,000 entries a frame.
-void nextFrame(benchmark::State &state, scripted::ScriptedSdk &sdk, bool usageRebuilt)
-{
+void nextFrame(benchmark::State& state, scripted::ScriptedSdk& sdk, bool usageRebuilt) {
     state.PauseTiming();
-    sdk.edit([&](scripted::Script &script) { large_world::advance(script, usageRebuilt); });
+    sdk.edit([&](scripted::Script& script) { large_world::advance(script, usageRebuilt); });
     sdk.calls.clear();
     state.ResumeTiming();
 }
 
 // The copy-out alone: every record copied out of the library into the application's snapshot.
-void BM_CopyOutOfTheLargeWorld(benchmark::State &state)
-{
+void BM_CopyOutOfTheLargeWorld(benchmark::State& state) {
     scripted::ScriptedSdk sdk(large_world::script());
     const auto spares = std::make_shared<quarro::RecordSpares>();
     // Two captures before, as on a session that has made frames: one alive, one released.
@@ -34,7 +32,8 @@ void BM_CopyOutOfTheLargeWorld(benchmark::State &state)
     previous = quarro::takeSnapshot(sessionHandle, spares);
     for (auto _ : state) {
         // The previous snapshot stays alive through the capture, as the session holder keeps it.
-        std::shared_ptr<const quarro::Snapshot> snapshot = quarro::takeSnapshot(sessionHandle, spares);
+        std::shared_ptr<const quarro::Snapshot> snapshot =
+            quarro::takeSnapshot(sessionHandle, spares);
         benchmark::DoNotOptimize(snapshot.get());
         previous = std::move(snapshot);
         nextFrame(state, sdk, true);
@@ -45,8 +44,7 @@ BENCHMARK(BM_CopyOutOfTheLargeWorld)->Unit(benchmark::kMillisecond);
 // A whole frame: copy-out and conversion, on a session that has made frames before. Arguments:
 // the view's scope (2 shows a full page of 500 tracks, 0 only the tracks with trains) and
 // whether the occupations were rebuilt since the previous frame.
-void BM_LiveFrameOfTheLargeWorld(benchmark::State &state)
-{
+void BM_LiveFrameOfTheLargeWorld(benchmark::State& state) {
     const bool usageRebuilt = state.range(1) != 0;
     scripted::ScriptedSdk sdk(large_world::script());
     quarro::SdkSession session(4242);
@@ -55,7 +53,7 @@ void BM_LiveFrameOfTheLargeWorld(benchmark::State &state)
     view.scope = static_cast<std::int32_t>(state.range(0));
     // The session's first two frames find no storage left by a released snapshot.
     for (int frame = 0; frame < 2; ++frame) {
-        sdk.edit([](scripted::Script &script) { large_world::advance(script, true); });
+        sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });
         benchmark::DoNotOptimize(quarro::buildDataMap(session, 4242, view));
     }
     for (auto _ : state) {
@@ -70,8 +68,7 @@ BENCHMARK(BM_LiveFrameOfTheLargeWorld)
     ->Unit(benchmark::kMillisecond);
 
 // The first frame of a session, which has no previous frame to share maps with.
-void BM_FirstFrameOfTheLargeWorld(benchmark::State &state)
-{
+void BM_FirstFrameOfTheLargeWorld(benchmark::State& state) {
     scripted::ScriptedSdk sdk(large_world::script());
     quarro::ViewRequest view;
     view.scope = static_cast<std::int32_t>(state.range(0));
@@ -84,6 +81,6 @@ void BM_FirstFrameOfTheLargeWorld(benchmark::State &state)
 }
 BENCHMARK(BM_FirstFrameOfTheLargeWorld)->Arg(2)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,6 @@ scripted::Script script();
 // track and the two alternating signals swap their states. With `usageRebuilt`, every
 // occupation span moves too, as in the frames after the simulator rebuilt them (every five
 // seconds in this world: one frame in twenty).
-void advance(scripted::Script &script, bool usageRebuilt);
+void advance(scripted::Script& script, bool usageRebuilt);
 
-} // namespace large_world
+}  // namespace large_world

@@ -7,8 +7,7 @@
 
 namespace large_world {
 
-Frames frames()
-{
+Frames frames() {
     scripted::ScriptedSdk sdk(script());
     quarro::SdkSession session(4242);
     session.handle = 1;
@@ -16,9 +15,9 @@ Frames frames()
     view.scope = 2;
     Frames frames;
     frames.first = quarro::buildDataMap(session, 4242, view);
-    sdk.edit([](scripted::Script &world) { advance(world, true); });
+    sdk.edit([](scripted::Script& world) { advance(world, true); });
     frames.second = quarro::buildDataMap(session, 4242, view);
     return frames;
 }
 
-} // namespace large_world
+}  // namespace large_world

@@ -9,10 +9,10 @@ namespace large_world {
 
 struct Frames {
     QVariantMap first;
-    QVariantMap second; // after one move of the world, with its occupations rebuilt
+    QVariantMap second;  // after one move of the world, with its occupations rebuilt
 };
 
 // With the view's scope 2: a full page of 500 tracks.
 Frames frames();
 
-} // namespace large_world
+}  // namespace large_world

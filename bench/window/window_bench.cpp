@@ -49,33 +49,28 @@ Q_SIGNALS:
     void changed();
 };
 
-double threadCpuMs()
-{
+double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 struct Window {
-    Window()
-    {
-        engine.setInitialProperties(
-            {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
+    Window() {
+        engine.setInitialProperties({{"backend", QVariant::fromValue(&backend)},
+                                     {"updater", QVariant::fromValue(&updater)}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        if (window == nullptr)
-            return;
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        if (window == nullptr) return;
         window->setProperty("panelMode", false);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            window = nullptr;
+        if (!QTest::qWaitForWindowExposed(window)) window = nullptr;
     }
 
     // Hands a controller frames as its reader would now: made for the current view revision.
     struct Feeder {
-        void operator()(QVariantMap frame) const
-        {
-            quarro::ReaderThread &reader = backend.readerThread();
+        void operator()(QVariantMap frame) const {
+            quarro::ReaderThread& reader = backend.readerThread();
             std::uint64_t revision = 0;
             {
                 const std::lock_guard lock(reader.viewLock);
@@ -85,10 +80,10 @@ struct Window {
             Q_EMIT reader.received(reader.request.load(), frame);
         }
 
-        quarro::Backend &backend;
+        quarro::Backend& backend;
     };
 
-    void take(const QVariantMap &frame) { Feeder{backend}(frame); }
+    void take(const QVariantMap& frame) { Feeder{backend}(frame); }
 
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
@@ -96,61 +91,71 @@ struct Window {
     quarro::Backend backend;
     UpdaterStandIn updater;
     QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
+    QQuickWindow* window = nullptr;
 };
 
-Window *window = nullptr;
-const large_world::Frames *frames = nullptr;
+Window* window = nullptr;
+const large_world::Frames* frames = nullptr;
 
-void BM_TakeFrame(benchmark::State &state)
-{
+void BM_TakeFrame(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
-        const QVariantMap &frame = ++turn % 2 ? frames->first : frames->second;
+        const QVariantMap& frame = ++turn % 2 ? frames->first : frames->second;
         const double start = threadCpuMs();
         window->take(frame);
-        if (state.range(0) != 0)
-            window->drawn();
+        if (state.range(0) != 0) window->drawn();
         state.SetIterationTime((threadCpuMs() - start) / 1e3);
     }
 }
 // Argument: 0 the controller and the bindings only, 1 until the window has drawn the frame.
-BENCHMARK(BM_TakeFrame)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeFrame)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the map panel shown instead of the list: the map item resolves and paints
 // every frame (the list mode above leaves the hidden map alone).
-void BM_TakeFrameOnMap(benchmark::State &state)
-{
+void BM_TakeFrameOnMap(benchmark::State& state) {
     window->window->setProperty("panelMode", true);
     BM_TakeFrame(state);
     window->window->setProperty("panelMode", false);
     window->drawn();
 }
-BENCHMARK(BM_TakeFrameOnMap)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeFrameOnMap)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_SelectTrain(benchmark::State &state)
-{
+void BM_SelectTrain(benchmark::State& state) {
     const QVariantList trains = frames->first.value(quarro::key::Trains).toList();
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window->take(frames->first);
         window->drawn();
-        const QString train = trains.value(++turn % 2 ? 1 : 3).toMap().value(quarro::key::Id).toString();
+        const QString train =
+            trains.value(++turn % 2 ? 1 : 3).toMap().value(quarro::key::Id).toString();
         state.ResumeTiming();
         const double start = threadCpuMs();
         QMetaObject::invokeMethod(&window->backend, "selectTrain", Q_ARG(QString, train));
-        if (state.range(0) != 0)
-            window->drawn();
+        if (state.range(0) != 0) window->drawn();
         state.SetIterationTime((threadCpuMs() - start) / 1e3);
     }
 }
-BENCHMARK(BM_SelectTrain)->ArgName("drawn")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectTrain)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The stale handler runs from the controller's timer 1.5 s after the last live frame; the GUI
 // thread's time over that wait is the handler's, its bindings' and the drawing's.
-void BM_StaleHandler(benchmark::State &state)
-{
+void BM_StaleHandler(benchmark::State& state) {
     for (auto _ : state) {
         window->take(frames->first);
         window->drawn();
@@ -165,8 +170,7 @@ BENCHMARK(BM_StaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMil
 
 // The same wait with the window's own backend disconnected from the window: the controller's
 // staleness edits alone, the share of the handler that the window cannot change.
-void BM_ControllerStaleHandler(benchmark::State &state)
-{
+void BM_ControllerStaleHandler(benchmark::State& state) {
     quarro::Backend backend;
     Window::Feeder feed{backend};
     for (auto _ : state) {
@@ -180,21 +184,23 @@ void BM_ControllerStaleHandler(benchmark::State &state)
 BENCHMARK(BM_ControllerStaleHandler)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The controller alone, with nothing bound to it: its own share of the three operations.
-void BM_ControllerTakesFrame(benchmark::State &state)
-{
+void BM_ControllerTakesFrame(benchmark::State& state) {
     quarro::Backend backend;
     const Window::Feeder feed{backend};
     int turn = 0;
-    for (auto _ : state)
-        feed(++turn % 2 ? frames->first : frames->second);
+    for (auto _ : state) feed(++turn % 2 ? frames->first : frames->second);
 }
 BENCHMARK(BM_ControllerTakesFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ControllerSelectsTrain(benchmark::State &state)
-{
+void BM_ControllerSelectsTrain(benchmark::State& state) {
     quarro::Backend backend;
     const Window::Feeder feed{backend};
-    const QString train = frames->first.value(quarro::key::Trains).toList().value(1).toMap().value(quarro::key::Id).toString();
+    const QString train = frames->first.value(quarro::key::Trains)
+                              .toList()
+                              .value(1)
+                              .toMap()
+                              .value(quarro::key::Id)
+                              .toString();
     for (auto _ : state) {
         state.PauseTiming();
         feed(frames->first);
@@ -206,8 +212,7 @@ BENCHMARK(BM_ControllerSelectsTrain)->Unit(benchmark::kMillisecond);
 
 // What the stale handler does to the published map when no staleness edit came before it
 // (the controller takes over the edited signals of its previous edit where they are unchanged).
-void BM_ControllerStaleEdits(benchmark::State &state)
-{
+void BM_ControllerStaleEdits(benchmark::State& state) {
     for (auto _ : state) {
         QVariantMap published = frames->first;
         quarro::resetPath(published, true);
@@ -219,39 +224,33 @@ void BM_ControllerStaleEdits(benchmark::State &state)
 BENCHMARK(BM_ControllerStaleEdits)->Unit(benchmark::kMillisecond);
 
 // What every read of the controller's `data` from QML costs: the map made a script value.
-void BM_FrameToScript(benchmark::State &state)
-{
+void BM_FrameToScript(benchmark::State& state) {
     QJSEngine engine;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine.toScriptValue(frames->first));
+    for (auto _ : state) benchmark::DoNotOptimize(engine.toScriptValue(frames->first));
 }
 BENCHMARK(BM_FrameToScript)->Unit(benchmark::kMillisecond);
 
 // What handing that script value to a map property of C++ costs (the panel's map).
-void BM_ScriptToFrame(benchmark::State &state)
-{
+void BM_ScriptToFrame(benchmark::State& state) {
     QJSEngine engine;
     const QJSValue value = engine.toScriptValue(frames->first);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine.fromScriptValue<QVariantMap>(value));
+    for (auto _ : state) benchmark::DoNotOptimize(engine.fromScriptValue<QVariantMap>(value));
 }
 BENCHMARK(BM_ScriptToFrame)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
-    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0, "ViewScope",
-                                     QStringLiteral("ViewScope holds names only"));
+    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
+                                     "ViewScope", QStringLiteral("ViewScope holds names only"));
 
     const large_world::Frames large = large_world::frames();
     Window largeWindow;
-    if (largeWindow.window == nullptr)
-        return 1;
+    if (largeWindow.window == nullptr) return 1;
     frames = &large;
     window = &largeWindow;
 

@@ -5,7 +5,8 @@
 
 extern "C" {
 
-HALVORNE_SDK_API SdkStatus QuarroInternal_CaptureSnapshot(SessionHandle session, SnapshotHandle* snapshot) {
+HALVORNE_SDK_API SdkStatus QuarroInternal_CaptureSnapshot(SessionHandle session,
+                                                          SnapshotHandle* snapshot) {
     if (snapshot == nullptr) {
         return SdkStatus_InvalidArgument;
     }

@@ -10,7 +10,8 @@ using halvorne::SessionRegistry;
 
 extern "C" {
 
-HALVORNE_SDK_API SdkStatus QuarroInternal_OpenProcess(uint32_t abi, uint32_t processId, SessionHandle* session) {
+HALVORNE_SDK_API SdkStatus QuarroInternal_OpenProcess(uint32_t abi, uint32_t processId,
+                                                      SessionHandle* session) {
     if (session == nullptr) {
         return SdkStatus_InvalidArgument;
     }
@@ -37,7 +38,8 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_ReleaseSnapshot(SnapshotHandle snapsho
     return registry.releaseSnapshot(snapshot) ? SdkStatus_Ok : SdkStatus_InvalidHandle;
 }
 
-HALVORNE_SDK_API SdkStatus QuarroInternal_GetSnapshotInfo(SnapshotHandle snapshot, SdkSnapshotInfo* info) {
+HALVORNE_SDK_API SdkStatus QuarroInternal_GetSnapshotInfo(SnapshotHandle snapshot,
+                                                          SdkSnapshotInfo* info) {
     if (info == nullptr || info->size != sizeof(SdkSnapshotInfo)) {
         return SdkStatus_InvalidArgument;
     }

@@ -116,7 +116,8 @@ enum SdkTrainFlag {
     SdkTrainFlag_LiveMotion = 1u << 0,     /* the train's live-motion data is present */
     SdkTrainFlag_Positioned = 1u << 1,     /* track, fraction and direction are valid */
     SdkTrainFlag_SpeedAvailable = 1u << 2, /* speed is valid */
-    SdkTrainFlag_SpeedDefaulted = 1u << 3  /* speed known, not from live motion (only with SpeedAvailable) */
+    SdkTrainFlag_SpeedDefaulted =
+        1u << 3 /* speed known, not from live motion (only with SpeedAvailable) */
 };
 
 /* Which fields of an SdkTrainService are valid. */
@@ -129,8 +130,8 @@ enum SdkTrainServiceFlag {
     SdkTrainServiceFlag_TimeA = 1u << 5,               /* timeA and deltaA */
     SdkTrainServiceFlag_TimeB = 1u << 6,               /* timeB and deltaB */
     SdkTrainServiceFlag_TimeC = 1u << 7,               /* timeC and deltaC */
-    SdkTrainServiceFlag_LineResolved = 1u << 8,        /* the line was resolved: lineKind, lineName */
-    SdkTrainServiceFlag_WallClock = 1u << 9            /* wallClock */
+    SdkTrainServiceFlag_LineResolved = 1u << 8, /* the line was resolved: lineKind, lineName */
+    SdkTrainServiceFlag_WallClock = 1u << 9     /* wallClock */
 };
 
 enum SdkTrainDetailFlag {
@@ -159,9 +160,10 @@ enum SdkSignalStateFlag {
 };
 
 enum SdkSignalTextureFlag {
-    SdkSignalTextureFlag_SetFound = 1u << 0,    /* a texture set was found */
-    SdkSignalTextureFlag_FileExists = 1u << 1,  /* texturePath holds an existing file */
-    SdkSignalTextureFlag_KindDefault = 1u << 2, /* the set came from the signal kind's default, not its id */
+    SdkSignalTextureFlag_SetFound = 1u << 0,   /* a texture set was found */
+    SdkSignalTextureFlag_FileExists = 1u << 1, /* texturePath holds an existing file */
+    SdkSignalTextureFlag_KindDefault =
+        1u << 2, /* the set came from the signal kind's default, not its id */
     SdkSignalTextureFlag_StateClamped = 1u << 3 /* the state was clamped to choose the entry */
 };
 
@@ -190,85 +192,88 @@ typedef struct SdkVersion {
 
 /* Identification of an executable file; all zero but size after a failure. */
 typedef struct SdkBinaryInfo {
-    uint32_t size;         /* sizeof(SdkBinaryInfo), 88; set by the caller where it is an input */
-    uint32_t known;        /* 1 when the file is the supported game build, else 0 */
-    uint64_t fileSize;     /* bytes hashed: the file's size */
-    char sha256Hex[65];    /* SHA-256 of the whole file, 64 upper-case hexadecimal digits */
-    uint8_t reserved[7];   /* zero */
+    uint32_t size;       /* sizeof(SdkBinaryInfo), 88; set by the caller where it is an input */
+    uint32_t known;      /* 1 when the file is the supported game build, else 0 */
+    uint64_t fileSize;   /* bytes hashed: the file's size */
+    char sha256Hex[65];  /* SHA-256 of the whole file, 64 upper-case hexadecimal digits */
+    uint8_t reserved[7]; /* zero */
 } SdkBinaryInfo;
 
 /* The header of a snapshot, written by QuarroInternal_GetSnapshotInfo. */
 typedef struct SdkSnapshotInfo {
-    uint32_t size;          /* set by the caller to sizeof(SdkSnapshotInfo), 112, before the call */
-    uint32_t abi;           /* HALVORNE_SDK_ABI */
-    uint32_t processId;     /* id of the captured game process */
-    uint32_t tag;           /* always 3; no further meaning */
-    int64_t capturedAtMs;   /* wall-clock time of the capture, milliseconds since the Unix epoch */
-    uint32_t trainCount;    /* number of SdkTrain records */
-    uint32_t trackCount;    /* number of SdkTrack records */
-    uint32_t stationCount;  /* number of SdkStation records */
-    uint32_t signalCount;   /* number of SdkSignal records */
-    char binarySha256[65];  /* sha256Hex of the session's game executable */
-    uint8_t reserved[7];    /* zero */
+    uint32_t size;         /* set by the caller to sizeof(SdkSnapshotInfo), 112, before the call */
+    uint32_t abi;          /* HALVORNE_SDK_ABI */
+    uint32_t processId;    /* id of the captured game process */
+    uint32_t tag;          /* always 3; no further meaning */
+    int64_t capturedAtMs;  /* wall-clock time of the capture, milliseconds since the Unix epoch */
+    uint32_t trainCount;   /* number of SdkTrain records */
+    uint32_t trackCount;   /* number of SdkTrack records */
+    uint32_t stationCount; /* number of SdkStation records */
+    uint32_t signalCount;  /* number of SdkSignal records */
+    char binarySha256[65]; /* sha256Hex of the session's game executable */
+    uint8_t reserved[7];   /* zero */
 } SdkSnapshotInfo;
 
 /* One per game train, in ascending id. */
 typedef struct SdkTrain {
-    uint64_t id;        /* train id (tag 5) */
-    uint64_t track;     /* track id (tag 1) the train stands on; 0 unless positioned */
-    double speed;       /* metres per second; 0 unless speed is available */
-    double fraction;    /* position along the track, 0 to 1; 0 unless positioned */
-    int32_t direction;  /* +1 or -1 along the track; 0 unless positioned */
-    uint32_t flags;     /* SdkTrainFlag; other bits 0 */
-    char name[264];     /* the train's name, at most 256 bytes */
+    uint64_t id;       /* train id (tag 5) */
+    uint64_t track;    /* track id (tag 1) the train stands on; 0 unless positioned */
+    double speed;      /* metres per second; 0 unless speed is available */
+    double fraction;   /* position along the track, 0 to 1; 0 unless positioned */
+    int32_t direction; /* +1 or -1 along the track; 0 unless positioned */
+    uint32_t flags;    /* SdkTrainFlag; other bits 0 */
+    char name[264];    /* the train's name, at most 256 bytes */
 } SdkTrain;
 
 /* The service state of one train, in the order of SdkTrain; flags say which fields hold. */
 typedef struct SdkTrainService {
-    uint64_t train;         /* train id (tag 5) */
-    uint32_t flags;         /* SdkTrainServiceFlag; other bits 0 */
-    uint32_t presenceBits;  /* bits 0 to 10: which of the train object's eleven optional parts are present */
-    uint32_t state;         /* derived train state, 1 to 9; 2 and 4 are reported as 3 */
-    uint32_t activity;      /* derived train activity, 1 to 10, or 0 for none */
-    uint64_t track;         /* track id (tag 1) of the service position; 0 unless TrackAndStation */
-    uint64_t station;       /* station id of that track; 0 when the track has none */
-    uint64_t lineRef;       /* line id (tag 4) the train serves; valid with LineRefAndStopIndex */
-    uint64_t stopTrack;     /* track id of the current stop; 0 unless StopTrackAndPlace */
-    uint64_t stopPlace;     /* station id (tag 2) of the current stop; 0 unless StopTrackAndPlace */
-    uint64_t gameClock;     /* the game clock times 10000; valid with GameClock */
-    uint64_t timeA;         /* a game time in gameClock units, 1 to 10^17 - 1; valid with TimeA */
-    uint64_t timeB;         /* as timeA; valid with TimeB */
-    uint64_t timeC;         /* as timeA; valid with TimeC */
-    uint64_t wallClock;     /* the game's wall clock in Unix seconds; valid with WallClock */
-    double deltaA;          /* (timeA - gameClock) / 10^6, may be negative; with GameClock and TimeA */
-    double deltaB;          /* max(0, (timeB - gameClock) / 10^6); with GameClock and TimeB */
-    double deltaC;          /* max(0, (timeC - gameClock) / 10^6); with GameClock and TimeC */
-    int32_t stopIndex;      /* index of the current stop in the line's stop list, -1 none; 0 unless Decoded */
-    int32_t lineKind;       /* kind 0 to 2 of the resolved line, -1 none; 0 unless Decoded */
-    char lineName[264];     /* name of the resolved line, at most 256 bytes; empty when none */
+    uint64_t train;        /* train id (tag 5) */
+    uint32_t flags;        /* SdkTrainServiceFlag; other bits 0 */
+    uint32_t presenceBits; /* bits 0 to 10: which of the train object's eleven optional parts are
+                              present */
+    uint32_t state;        /* derived train state, 1 to 9; 2 and 4 are reported as 3 */
+    uint32_t activity;     /* derived train activity, 1 to 10, or 0 for none */
+    uint64_t track;        /* track id (tag 1) of the service position; 0 unless TrackAndStation */
+    uint64_t station;      /* station id of that track; 0 when the track has none */
+    uint64_t lineRef;      /* line id (tag 4) the train serves; valid with LineRefAndStopIndex */
+    uint64_t stopTrack;    /* track id of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t stopPlace;    /* station id (tag 2) of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t gameClock;    /* the game clock times 10000; valid with GameClock */
+    uint64_t timeA;        /* a game time in gameClock units, 1 to 10^17 - 1; valid with TimeA */
+    uint64_t timeB;        /* as timeA; valid with TimeB */
+    uint64_t timeC;        /* as timeA; valid with TimeC */
+    uint64_t wallClock;    /* the game's wall clock in Unix seconds; valid with WallClock */
+    double deltaA;      /* (timeA - gameClock) / 10^6, may be negative; with GameClock and TimeA */
+    double deltaB;      /* max(0, (timeB - gameClock) / 10^6); with GameClock and TimeB */
+    double deltaC;      /* max(0, (timeC - gameClock) / 10^6); with GameClock and TimeC */
+    int32_t stopIndex;  /* index of the current stop in the line's stop list, -1 none; 0 unless
+                           Decoded */
+    int32_t lineKind;   /* kind 0 to 2 of the resolved line, -1 none; 0 unless Decoded */
+    char lineName[264]; /* name of the resolved line, at most 256 bytes; empty when none */
 } SdkTrainService;
 
 /* Values read from one train object whose meaning in the game is not known, in the order of
  * SdkTrain. The library checks them as stated and copies them as read. */
 typedef struct SdkTrainDetail {
-    uint64_t train;          /* train id (tag 5) */
-    uint64_t ref;            /* a game id with tag 6; valid with RefValid */
-    uint64_t refValue;       /* a non-zero value; valid with RefValid */
-    uint32_t flags;          /* SdkTrainDetailFlag; other bits 0 */
-    uint32_t tableValue;     /* the train's value in the game's train value table, 0 when absent */
-    int32_t refIndex;        /* an index, 0 or more, with RefValid; -1 otherwise */
-    uint32_t catalogueMode;  /* mode value of the train's catalogue entry */
+    uint64_t train;         /* train id (tag 5) */
+    uint64_t ref;           /* a game id with tag 6; valid with RefValid */
+    uint64_t refValue;      /* a non-zero value; valid with RefValid */
+    uint32_t flags;         /* SdkTrainDetailFlag; other bits 0 */
+    uint32_t tableValue;    /* the train's value in the game's train value table, 0 when absent */
+    int32_t refIndex;       /* an index, 0 or more, with RefValid; -1 otherwise */
+    uint32_t catalogueMode; /* mode value of the train's catalogue entry */
 } SdkTrainDetail;
 
 /* One stop of a train's line, written by QuarroInternal_CopyTrainLineStops. */
 typedef struct SdkLineStop {
-    uint64_t line;        /* line id (tag 4): the train's lineRef */
-    uint64_t track;       /* track id (tag 1) of the stop */
-    uint64_t place;       /* station id (tag 2) of the stop; when the game gives none, that of its track */
-    uint32_t index;       /* position of the stop in the line's stop list, from 0 */
-    uint32_t timesValid;  /* 1 when 0 <= startTime <= endTime in the game's stop entry, else 0 */
-    int32_t startTime;    /* first time of the stop entry; 0 unless timesValid */
-    int32_t endTime;      /* second time of the stop entry; 0 unless timesValid */
+    uint64_t line;  /* line id (tag 4): the train's lineRef */
+    uint64_t track; /* track id (tag 1) of the stop */
+    uint64_t
+        place; /* station id (tag 2) of the stop; when the game gives none, that of its track */
+    uint32_t index;      /* position of the stop in the line's stop list, from 0 */
+    uint32_t timesValid; /* 1 when 0 <= startTime <= endTime in the game's stop entry, else 0 */
+    int32_t startTime;   /* first time of the stop entry; 0 unless timesValid */
+    int32_t endTime;     /* second time of the stop entry; 0 unless timesValid */
 } SdkLineStop;
 
 /* One element of QuarroInternal_CopyTrainPathTracks: a track id (tag 1), in the order of the
@@ -277,78 +282,82 @@ typedef uint64_t SdkPathTrack;
 
 /* One per game track, in ascending id. */
 typedef struct SdkTrack {
-    uint64_t id;         /* track id (tag 1) */
-    uint64_t stationId;  /* station id (tag 2) the track belongs to; 0 none */
-    double limit;        /* speed limit, metres per second */
+    uint64_t id;        /* track id (tag 1) */
+    uint64_t stationId; /* station id (tag 2) the track belongs to; 0 none */
+    double limit;       /* speed limit, metres per second */
 } SdkTrack;
 
 /* One per track that has map geometry, in ascending id. */
 typedef struct SdkTrackNode {
-    uint64_t id;     /* track id (tag 1) */
-    uint64_t linkA;  /* first neighbouring track id; 0 none */
-    uint64_t linkB;  /* second neighbouring track id; 0 none */
-    double x;        /* map x coordinate of the track */
-    double y;        /* map y coordinate (drawn with -y upward) */
+    uint64_t id;    /* track id (tag 1) */
+    uint64_t linkA; /* first neighbouring track id; 0 none */
+    uint64_t linkB; /* second neighbouring track id; 0 none */
+    double x;       /* map x coordinate of the track */
+    double y;       /* map y coordinate (drawn with -y upward) */
 } SdkTrackNode;
 
 /* One per station, in ascending id. */
 typedef struct SdkStation {
-    uint64_t id;     /* station id (tag 2) */
-    char name[264];  /* station name, at most 256 bytes; may be empty */
+    uint64_t id;    /* station id (tag 2) */
+    char name[264]; /* station name, at most 256 bytes; may be empty */
 } SdkStation;
 
 /* One per track that belongs to a station, in track order. */
 typedef struct SdkPlatform {
-    uint64_t id;         /* the platform's track id (tag 1) */
-    uint64_t stationId;  /* station id (tag 2) */
-    uint32_t flags;      /* SdkPlatformFlag; other bits 0 */
-    uint32_t reserved;   /* 0 */
-    char name[264];      /* the game's name, or a number with an optional compass letter */
+    uint64_t id;        /* the platform's track id (tag 1) */
+    uint64_t stationId; /* station id (tag 2) */
+    uint32_t flags;     /* SdkPlatformFlag; other bits 0 */
+    uint32_t reserved;  /* 0 */
+    char name[264];     /* the game's name, or a number with an optional compass letter */
 } SdkPlatform;
 
 /* One per signal, in ascending id. */
 typedef struct SdkSignal {
-    uint64_t id;        /* signal id (tag 8) */
-    uint64_t track;     /* track id (tag 1) the signal stands on */
-    double fraction;    /* position along the track, 0 to 1 */
-    int32_t direction;  /* +1 or -1 */
-    uint32_t kind;      /* SignalKind */
+    uint64_t id;       /* signal id (tag 8) */
+    uint64_t track;    /* track id (tag 1) the signal stands on */
+    double fraction;   /* position along the track, 0 to 1 */
+    int32_t direction; /* +1 or -1 */
+    uint32_t kind;     /* SignalKind */
 } SdkSignal;
 
 /* The state of one signal, in the order of SdkSignal; a signal without a state has flags 0,
  * state 0 and two empty keys. */
 typedef struct SdkSignalState {
-    uint64_t signal;         /* signal id (tag 8) */
-    uint32_t flags;          /* SdkSignalStateFlag: 6 when the game gave a state, else 0 */
-    uint32_t reserved0;      /* 0 */
-    int32_t state;           /* the game's native state of the signal; 0 unless StateValid */
-    uint32_t reserved1;      /* 0 */
-    char textureSetKey[32];  /* "quarro:%016llx" of the texture-set id (lower-case); empty unless KeysValid */
-    char stateKey[64];       /* "kind.%d.state.%d" of the signal's kind and state; empty unless KeysValid */
+    uint64_t signal;        /* signal id (tag 8) */
+    uint32_t flags;         /* SdkSignalStateFlag: 6 when the game gave a state, else 0 */
+    uint32_t reserved0;     /* 0 */
+    int32_t state;          /* the game's native state of the signal; 0 unless StateValid */
+    uint32_t reserved1;     /* 0 */
+    char textureSetKey[32]; /* "quarro:%016llx" of the texture-set id (lower-case); empty unless
+                               KeysValid */
+    char stateKey[64]; /* "kind.%d.state.%d" of the signal's kind and state; empty unless KeysValid
+                        */
 } SdkSignalState;
 
 /* The texture the game would draw for one signal's state, in the order of SdkSignal; a signal
  * without a state carries only its id. */
 typedef struct SdkSignalTexture {
-    uint64_t signal;         /* signal id (tag 8) */
-    uint64_t textureSet;     /* id of the texture set used; 0 when none was found */
-    uint64_t entryValue;     /* the value the game stores with the chosen entry, copied unchanged */
-    uint32_t flags;          /* SdkSignalTextureFlag; other bits 0 */
-    int32_t stateIndex;      /* index of the chosen entry: the state limited to 0 .. entryCount - 1 */
-    uint32_t entryCount;     /* number of entries of the set */
-    uint32_t sourceKind;     /* SdkTextureSource: where the file lies */
-    char setName[128];       /* texture set name, at most 127 bytes */
-    char relPathA[256];      /* first relative path of the chosen entry, at most 255 bytes */
-    char relPathB[512];      /* second relative path of the chosen entry, at most 511 bytes */
-    char texturePath[1024];  /* absolute path of the resolved file, at most 1023 bytes; empty unless FileExists */
+    uint64_t signal;     /* signal id (tag 8) */
+    uint64_t textureSet; /* id of the texture set used; 0 when none was found */
+    uint64_t entryValue; /* the value the game stores with the chosen entry, copied unchanged */
+    uint32_t flags;      /* SdkSignalTextureFlag; other bits 0 */
+    int32_t stateIndex;  /* index of the chosen entry: the state limited to 0 .. entryCount - 1 */
+    uint32_t entryCount; /* number of entries of the set */
+    uint32_t sourceKind; /* SdkTextureSource: where the file lies */
+    char setName[128];   /* texture set name, at most 127 bytes */
+    char relPathA[256];  /* first relative path of the chosen entry, at most 255 bytes */
+    char relPathB[512];  /* second relative path of the chosen entry, at most 511 bytes */
+    char texturePath[1024]; /* absolute path of the resolved file, at most 1023 bytes; empty unless
+                               FileExists */
 } SdkSignalTexture;
 
 /* A reservation or an occupation of part of a track by a train. */
 typedef struct SdkTrackSpan {
-    uint64_t train;  /* train id (tag 5) holding the span */
-    uint64_t track;  /* track id (tag 1) */
-    double begin;    /* start of the span along the track, 0 to 1: the smaller of the game's two fractions */
-    double end;      /* end of the span, 0 to 1: the larger */
+    uint64_t train; /* train id (tag 5) holding the span */
+    uint64_t track; /* track id (tag 1) */
+    double begin;   /* start of the span along the track, 0 to 1: the smaller of the game's two
+                       fractions */
+    double end;     /* end of the span, 0 to 1: the larger */
 } SdkTrackSpan;
 
 /* ------------------------------------------------------------------------------------
@@ -360,31 +369,57 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_GetVersion(SdkVersion* version);
 HALVORNE_SDK_API const char* QuarroInternal_StatusString(SdkStatus status);
 
 /* Sessions and snapshots; serialised on the registry lock. */
-HALVORNE_SDK_API SdkStatus QuarroInternal_OpenProcess(uint32_t abi, uint32_t processId, SessionHandle* session);
+HALVORNE_SDK_API SdkStatus QuarroInternal_OpenProcess(uint32_t abi, uint32_t processId,
+                                                      SessionHandle* session);
 HALVORNE_SDK_API SdkStatus QuarroInternal_CloseSession(SessionHandle session);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CaptureSnapshot(SessionHandle session, SnapshotHandle* snapshot);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CaptureSnapshot(SessionHandle session,
+                                                          SnapshotHandle* snapshot);
 HALVORNE_SDK_API SdkStatus QuarroInternal_ReleaseSnapshot(SnapshotHandle snapshot);
-HALVORNE_SDK_API SdkStatus QuarroInternal_GetSnapshotInfo(SnapshotHandle snapshot, SdkSnapshotInfo* info);
+HALVORNE_SDK_API SdkStatus QuarroInternal_GetSnapshotInfo(SnapshotHandle snapshot,
+                                                          SdkSnapshotInfo* info);
 
 /* Copy-out: dst NULL with capacity 0 asks for the count; a capacity below the count
  * answers SdkStatus_BufferTooSmall with the count filled in and dst untouched. */
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrains(SnapshotHandle snapshot, SdkTrain* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainServices(SnapshotHandle snapshot, SdkTrainService* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainDetails(SnapshotHandle snapshot, SdkTrainDetail* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTracks(SnapshotHandle snapshot, SdkTrack* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyPlatforms(SnapshotHandle snapshot, SdkPlatform* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyStations(SnapshotHandle snapshot, SdkStation* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignals(SnapshotHandle snapshot, SdkSignal* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignalStates(SnapshotHandle snapshot, SdkSignalState* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignalTextures(SnapshotHandle snapshot, SdkSignalTexture* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackNodes(SnapshotHandle snapshot, SdkTrackNode* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackReservations(SnapshotHandle snapshot, SdkTrackSpan* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackOccupations(SnapshotHandle snapshot, SdkTrackSpan* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainLineStops(SnapshotHandle snapshot, uint64_t trainId, SdkLineStop* dst, uint32_t capacity, uint32_t* count);
-HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainPathTracks(SnapshotHandle snapshot, uint64_t trainId, SdkPathTrack* dst, uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrains(SnapshotHandle snapshot, SdkTrain* dst,
+                                                     uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainServices(SnapshotHandle snapshot,
+                                                            SdkTrainService* dst, uint32_t capacity,
+                                                            uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainDetails(SnapshotHandle snapshot,
+                                                           SdkTrainDetail* dst, uint32_t capacity,
+                                                           uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTracks(SnapshotHandle snapshot, SdkTrack* dst,
+                                                     uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyPlatforms(SnapshotHandle snapshot, SdkPlatform* dst,
+                                                        uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyStations(SnapshotHandle snapshot, SdkStation* dst,
+                                                       uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignals(SnapshotHandle snapshot, SdkSignal* dst,
+                                                      uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignalStates(SnapshotHandle snapshot,
+                                                           SdkSignalState* dst, uint32_t capacity,
+                                                           uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopySignalTextures(SnapshotHandle snapshot,
+                                                             SdkSignalTexture* dst,
+                                                             uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackNodes(SnapshotHandle snapshot, SdkTrackNode* dst,
+                                                         uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackReservations(SnapshotHandle snapshot,
+                                                                SdkTrackSpan* dst,
+                                                                uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrackOccupations(SnapshotHandle snapshot,
+                                                               SdkTrackSpan* dst, uint32_t capacity,
+                                                               uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainLineStops(SnapshotHandle snapshot,
+                                                             uint64_t trainId, SdkLineStop* dst,
+                                                             uint32_t capacity, uint32_t* count);
+HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainPathTracks(SnapshotHandle snapshot,
+                                                              uint64_t trainId, SdkPathTrack* dst,
+                                                              uint32_t capacity, uint32_t* count);
 
 /* Identification of an executable file; no lock. */
-HALVORNE_SDK_API SdkStatus QuarroInternal_InspectBinary(const SdkPathChar* path, SdkBinaryInfo* info);
+HALVORNE_SDK_API SdkStatus QuarroInternal_InspectBinary(const SdkPathChar* path,
+                                                        SdkBinaryInfo* info);
 
 /* In-process diagnostics, for a library loaded into a host; serialised on the host lock. */
 HALVORNE_SDK_API SdkStatus QuarroInternal_Bootstrap(void* reserved);
@@ -402,7 +437,8 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_Shutdown(void);
 #define HALVORNE_SDK_CHECK(cond, what) _Static_assert(cond, what)
 #endif
 #define HALVORNE_SDK_SIZE(type, bytes) HALVORNE_SDK_CHECK(sizeof(type) == (bytes), #type " size")
-#define HALVORNE_SDK_AT(type, field, at) HALVORNE_SDK_CHECK(offsetof(type, field) == (at), #type "." #field " offset")
+#define HALVORNE_SDK_AT(type, field, at) \
+    HALVORNE_SDK_CHECK(offsetof(type, field) == (at), #type "." #field " offset")
 
 HALVORNE_SDK_CHECK(sizeof(SdkPathChar) == 2, "paths are UTF-16");
 

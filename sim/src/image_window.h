@@ -9,8 +9,8 @@
 namespace brannock {
 
 struct ImageWindow {
-  std::uint8_t* data;
-  std::uint64_t size;
+    std::uint8_t* data;
+    std::uint64_t size;
 };
 
 ImageWindow imageWindow();

@@ -22,92 +22,101 @@ namespace {
 constexpr auto kLongestSleep = std::chrono::milliseconds(50);
 constexpr double kSpansRebuiltPerSecond = 40'000;
 
-bool writeDescription(const std::string& path, const gamemem::World& world, const gamemem::DescriptionContext& context) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  gamemem::describeWorld(world, context, out);
-  out.flush();
-  return static_cast<bool>(out);
+bool writeDescription(const std::string& path, const gamemem::World& world,
+                      const gamemem::DescriptionContext& context) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    gamemem::describeWorld(world, context, out);
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 std::vector<gamemem::MemoryRegion> memoryRegions(const gamemem::ProcessAddressSpace& space) {
-  std::vector<gamemem::MemoryRegion> regions;
-  for (const auto& region : space.regions()) regions.push_back({region.address, region.size});
-  return regions;
+    std::vector<gamemem::MemoryRegion> regions;
+    for (const auto& region : space.regions()) regions.push_back({region.address, region.size});
+    return regions;
 }
 
 void runUntilStopped(const brannock::SimOptions& options, brannock::WorldAnimation& animation) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  auto lastTick = start;
-  const auto tick = std::chrono::milliseconds(options.tickMs);
-  while (!brannock::stopRequested()) {
-    const auto now = Clock::now();
-    if (options.runSeconds > 0 && std::chrono::duration<double>(now - start).count() >= options.runSeconds) return;
-    if (options.tickMs > 0 && now - lastTick >= tick) {
-      animation.advance(std::chrono::duration<double>(now - lastTick).count());
-      lastTick = now;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastTick = start;
+    const auto tick = std::chrono::milliseconds(options.tickMs);
+    while (!brannock::stopRequested()) {
+        const auto now = Clock::now();
+        if (options.runSeconds > 0 &&
+            std::chrono::duration<double>(now - start).count() >= options.runSeconds)
+            return;
+        if (options.tickMs > 0 && now - lastTick >= tick) {
+            animation.advance(std::chrono::duration<double>(now - lastTick).count());
+            lastTick = now;
+        }
+        std::this_thread::sleep_for(
+            options.tickMs > 0 ? std::min<Clock::duration>(tick, kLongestSleep) : kLongestSleep);
     }
-    std::this_thread::sleep_for(options.tickMs > 0 ? std::min<Clock::duration>(tick, kLongestSleep) : kLongestSleep);
-  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  brannock::installStopHandlers();
-  std::string error;
-  const auto options = brannock::parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options) {
-    std::cerr << "Brannock.exe: " << error << "\n" << brannock::kUsage;
-    return 2;
-  }
-  if (options->help) {
-    std::cout << brannock::kUsage;
-    return 0;
-  }
-
-  const std::uint64_t base = brannock::imageBase();
-  error = brannock::checkImageWindow(base);
-  if (!error.empty()) {
-    std::cerr << "Brannock.exe: " << error << "\n";
-    return 1;
-  }
-
-  try {
-    gamemem::ProcessAddressSpace space;
-    const brannock::ImageWindow window = brannock::imageWindow();
-    space.adopt(window.data, window.size);
-
-    gamemem::World world = gamemem::generateWorld(options->world);
-    const std::filesystem::path root = brannock::executablePath().parent_path().parent_path().parent_path();
-    const std::filesystem::path catalogueFolder = (root / gamemem::kCatalogueFolderUnderRoot).make_preferred();
-    gamemem::PlacedWorld placed = gamemem::placeWorld(space, base, world, catalogueFolder.u16string());
-
-    if (options->describePath) {
-      const gamemem::DescriptionContext context{.processId = brannock::currentProcessId(),
-                                                .moduleBase = base,
-                                                .root = root.generic_string(),
-                                                .workshopAppId = BRANNOCK_WORKSHOP_APP_ID,
-                                                .memory = memoryRegions(space)};
-      if (!writeDescription(*options->describePath, world, context)) {
-        std::cerr << "Brannock.exe: cannot write " << *options->describePath << "\n";
-        return 1;
-      }
+    brannock::installStopHandlers();
+    std::string error;
+    const auto options =
+        brannock::parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "Brannock.exe: " << error << "\n" << brannock::kUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << brannock::kUsage;
+        return 0;
     }
 
-    std::cout << "READY " << brannock::currentProcessId() << std::endl;
+    const std::uint64_t base = brannock::imageBase();
+    error = brannock::checkImageWindow(base);
+    if (!error.empty()) {
+        std::cerr << "Brannock.exe: " << error << "\n";
+        return 1;
+    }
 
-    // Rebuilding every reservation and occupation costs time in proportion to their number.
-    const double usageRefreshSeconds =
-        std::max(0.5, (options->world.reservationSpans + options->world.occupationSpans) / kSpansRebuiltPerSecond);
-    brannock::WorldAnimation animation(space, world, placed,
-                                       {.usageRefreshSeconds = usageRefreshSeconds,
-                                        .signalPeriodSeconds = options->swapSeconds,
-                                        .rebuildSeconds = options->rebuildSeconds});
-    runUntilStopped(*options, animation);
-  } catch (const std::exception& failure) {
-    std::cerr << "Brannock.exe: " << failure.what() << "\n";
-    return 1;
-  }
-  return 0;
+    try {
+        gamemem::ProcessAddressSpace space;
+        const brannock::ImageWindow window = brannock::imageWindow();
+        space.adopt(window.data, window.size);
+
+        gamemem::World world = gamemem::generateWorld(options->world);
+        const std::filesystem::path root =
+            brannock::executablePath().parent_path().parent_path().parent_path();
+        const std::filesystem::path catalogueFolder =
+            (root / gamemem::kCatalogueFolderUnderRoot).make_preferred();
+        gamemem::PlacedWorld placed =
+            gamemem::placeWorld(space, base, world, catalogueFolder.u16string());
+
+        if (options->describePath) {
+            const gamemem::DescriptionContext context{.processId = brannock::currentProcessId(),
+                                                      .moduleBase = base,
+                                                      .root = root.generic_string(),
+                                                      .workshopAppId = BRANNOCK_WORKSHOP_APP_ID,
+                                                      .memory = memoryRegions(space)};
+            if (!writeDescription(*options->describePath, world, context)) {
+                std::cerr << "Brannock.exe: cannot write " << *options->describePath << "\n";
+                return 1;
+            }
+        }
+
+        std::cout << "READY " << brannock::currentProcessId() << std::endl;
+
+        // Rebuilding every reservation and occupation costs time in proportion to their number.
+        const double usageRefreshSeconds =
+            std::max(0.5, (options->world.reservationSpans + options->world.occupationSpans) /
+                              kSpansRebuiltPerSecond);
+        brannock::WorldAnimation animation(space, world, placed,
+                                           {.usageRefreshSeconds = usageRefreshSeconds,
+                                            .signalPeriodSeconds = options->swapSeconds,
+                                            .rebuildSeconds = options->rebuildSeconds});
+        runUntilStopped(*options, animation);
+    } catch (const std::exception& failure) {
+        std::cerr << "Brannock.exe: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

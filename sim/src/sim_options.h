@@ -10,18 +10,19 @@
 namespace brannock {
 
 struct SimOptions {
-  gamemem::WorldSize world = gamemem::smallWorldSize();
-  int tickMs = 100;                 // 0 freezes the world
-  std::optional<std::string> describePath;
-  double runSeconds = 0;            // 0 runs until told to stop
-  double rebuildSeconds = 10;       // 0 never rebuilds tables elsewhere
-  double swapSeconds = 3;           // the two alternating signals swap states this often
-  bool help = false;
+    gamemem::WorldSize world = gamemem::smallWorldSize();
+    int tickMs = 100;  // 0 freezes the world
+    std::optional<std::string> describePath;
+    double runSeconds = 0;       // 0 runs until told to stop
+    double rebuildSeconds = 10;  // 0 never rebuilds tables elsewhere
+    double swapSeconds = 3;      // the two alternating signals swap states this often
+    bool help = false;
 };
 
 extern const char* const kUsage;
 
 // Answers nothing and sets error for a command line it cannot use.
-std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& arguments, std::string& error);
+std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& arguments,
+                                          std::string& error);
 
 }  // namespace brannock

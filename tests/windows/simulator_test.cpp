@@ -63,7 +63,8 @@ protected:
 
     ScratchDir dir;
     const std::filesystem::path descriptionFile = dir.path() / "world.json";
-    SimProcess simulator{{"--tick-ms", "0", "--rebuild-seconds", "0", "--describe", descriptionFile.string()}};
+    SimProcess simulator{
+        {"--tick-ms", "0", "--rebuild-seconds", "0", "--describe", descriptionFile.string()}};
     const std::string supported = supportedBuildOf(SimProcess::executable().string());
 
 private:
@@ -175,18 +176,21 @@ TEST_F(Simulator, ACaptureOfTheFrozenWorldMatchesItsDescription) {
         for (const json& entry : set.at("entries")) {
             std::string file = entry.at("file").get<std::string>();
             std::replace(file.begin(), file.end(), '/', '\\');
-            files[{gameId(set.at("id")), entry.at("relPathA").get<std::string>(), entry.at("relPathB").get<std::string>()}] = file;
+            files[{gameId(set.at("id")), entry.at("relPathA").get<std::string>(),
+                   entry.at("relPathB").get<std::string>()}] = file;
         }
     }
     int resolved = 0;
-    for (const SdkSignalTexture& texture : copyAll<SdkSignalTexture>(snapshot, QuarroInternal_CopySignalTextures)) {
+    for (const SdkSignalTexture& texture :
+         copyAll<SdkSignalTexture>(snapshot, QuarroInternal_CopySignalTextures)) {
         if ((texture.flags & SdkSignalTextureFlag_FileExists) == 0) {
             continue;
         }
         SCOPED_TRACE(texture.texturePath);
         ++resolved;
         EXPECT_TRUE(isDrivePathWithBackslashes(texture.texturePath));
-        const auto key = std::make_tuple(texture.textureSet, std::string(texture.relPathA), std::string(texture.relPathB));
+        const auto key = std::make_tuple(texture.textureSet, std::string(texture.relPathA),
+                                         std::string(texture.relPathB));
         EXPECT_EQ(texture.texturePath, files[key]);
     }
     EXPECT_GT(resolved, 0) << "the texture files are copied beside the simulator before the suite";

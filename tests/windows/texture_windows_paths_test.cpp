@@ -30,7 +30,8 @@ protected:
     }
 
     std::optional<std::string> resolve(std::uint32_t kind, const std::string& relPathA,
-                                       const std::string& relPathB, const std::u16string& folder = {}) const {
+                                       const std::string& relPathB,
+                                       const std::u16string& folder = {}) const {
         return resolveTexturePath(gameDir_, folder, TextureEntry{kind, 0, relPathA, relPathB});
     }
 
@@ -43,8 +44,9 @@ protected:
 };
 
 TEST_F(WindowsTextureTree, EachSourceKindResolvesToADrivePathWithBackslashes) {
-    for (const fs::path& folder : {gameDir_ / "resources" / "signals" / "main", root_ / "catalogue" / "signals",
-                                   root_ / "workshop" / "content" / workshopAppId() / "12345" / "tex"}) {
+    for (const fs::path& folder :
+         {gameDir_ / "resources" / "signals" / "main", root_ / "catalogue" / "signals",
+          root_ / "workshop" / "content" / workshopAppId() / "12345" / "tex"}) {
         fs::create_directories(folder);
     }
     const fs::path resourceFile = makeFile(gameDir_ / "resources" / "signals" / "main" / "g.png");
@@ -87,7 +89,8 @@ TEST_F(WindowsTextureTree, RefusesRelativePartsThatNameADriveAShareOrAStream) {
     };
     const Case cases[] = {
         {"drive-relative second part", "signals", drive + "red.png"},
-        {"absolute second part", "signals", (gameDir_ / "resources" / "signals" / "red.png").string()},
+        {"absolute second part", "signals",
+         (gameDir_ / "resources" / "signals" / "red.png").string()},
         {"leading backslash", "signals", "\\red.png"},
         {"share as first part", "\\\\server\\share", "red.png"},
         {"alternate data stream", "signals", "red.png:stream"},

@@ -10,11 +10,11 @@
 namespace gamemem {
 
 struct GameRootObjects {
-  std::uint64_t moduleBase = 0;
-  std::uint64_t rootObject = 0;
-  std::uint64_t networkTables = 0;
-  std::uint64_t sideTable = 0;
-  std::uint64_t runtimeState = 0;
+    std::uint64_t moduleBase = 0;
+    std::uint64_t rootObject = 0;
+    std::uint64_t networkTables = 0;
+    std::uint64_t sideTable = 0;
+    std::uint64_t runtimeState = 0;
 };
 
 // A module base where a test places the executable's image (the usual base of a 64-bit image).

@@ -22,7 +22,9 @@ std::uint64_t naturalWideCapacity(std::uint64_t size);
 // characters on the heap of space (a smaller capacity is written as given, for tests of invalid
 // objects, with storage still large enough for the text). The text is written byte for byte,
 // inner zero characters included, and followed by a 0 character.
-StringObject narrowString(AddressSpace& space, std::string_view text, std::optional<std::uint64_t> capacity = std::nullopt);
-StringObject wideString(AddressSpace& space, std::u16string_view text, std::optional<std::uint64_t> capacity = std::nullopt);
+StringObject narrowString(AddressSpace& space, std::string_view text,
+                          std::optional<std::uint64_t> capacity = std::nullopt);
+StringObject wideString(AddressSpace& space, std::u16string_view text,
+                        std::optional<std::uint64_t> capacity = std::nullopt);
 
 }  // namespace gamemem

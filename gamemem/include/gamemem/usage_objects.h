@@ -16,40 +16,40 @@ namespace gamemem {
 
 // A stretch of a track held by a train, as two fractions in any order.
 struct HeldSpan {
-  std::uint64_t train = 0;
-  double first = 0;
-  double second = 0;
+    std::uint64_t train = 0;
+    double first = 0;
+    double second = 0;
 };
 
 struct TrackReservations {
-  std::uint64_t track = 0;
-  std::vector<HeldSpan> entries{};
-  std::uint64_t spareEntries = 0;  // unused capacity after the entries
+    std::uint64_t track = 0;
+    std::vector<HeldSpan> entries{};
+    std::uint64_t spareEntries = 0;  // unused capacity after the entries
 };
 
 // Key/entry pair of the occupation container's parallel arrays; track 0 marks a hole whose
 // entry the game leaves as it was.
 struct KeyedOccupation {
-  std::uint64_t track = 0;
-  HeldSpan entry{};
+    std::uint64_t track = 0;
+    HeldSpan entry{};
 };
 
 struct TrackOccupations {
-  std::uint64_t track = 0;
-  std::vector<HeldSpan> entries{};
+    std::uint64_t track = 0;
+    std::vector<HeldSpan> entries{};
 };
 
 struct OccupationContainer {
-  std::vector<KeyedOccupation> keyed{};
-  std::vector<TrackOccupations> chained{};  // nodes, bucket by track id
-  std::uint32_t bucketCount = 1;
+    std::vector<KeyedOccupation> keyed{};
+    std::vector<TrackOccupations> chained{};  // nodes, bucket by track id
+    std::uint32_t bucketCount = 1;
 };
 
 struct BuiltOccupations {
-  ArrayRange keys{};
-  ArrayRange entries{};
-  std::uint64_t buckets = 0;
-  std::vector<std::uint64_t> nodeAddresses{};  // in the order of chained
+    ArrayRange keys{};
+    ArrayRange entries{};
+    std::uint64_t buckets = 0;
+    std::vector<std::uint64_t> nodeAddresses{};  // in the order of chained
 };
 
 Bytes encodeReservationEntries(std::span<const HeldSpan> entries);
@@ -68,6 +68,7 @@ BuiltSwissTable writeReservationTable(AddressSpace& space, const GameRootObjects
 std::array<BuiltSwissTable, 16> writeReservations(AddressSpace& space, const GameRootObjects& root,
                                                   std::span<const TrackReservations> tracks);
 
-BuiltOccupations writeOccupations(AddressSpace& space, const GameRootObjects& root, const OccupationContainer& container);
+BuiltOccupations writeOccupations(AddressSpace& space, const GameRootObjects& root,
+                                  const OccupationContainer& container);
 
 }  // namespace gamemem

@@ -19,14 +19,14 @@ namespace gamemem {
 inline constexpr double kWorldTrackLength = 100.0;
 
 struct WorldSize {
-  std::uint64_t seed = 1;
-  std::uint32_t tracks = 50;
-  std::uint32_t signals = 20;
-  std::uint32_t stations = 4;
-  std::uint32_t trains = 6;
-  std::uint32_t pathLength = 8;         // tracks in a live train's path
-  std::uint32_t reservationSpans = 12;  // aimed at; spread over the live trains
-  std::uint32_t occupationSpans = 8;
+    std::uint64_t seed = 1;
+    std::uint32_t tracks = 50;
+    std::uint32_t signals = 20;
+    std::uint32_t stations = 4;
+    std::uint32_t trains = 6;
+    std::uint32_t pathLength = 8;         // tracks in a live train's path
+    std::uint32_t reservationSpans = 12;  // aimed at; spread over the live trains
+    std::uint32_t occupationSpans = 8;
 };
 
 // About 50 tracks, 20 signals and 6 trains that show every case worth seeing.
@@ -43,22 +43,22 @@ std::optional<WorldSize> parseWorldSize(std::string_view text, std::string& erro
 std::string checkWorldSize(const WorldSize& size);
 
 struct World {
-  WorldSize size;
-  std::vector<TrackSlot> tracks;       // ascending id; consecutive tracks are linked
-  std::vector<StationSlot> stations;
-  std::vector<StationNameSlot> stationNames;
-  std::vector<SignalSlot> signals;
-  std::vector<SignalStateSlot> signalStates;
-  std::vector<CatalogueSlot> trainCatalogue;
-  std::vector<TrainObject> trainObjects;
-  std::vector<LineSlot> lines;
-  std::vector<TrainValue> trainValues;
-  std::vector<TrackReservations> reservations;
-  OccupationContainer occupations;
-  std::vector<TextureSetNode> textureSets;
-  std::vector<std::uint64_t> kindList;
-  std::uint64_t wallClock = 0;
-  std::uint64_t gameClock = 0;
+    WorldSize size;
+    std::vector<TrackSlot> tracks;  // ascending id; consecutive tracks are linked
+    std::vector<StationSlot> stations;
+    std::vector<StationNameSlot> stationNames;
+    std::vector<SignalSlot> signals;
+    std::vector<SignalStateSlot> signalStates;
+    std::vector<CatalogueSlot> trainCatalogue;
+    std::vector<TrainObject> trainObjects;
+    std::vector<LineSlot> lines;
+    std::vector<TrainValue> trainValues;
+    std::vector<TrackReservations> reservations;
+    OccupationContainer occupations;
+    std::vector<TextureSetNode> textureSets;
+    std::vector<std::uint64_t> kindList;
+    std::uint64_t wallClock = 0;
+    std::uint64_t gameClock = 0;
 };
 
 // Throws std::invalid_argument when checkWorldSize finds a fault.

@@ -15,17 +15,17 @@
 namespace gamemem {
 
 struct MemoryRegion {
-  std::uint64_t address = 0;
-  std::uint64_t size = 0;
+    std::uint64_t address = 0;
+    std::uint64_t size = 0;
 };
 
 // What only the process that holds the world knows; left out of the text when unset.
 struct DescriptionContext {
-  std::optional<std::uint64_t> processId{};
-  std::optional<std::uint64_t> moduleBase{};
-  std::string root{};             // folder that holds common/ and workshop/
-  std::string workshopAppId{};
-  std::vector<MemoryRegion> memory{};
+    std::optional<std::uint64_t> processId{};
+    std::optional<std::uint64_t> moduleBase{};
+    std::string root{};  // folder that holds common/ and workshop/
+    std::string workshopAppId{};
+    std::vector<MemoryRegion> memory{};
 };
 
 void describeWorld(const World& world, const DescriptionContext& context, std::ostream& out);

@@ -10,19 +10,19 @@
 namespace gamemem {
 
 struct PlacedWorld {
-  GameRootObjects root;
-  BuiltSlotTable tracks;
-  BuiltSlotTable stations;
-  BuiltSlotTable stationNames;
-  BuiltSlotTable signals;
-  BuiltSlotTable trainCatalogue;
-  BuiltSlotTable trainObjects;
-  BuiltSlotTable lines;
-  BuiltSwissTable signalStates;
-  std::array<BuiltSwissTable, 16> reservations{};
-  BuiltOccupations occupations;
-  BuiltChainedHash trainValues;
-  BuiltTextureCatalogue textureCatalogue;
+    GameRootObjects root;
+    BuiltSlotTable tracks;
+    BuiltSlotTable stations;
+    BuiltSlotTable stationNames;
+    BuiltSlotTable signals;
+    BuiltSlotTable trainCatalogue;
+    BuiltSlotTable trainObjects;
+    BuiltSlotTable lines;
+    BuiltSwissTable signalStates;
+    std::array<BuiltSwissTable, 16> reservations{};
+    BuiltOccupations occupations;
+    BuiltChainedHash trainValues;
+    BuiltTextureCatalogue textureCatalogue;
 };
 
 // Slot-table shapes the world uses, within the caps of a table for the largest worlds.

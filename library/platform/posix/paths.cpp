@@ -9,8 +9,7 @@ namespace halvorne::platform {
 
 std::filesystem::path pathFromWide(std::u16string_view wide) {
     std::string utf8;
-    if (!wideToUtf8(wide, utf8))
-        return {};
+    if (!wideToUtf8(wide, utf8)) return {};
     return std::filesystem::path(std::move(utf8));
 }
 

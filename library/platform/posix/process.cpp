@@ -72,7 +72,8 @@ Process::~Process() {
 }
 
 bool Process::open(std::uint32_t processId) noexcept {
-    if (processId == 0 || processId > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
+    if (processId == 0 ||
+        processId > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) {
         return false;
     }
     // A pidfd stays bound to the process it was opened on, even once the id is reused.
@@ -117,7 +118,8 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
         return false;
     }
     iovec local{destination, static_cast<std::size_t>(size)};
-    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), static_cast<std::size_t>(size)};
+    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)),
+                 static_cast<std::size_t>(size)};
     // The read goes by id: it named our process only if the process is still alive after it,
     // which the caller tests once after all of its reads (hasEnded).
     const ssize_t got = process_vm_readv(static_cast<pid_t>(id_), &local, 1, &remote, 1, 0);
@@ -151,13 +153,15 @@ bool addRange(Ranges& ranges, std::size_t& count, void* base, std::uint64_t size
 }
 
 bool continues(const Ranges& ranges, std::size_t count, const void* base) {
-    return count > 0 && static_cast<const char*>(ranges[count - 1].iov_base) + ranges[count - 1].iov_len == base;
+    return count > 0 &&
+           static_cast<const char*>(ranges[count - 1].iov_base) + ranges[count - 1].iov_len == base;
 }
 
 }  // namespace
 
 bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
-    constexpr auto kMostBytesPerCall = static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
+    constexpr auto kMostBytesPerCall =
+        static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
     Ranges local;
     Ranges remote;
     bool all = true;
@@ -173,9 +177,11 @@ bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
         while (next < count && blocks[next].size <= kMostBytesPerCall - bytes) {
             const ReadBlock& block = blocks[next];
             void* source = reinterpret_cast<void*>(static_cast<std::uintptr_t>(block.address));
-            const bool room = block.size == 0 ||
-                              ((localCount < kMostRangesPerCall || continues(local, localCount, block.destination)) &&
-                               (remoteCount < kMostRangesPerCall || continues(remote, remoteCount, source)));
+            const bool room =
+                block.size == 0 ||
+                ((localCount < kMostRangesPerCall ||
+                  continues(local, localCount, block.destination)) &&
+                 (remoteCount < kMostRangesPerCall || continues(remote, remoteCount, source)));
             if (!room) {
                 break;
             }
@@ -188,8 +194,8 @@ bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
         ssize_t got = -1;
         if (native_ >= 0 && taken > 0) {
             got = remoteCount == 0 ? 0
-                                   : process_vm_readv(static_cast<pid_t>(id_), local.data(), localCount,
-                                                      remote.data(), remoteCount, 0);
+                                   : process_vm_readv(static_cast<pid_t>(id_), local.data(),
+                                                      localCount, remote.data(), remoteCount, 0);
         }
         std::uint64_t covered = got < 0 ? 0 : static_cast<std::uint64_t>(got);
         for (std::size_t i = first; i < first + std::max<std::size_t>(taken, 1); ++i) {

@@ -15,24 +15,15 @@ struct LeadByte {
 };
 
 LeadByte classify(std::uint8_t byte) {
-    if (byte < 0x80)
-        return {0, byte, 0, 0};
-    if (byte < 0xC2)
-        return {-1, 0, 0, 0};
-    if (byte < 0xE0)
-        return {1, char32_t(byte & 0x1Fu), 0x80, 0xBF};
-    if (byte == 0xE0)
-        return {2, 0, 0xA0, 0xBF};
-    if (byte == 0xED)
-        return {2, 0x0D, 0x80, 0x9F};
-    if (byte < 0xF0)
-        return {2, char32_t(byte & 0x0Fu), 0x80, 0xBF};
-    if (byte == 0xF0)
-        return {3, 0, 0x90, 0xBF};
-    if (byte < 0xF4)
-        return {3, char32_t(byte & 0x07u), 0x80, 0xBF};
-    if (byte == 0xF4)
-        return {3, 4, 0x80, 0x8F};
+    if (byte < 0x80) return {0, byte, 0, 0};
+    if (byte < 0xC2) return {-1, 0, 0, 0};
+    if (byte < 0xE0) return {1, char32_t(byte & 0x1Fu), 0x80, 0xBF};
+    if (byte == 0xE0) return {2, 0, 0xA0, 0xBF};
+    if (byte == 0xED) return {2, 0x0D, 0x80, 0x9F};
+    if (byte < 0xF0) return {2, char32_t(byte & 0x0Fu), 0x80, 0xBF};
+    if (byte == 0xF0) return {3, 0, 0x90, 0xBF};
+    if (byte < 0xF4) return {3, char32_t(byte & 0x07u), 0x80, 0xBF};
+    if (byte == 0xF4) return {3, 4, 0x80, 0x8F};
     return {-1, 0, 0, 0};
 }
 
@@ -61,12 +52,10 @@ bool decodeUtf8(std::string_view utf8, std::u16string* wide) {
             const std::uint8_t byte = std::uint8_t(utf8[i + std::size_t(k)]);
             const std::uint8_t min = k == 1 ? lead.firstMin : 0x80;
             const std::uint8_t max = k == 1 ? lead.firstMax : 0xBF;
-            if (byte < min || byte > max)
-                return false;
+            if (byte < min || byte > max) return false;
             codePoint = (codePoint << 6) | (byte & 0x3Fu);
         }
-        if (wide != nullptr)
-            appendUtf16(codePoint, *wide);
+        if (wide != nullptr) appendUtf16(codePoint, *wide);
         i += std::size_t(lead.continuationCount) + 1;
     }
     return true;

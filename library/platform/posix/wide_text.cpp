@@ -5,12 +5,8 @@
 namespace halvorne::platform {
 namespace {
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void appendUtf8(char32_t codePoint, std::string& utf8) {
     if (codePoint < 0x80) {
@@ -34,8 +30,7 @@ void appendUtf8(char32_t codePoint, std::string& utf8) {
 
 std::u16string utf8ToWide(std::string_view utf8) {
     std::u16string wide;
-    if (!posix::decodeUtf8(utf8, &wide))
-        wide.clear();
+    if (!posix::decodeUtf8(utf8, &wide)) wide.clear();
     return wide;
 }
 

@@ -7,6 +7,8 @@ namespace halvorne::platform {
 static_assert(sizeof(SRWLOCK) == sizeof(void*));
 
 void ExclusiveLock::lock() noexcept { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&srw_)); }
-void ExclusiveLock::unlock() noexcept { ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&srw_)); }
+void ExclusiveLock::unlock() noexcept {
+    ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&srw_));
+}
 
 }  // namespace halvorne::platform

@@ -5,9 +5,7 @@
 namespace halvorne::platform {
 namespace {
 
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 std::wstring nativeText(std::u16string_view wide) {
     return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
@@ -20,9 +18,7 @@ std::filesystem::path pathFromWide(std::u16string_view wide) {
 }
 
 // Backslashes already separate path elements here.
-std::filesystem::path relativePathFromWide(std::u16string_view wide) {
-    return pathFromWide(wide);
-}
+std::filesystem::path relativePathFromWide(std::u16string_view wide) { return pathFromWide(wide); }
 
 bool isAbsoluteLocalPath(const std::filesystem::path& path) {
     const std::wstring& text = path.native();

@@ -20,7 +20,8 @@ Process::~Process() {
 }
 
 bool Process::open(std::uint32_t processId) noexcept {
-    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    const HANDLE process =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
     if (process == nullptr) {
         return false;
     }
@@ -61,7 +62,8 @@ bool Process::hasEnded() const noexcept {
 
 bool Process::read(std::uint64_t address, void* destination, std::uint64_t size) const noexcept {
     SIZE_T got = 0;
-    return ReadProcessMemory(handle(native_), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
+    return ReadProcessMemory(handle(native_),
+                             reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
                              destination, static_cast<SIZE_T>(size), &got) &&
            got == size;
 }

@@ -44,8 +44,8 @@ bool Sha256::add(const void* bytes, std::size_t length) noexcept {
 }
 
 bool Sha256::finish(Sha256Digest& digest) noexcept {
-    return hash_ != nullptr &&
-           succeeded(BCryptFinishHash(hash(hash_), digest.data(), static_cast<ULONG>(digest.size()), 0));
+    return hash_ != nullptr && succeeded(BCryptFinishHash(hash(hash_), digest.data(),
+                                                          static_cast<ULONG>(digest.size()), 0));
 }
 
 }  // namespace halvorne::platform

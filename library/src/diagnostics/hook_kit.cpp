@@ -23,14 +23,14 @@ Status uninitialize() noexcept {
 
 const char* statusName(int status) noexcept {
     switch (status) {
-    case Ok:
-        return "HOOK_KIT_OK";
-    case AlreadyInitialized:
-        return "HOOK_KIT_ERROR_ALREADY_INITIALIZED";
-    case NotInitialized:
-        return "HOOK_KIT_ERROR_NOT_INITIALIZED";
-    default:
-        return "HOOK_KIT_UNKNOWN";
+        case Ok:
+            return "HOOK_KIT_OK";
+        case AlreadyInitialized:
+            return "HOOK_KIT_ERROR_ALREADY_INITIALIZED";
+        case NotInitialized:
+            return "HOOK_KIT_ERROR_NOT_INITIALIZED";
+        default:
+            return "HOOK_KIT_UNKNOWN";
     }
 }
 

@@ -89,7 +89,8 @@ SdkStatus start(Mode mode) noexcept {
     }
     state.initialised = true;
     state.hostInfo = info;
-    writeDiagnosticLine(info.known != 0 ? "Known research build; diagnostics only." : "Unknown host; diagnostics only.");
+    writeDiagnosticLine(info.known != 0 ? "Known research build; diagnostics only."
+                                        : "Unknown host; diagnostics only.");
     writeDiagnosticLine(info.sha256Hex);
     return SdkStatus_Ok;
 }

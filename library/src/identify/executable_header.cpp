@@ -23,7 +23,8 @@ T fieldAt(const std::array<std::uint8_t, N>& bytes, std::size_t offset) {
 }
 
 template <std::size_t N>
-bool readExactly(platform::ReadOnlyFile& file, std::uint64_t offset, std::array<std::uint8_t, N>& bytes) {
+bool readExactly(platform::ReadOnlyFile& file, std::uint64_t offset,
+                 std::array<std::uint8_t, N>& bytes) {
     std::size_t got = 0;
     return file.seek(offset) && file.read(bytes.data(), N, got) && got == N;
 }

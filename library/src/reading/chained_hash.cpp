@@ -20,7 +20,11 @@ class ChainWalk {
 public:
     ChainWalk(ReadCallback read, void* context, const ChainedHashLayout& layout,
               const ChainedNodeHandler& handler, ChainedHashCopy& copy)
-        : read_(read), context_(context), layout_(layout), handler_(handler), copy_(copy),
+        : read_(read),
+          context_(context),
+          layout_(layout),
+          handler_(handler),
+          copy_(copy),
           node_(layout.nodeSize, 0) {}
 
     bool walkBucket(std::uint64_t bucket) {

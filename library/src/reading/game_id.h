@@ -17,17 +17,13 @@ enum class GameTag : std::uint16_t {
     FreeHigh = 0xFFFF,
 };
 
-constexpr std::uint16_t gameIdTag(std::uint64_t id) {
-    return static_cast<std::uint16_t>(id >> 48);
-}
+constexpr std::uint16_t gameIdTag(std::uint64_t id) { return static_cast<std::uint16_t>(id >> 48); }
 
 constexpr bool hasTag(std::uint64_t id, GameTag tag) {
     return gameIdTag(id) == static_cast<std::uint16_t>(tag);
 }
 
-constexpr std::uint64_t gameIdSlotNumber(std::uint64_t id) {
-    return (id >> 16) & 0xFFFFFFFFull;
-}
+constexpr std::uint64_t gameIdSlotNumber(std::uint64_t id) { return (id >> 16) & 0xFFFFFFFFull; }
 
 constexpr bool isFreeSlotId(std::uint64_t id) {
     return hasTag(id, GameTag::FreeLow) || hasTag(id, GameTag::FreeHigh);

@@ -16,8 +16,7 @@ bool readRootOnce(ReadCallback read, void* context, std::uint64_t moduleBase, Ga
         !readGamePointer(read, context, root.rootObject + kNetworkTablesOffset,
                          root.networkTables) ||
         !readGamePointer(read, context, root.rootObject + kSideTableOffset, root.sideTable) ||
-        !readGamePointer(read, context, root.rootObject + kRuntimeStateOffset,
-                         root.runtimeState)) {
+        !readGamePointer(read, context, root.rootObject + kRuntimeStateOffset, root.runtimeState)) {
         return false;
     }
     return root.sideTable != root.runtimeState;

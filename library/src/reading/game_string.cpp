@@ -70,11 +70,9 @@ bool readRemoteString(ReadCallback read, void* context, std::span<const std::uin
     return readGameString(read, context, object, GameStringRule{.maxLength = maxLength}, text);
 }
 
-bool readRemoteWideString(ReadCallback read, void* context,
-                          std::span<const std::uint8_t> object, std::uint64_t maxLength,
-                          std::u16string& text) {
-    return readGameWideString(read, context, object, GameStringRule{.maxLength = maxLength},
-                              text);
+bool readRemoteWideString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
+                          std::uint64_t maxLength, std::u16string& text) {
+    return readGameWideString(read, context, object, GameStringRule{.maxLength = maxLength}, text);
 }
 
 void planGameStringReads(std::span<const std::uint8_t> object, const GameStringRule& rule,

@@ -54,9 +54,8 @@ bool readGameWideString(ReadCallback read, void* context, std::span<const std::u
 // The general rule with a maximum length.
 bool readRemoteString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
                       std::uint64_t maxLength, std::string& text);
-bool readRemoteWideString(ReadCallback read, void* context,
-                          std::span<const std::uint8_t> object, std::uint64_t maxLength,
-                          std::u16string& text);
+bool readRemoteWideString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
+                          std::uint64_t maxLength, std::u16string& text);
 
 // Plans, for ReadAhead, the reads readGameString makes for a narrow string object whose
 // checks hold: none in short form, the heap characters once or (confirmed) twice.

@@ -40,7 +40,8 @@ bool ReadAhead::read(void* self, std::uint64_t address, void* destination, std::
     auto& ahead = *static_cast<ReadAhead*>(self);
     if (ahead.next_ < ahead.end_) {
         const Expected& expected = ahead.expected_[ahead.next_];
-        if (expected.address == address && expected.size == size && ahead.blocks_[ahead.next_].done) {
+        if (expected.address == address && expected.size == size &&
+            ahead.blocks_[ahead.next_].done) {
             std::memcpy(destination, ahead.data_.data() + expected.offset, size);
             ++ahead.next_;
             return true;

@@ -5,9 +5,7 @@
 namespace halvorne {
 namespace {
 
-constexpr bool isFullControlByte(std::uint8_t control) {
-    return (control & 0x80) == 0;
-}
+constexpr bool isFullControlByte(std::uint8_t control) { return (control & 0x80) == 0; }
 
 }  // namespace
 

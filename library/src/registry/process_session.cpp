@@ -2,7 +2,8 @@
 
 namespace halvorne {
 
-bool ProcessSession::rawRead(void* context, std::uint64_t address, void* destination, std::uint64_t size) {
+bool ProcessSession::rawRead(void* context, std::uint64_t address, void* destination,
+                             std::uint64_t size) {
     return static_cast<const ProcessSession*>(context)->process.read(address, destination, size);
 }
 

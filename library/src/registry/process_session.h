@@ -22,7 +22,8 @@ struct ProcessSession {
 
     // The raw all-or-nothing read of the game's memory, in the shape of the read callback:
     // context is the ProcessSession.
-    static bool rawRead(void* context, std::uint64_t address, void* destination, std::uint64_t size);
+    static bool rawRead(void* context, std::uint64_t address, void* destination,
+                        std::uint64_t size);
     // Its batch form, in the shape of the batch read callback.
     static bool rawReadBatch(void* context, ReadBlock* blocks, std::size_t count);
 };

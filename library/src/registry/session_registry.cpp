@@ -16,11 +16,13 @@ SessionRegistry::~SessionRegistry() {
 }
 
 SdkStatus SessionRegistry::sessionRoom() const {
-    return sessions_.size() >= maxSessions || nextHandle_ == 0 ? SdkStatus_ResourceLimit : SdkStatus_Ok;
+    return sessions_.size() >= maxSessions || nextHandle_ == 0 ? SdkStatus_ResourceLimit
+                                                               : SdkStatus_Ok;
 }
 
 SdkStatus SessionRegistry::snapshotRoom() const {
-    return snapshots_.size() >= maxSnapshots || nextHandle_ == 0 ? SdkStatus_ResourceLimit : SdkStatus_Ok;
+    return snapshots_.size() >= maxSnapshots || nextHandle_ == 0 ? SdkStatus_ResourceLimit
+                                                                 : SdkStatus_Ok;
 }
 
 std::uint64_t SessionRegistry::addSession(std::unique_ptr<ProcessSession> session) {
@@ -45,6 +47,8 @@ const CapturedSnapshot* SessionRegistry::findSnapshot(std::uint64_t handle) cons
 
 bool SessionRegistry::closeSession(std::uint64_t handle) { return sessions_.erase(handle) != 0; }
 
-bool SessionRegistry::releaseSnapshot(std::uint64_t handle) { return snapshots_.erase(handle) != 0; }
+bool SessionRegistry::releaseSnapshot(std::uint64_t handle) {
+    return snapshots_.erase(handle) != 0;
+}
 
 }  // namespace halvorne

@@ -83,8 +83,7 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
     if (!captureTrainsWith(source.reader(), root, true, rawTrains))
         return SdkStatus_DataUnavailable;
     NetworkCapture network;
-    if (!captureNetworkWith(source.reader(), root, true, network))
-        return SdkStatus_DataUnavailable;
+    if (!captureNetworkWith(source.reader(), root, true, network)) return SdkStatus_DataUnavailable;
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
     const CaptureWorkSets sets(network, rawTrains);

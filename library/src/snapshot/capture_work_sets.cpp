@@ -31,7 +31,8 @@ CaptureWorkSets::CaptureWorkSets(const NetworkCapture& network,
         std::size_t place = firstPlace(track.id);
         while (trackPlaces_[place].used && trackPlaces_[place].track != track.id)
             place = (place + 1) & placeMask_;
-        if (!trackPlaces_[place].used) trackPlaces_[place] = TrackPlace{track.id, track.stationId, true};
+        if (!trackPlaces_[place].used)
+            trackPlaces_[place] = TrackPlace{track.id, track.stationId, true};
     }
 
     stations_.reserve(network.stations.size());

@@ -23,9 +23,7 @@ char* appendText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-char* appendDecimal(char* out, char* end, int value) {
-    return std::to_chars(out, end, value).ptr;
-}
+char* appendDecimal(char* out, char* end, int value) { return std::to_chars(out, end, value).ptr; }
 
 // "quarro:" and the id in 16 lower-case hexadecimal digits.
 void writeTextureSetKey(char (&field)[32], std::uint64_t id) {
@@ -70,7 +68,8 @@ const TextureEntry* fillSignalTexture(const SignalEntry& signal, const SdkSignal
                                       const TextureCatalogue& catalogue, SdkSignalTexture& record) {
     record.signal = signal.id;
     if ((state.flags & SdkSignalStateFlag_StateValid) == 0) return nullptr;
-    const TextureSet* set = findTextureSet(catalogue, static_cast<std::int32_t>(signal.kind), signal.textureSetId);
+    const TextureSet* set =
+        findTextureSet(catalogue, static_cast<std::int32_t>(signal.kind), signal.textureSetId);
     if (set == nullptr || set->entries.empty()) return nullptr;
 
     const auto count = static_cast<std::int64_t>(set->entries.size());
@@ -103,18 +102,20 @@ SdkSignalTexture chooseSignalTexture(const SignalEntry& signal, const SdkSignalS
 
 std::vector<SignalState> statesBySignal(std::vector<SignalState> states) {
     // A stable sort keeps the states of one id in the order read, so the first one stays.
-    std::stable_sort(states.begin(), states.end(),
-                     [](const SignalState& a, const SignalState& b) { return a.signal < b.signal; });
+    std::stable_sort(states.begin(), states.end(), [](const SignalState& a, const SignalState& b) {
+        return a.signal < b.signal;
+    });
     states.erase(std::unique(states.begin(), states.end(),
-                             [](const SignalState& a, const SignalState& b) { return a.signal == b.signal; }),
+                             [](const SignalState& a, const SignalState& b) {
+                                 return a.signal == b.signal;
+                             }),
                  states.end());
     return states;
 }
 
 void buildSignalRecords(const std::vector<SignalEntry>& signals,
-                        const std::vector<SignalState>& states,
-                        const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
-                        CapturedSnapshot& snapshot) {
+                        const std::vector<SignalState>& states, const TextureCatalogue* catalogue,
+                        const std::filesystem::path& gameDir, CapturedSnapshot& snapshot) {
     // Sized once and filled in place. The texture records, about 2 KB each, are zeroed one by
     // one just before they are filled, so that each is written in one pass while it is in the
     // cache rather than zeroed with the whole list first and filled in a second pass.

@@ -20,9 +20,8 @@ std::vector<SignalState> statesBySignal(std::vector<SignalState> states);
 // native states as statesBySignal orders them (empty when the states could not be read);
 // `catalogue` is null when the texture catalogue could not be read.
 void buildSignalRecords(const std::vector<SignalEntry>& signals,
-                        const std::vector<SignalState>& states,
-                        const TextureCatalogue* catalogue, const std::filesystem::path& gameDir,
-                        CapturedSnapshot& snapshot);
+                        const std::vector<SignalState>& states, const TextureCatalogue* catalogue,
+                        const std::filesystem::path& gameDir, CapturedSnapshot& snapshot);
 
 SdkSignalState makeSignalState(const SignalEntry& signal, const std::int32_t* state);
 // Chooses the texture entry for the signal's state; the file itself is not looked for.

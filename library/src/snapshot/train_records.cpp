@@ -37,8 +37,8 @@ void completeServiceStop(SdkTrainService& service, const CaptureWorkSets& sets) 
     if ((service.flags & kServiceStop) == 0) return;
     const auto stopStation = sets.stationOfTrack(service.stopTrack);
     if (service.stopPlace == 0 && stopStation) service.stopPlace = *stopStation;
-    const bool consistent = stopStation && sets.hasStation(service.stopPlace) &&
-                            *stopStation == service.stopPlace;
+    const bool consistent =
+        stopStation && sets.hasStation(service.stopPlace) && *stopStation == service.stopPlace;
     if (consistent) return;
     service.flags &= ~kServiceStop;
     service.stopTrack = 0;

@@ -12,8 +12,9 @@
 namespace halvorne {
 
 // Fills the snapshot's train, service, detail, line-stop and path records from the train
-// step's output, one train after the other. False when a positioned train stands on a track the network step did not deliver: then the
-// trains and the network were not read from one consistent game state.
+// step's output, one train after the other. False when a positioned train stands on a track the
+// network step did not deliver: then the trains and the network were not read from one consistent
+// game state.
 bool buildTrainRecords(const std::vector<RawTrain>& rawTrains, const CaptureWorkSets& sets,
                        CapturedSnapshot& snapshot);
 

@@ -9,9 +9,7 @@ namespace {
 using Char = std::filesystem::path::value_type;
 using Text = std::basic_string_view<Char>;
 
-bool isSeparator(Char c) {
-    return c == Char('/') || c == Char('\\');
-}
+bool isSeparator(Char c) { return c == Char('/') || c == Char('\\'); }
 
 bool isDotElement(Text element) {
     return !element.empty() && element.size() <= 2 &&

@@ -99,8 +99,9 @@ void TextureFileResolver::resolve(const TextureEntry& entry, SdkSignalTexture& r
     FileKey key{entry.sourceKind, entry.relPathA, entry.relPathB};
     auto found = found_.find(key);
     if (found == found_.end()) {
-        found = found_.emplace(std::move(key), resolveTexturePath(gameDir_, catalogue_.folder, entry))
-                    .first;
+        found =
+            found_.emplace(std::move(key), resolveTexturePath(gameDir_, catalogue_.folder, entry))
+                .first;
     }
     writeTexturePath(found->second, record);
 }

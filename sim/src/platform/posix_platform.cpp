@@ -26,11 +26,11 @@ std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(getpid()); 
 std::filesystem::path executablePath() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
 void installStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 bool stopRequested() { return stopFlag.load(); }

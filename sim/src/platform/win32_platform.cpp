@@ -12,8 +12,8 @@ namespace {
 std::atomic<bool> stopFlag{false};
 
 BOOL WINAPI onConsoleControl(DWORD) {
-  stopFlag.store(true);
-  return TRUE;
+    stopFlag.store(true);
+    return TRUE;
 }
 
 }  // namespace
@@ -23,12 +23,14 @@ std::uint64_t imageBase() { return reinterpret_cast<std::uint64_t>(GetModuleHand
 std::uint64_t currentProcessId() { return GetCurrentProcessId(); }
 
 std::filesystem::path executablePath() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), length));
-    buffer.resize(buffer.size() * 2);
-  }
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size())
+            return std::filesystem::path(std::wstring(buffer.data(), length));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 void installStopHandlers() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }

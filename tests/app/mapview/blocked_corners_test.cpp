@@ -6,17 +6,15 @@
 
 namespace {
 
-struct CornerCase
-{
-    const char *name;
+struct CornerCase {
+    const char* name;
     QSize shown;
     QRectF grown;
 };
 
 // Candidates at every quarter pixel around a placed picture: the map may call one blocked only
 // when it really overlaps, and must call it so once it overlaps by a whole pixel each way.
-TEST(BlockedCorners, BlocksExactlyWhatCertainlyOverlaps)
-{
+TEST(BlockedCorners, BlocksExactlyWhatCertainlyOverlaps) {
     const QSizeF area{120, 100};
     const CornerCase cases[] = {
         {"whole pixels", {10, 8}, {40, 30, 16, 14}},
@@ -26,7 +24,7 @@ TEST(BlockedCorners, BlocksExactlyWhatCertainlyOverlaps)
         {"rectangle past the far edges", {12, 12}, {110.5, 90.5, 20, 20}},
         {"one-pixel picture", {1, 1}, {60.75, 50.5, 6.5, 6}},
     };
-    for (const CornerCase &c : cases) {
+    for (const CornerCase& c : cases) {
         SCOPED_TRACE(c.name);
         BlockedCorners map(c.shown, area);
         map.block(c.grown);
@@ -35,9 +33,8 @@ TEST(BlockedCorners, BlocksExactlyWhatCertainlyOverlaps)
             for (double y = 0; y + c.shown.height() <= area.height(); y += 0.25) {
                 const QRectF candidate(x, y, c.shown.width(), c.shown.height());
                 const bool overlaps = candidate.intersects(c.grown);
-                const bool wholePixel =
-                    candidate.intersected(c.grown).width() >= 1 + 1e-9
-                    && candidate.intersected(c.grown).height() >= 1 + 1e-9;
+                const bool wholePixel = candidate.intersected(c.grown).width() >= 1 + 1e-9 &&
+                                        candidate.intersected(c.grown).height() >= 1 + 1e-9;
                 const bool blocks = map.blocks(candidate);
                 blocked += blocks ? 1 : 0;
                 ASSERT_FALSE(blocks && !overlaps) << "at " << x << "," << y;
@@ -48,8 +45,7 @@ TEST(BlockedCorners, BlocksExactlyWhatCertainlyOverlaps)
     }
 }
 
-TEST(BlockedCorners, EmptyPicturesAndRectanglesBlockNothing)
-{
+TEST(BlockedCorners, EmptyPicturesAndRectanglesBlockNothing) {
     const QSizeF area{50, 50};
     BlockedCorners emptyPicture({0, 5}, area);
     emptyPicture.block({0, 0, 50, 50});
@@ -57,8 +53,7 @@ TEST(BlockedCorners, EmptyPicturesAndRectanglesBlockNothing)
     BlockedCorners picture({5, 5}, area);
     picture.block({10, 10, 0, 20});
     picture.block({10, 10, -4, 20});
-    for (const double x : {5.0, 7.5, 9.0, 10.0})
-        EXPECT_FALSE(picture.blocks({x, 15, 5, 5})) << x;
+    for (const double x : {5.0, 7.5, 9.0, 10.0}) EXPECT_FALSE(picture.blocks({x, 15, 5, 5})) << x;
 }
 
-} // namespace
+}  // namespace

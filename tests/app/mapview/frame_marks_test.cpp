@@ -6,14 +6,18 @@
 
 namespace {
 
-TEST(FrameMarks, IdTextsReadAsTheGeneralConversionReadsThem)
-{
-    const QVariant cases[] = {QStringLiteral("00010000002A0000"), QStringLiteral("00010000002a0000"),
-                              QStringLiteral("2A0000"),           QStringLiteral(" 2A0000 "),
-                              QStringLiteral("0x2A0000"),         QStringLiteral("00010000002G0000"),
-                              QStringLiteral(""),                 QVariant(42),
-                              QVariant(),                         QStringLiteral("FFFFFFFFFFFFFFFF")};
-    for (const QVariant &value : cases) {
+TEST(FrameMarks, IdTextsReadAsTheGeneralConversionReadsThem) {
+    const QVariant cases[] = {QStringLiteral("00010000002A0000"),
+                              QStringLiteral("00010000002a0000"),
+                              QStringLiteral("2A0000"),
+                              QStringLiteral(" 2A0000 "),
+                              QStringLiteral("0x2A0000"),
+                              QStringLiteral("00010000002G0000"),
+                              QStringLiteral(""),
+                              QVariant(42),
+                              QVariant(),
+                              QStringLiteral("FFFFFFFFFFFFFFFF")};
+    for (const QVariant& value : cases) {
         SCOPED_TRACE(value.toString().toStdString());
         bool ok = false;
         const std::uint64_t general = value.toString().toULongLong(&ok, 16);
@@ -23,11 +27,9 @@ TEST(FrameMarks, IdTextsReadAsTheGeneralConversionReadsThem)
 
 // Lists long enough to be resolved in parts keep their order, and leave out what names no
 // record, as a walk over them one by one does.
-TEST(FrameMarks, LongListsKeepTheirOrder)
-{
+TEST(FrameMarks, LongListsKeepTheirOrder) {
     std::vector<SdkTrackNode> nodes;
-    for (std::uint64_t i = 1; i <= 500; ++i)
-        nodes.push_back({i << 16, 0, 0, 0, 0});
+    for (std::uint64_t i = 1; i <= 500; ++i) nodes.push_back({i << 16, 0, 0, 0, 0});
     TrackNodeIndex index;
     indexTrackNodes(nodes, index);
 
@@ -39,13 +41,12 @@ TEST(FrameMarks, LongListsKeepTheirOrder)
         const std::uint32_t record = (i * 7919u) % 600;
         const bool known = record < 500;
         occupations.append(spanEntry(5, (std::uint64_t{record} + 1) << 16));
-        if (known)
-            expectedSpans.push_back(record);
+        if (known) expectedSpans.push_back(record);
         if (i % 2 == 0) {
-            signalList.append(QVariantMap{{quarro::key::Track, idText((std::uint64_t{record} + 1) << 16)},
-                                          {quarro::key::TextureState, static_cast<int>(i)}});
-            if (known)
-                expectedSignals.push_back(record);
+            signalList.append(
+                QVariantMap{{quarro::key::Track, idText((std::uint64_t{record} + 1) << 16)},
+                            {quarro::key::TextureState, static_cast<int>(i)}});
+            if (known) expectedSignals.push_back(record);
         }
     }
     const QVariantMap data{{quarro::key::Live, true},
@@ -67,4 +68,4 @@ TEST(FrameMarks, LongListsKeepTheirOrder)
     EXPECT_TRUE(marks.trains.empty());
 }
 
-} // namespace
+}  // namespace

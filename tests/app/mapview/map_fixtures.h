@@ -31,30 +31,30 @@ inline const QColor signal{"#80bdd8"};
 inline const QColor marker{"#e6c789"};
 // Not a map colour: the fill of the test pictures given to signals.
 inline const QColor picture{"#1030ff"};
-} // namespace palette
+}  // namespace palette
 
 QString idText(std::uint64_t id);
-QByteArray encodeNodes(const std::vector<SdkTrackNode> &nodes);
+QByteArray encodeNodes(const std::vector<SdkTrackNode>& nodes);
 
 // A node whose point is drawn at the given item point by a view of scale 1 centred on the
 // world origin.
-SdkTrackNode nodeAt(std::uint64_t id, QPointF itemPoint, QSizeF itemSize,
-                    std::uint64_t linkA = 0, std::uint64_t linkB = 0);
+SdkTrackNode nodeAt(std::uint64_t id, QPointF itemPoint, QSizeF itemSize, std::uint64_t linkA = 0,
+                    std::uint64_t linkB = 0);
 
-QVariantMap liveData(const std::vector<SdkTrackNode> &nodes);
-QVariantMap trainEntry(const QString &id, const QString &name, std::uint64_t track,
-                       double fraction, bool positioned = true);
+QVariantMap liveData(const std::vector<SdkTrackNode>& nodes);
+QVariantMap trainEntry(const QString& id, const QString& name, std::uint64_t track, double fraction,
+                       bool positioned = true);
 QVariantMap spanEntry(std::uint64_t train, std::uint64_t track);
 
 std::unique_ptr<MapItem> makeItem(QSizeF size);
 
 // The map background with one text on it, drawn as the map draws its texts; without a
 // font, in the painter's default one.
-QImage textOnBackground(QSize size, QPointF baseline, const QString &text, const QColor &color,
-                        const QFont *font = nullptr);
-QImage render(MapItem &item);
+QImage textOnBackground(QSize size, QPointF baseline, const QString& text, const QColor& color,
+                        const QFont* font = nullptr);
+QImage render(MapItem& item);
 
 // The colour among the map's colours (and the test picture's) that a pixel is closest to,
 // so that antialiased edges still read as the mark they belong to.
-QColor nearestColor(const QImage &image, QPoint pixel);
-int countNear(const QImage &image, const QRect &area, const QColor &color);
+QColor nearestColor(const QImage& image, QPoint pixel);
+int countNear(const QImage& image, const QRect& area, const QColor& color);

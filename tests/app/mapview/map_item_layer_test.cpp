@@ -14,8 +14,7 @@ const QSizeF itemSize{901, 1203};
 const QColor linkColor{"#a6b8ad"};
 const QColor junctionColor{"#d3a873"};
 
-struct Network
-{
+struct Network {
     std::vector<SdkTrackNode> nodes;
     std::vector<std::pair<QPointF, QPointF>> links;
     std::vector<QPointF> junctions;
@@ -23,8 +22,7 @@ struct Network
 
 // A long chain wandering in short steps over the item (and a little past its edges), with
 // junctions where three short spurs name a track of the chain.
-Network wanderingNetwork()
-{
+Network wanderingNetwork() {
     Network network;
     std::uint32_t seed = 12345;
     const auto step = [&seed] {
@@ -37,13 +35,12 @@ Network wanderingNetwork()
         const QPointF next(std::clamp(point.x() + step(), -10.0, 910.0),
                            std::clamp(point.y() + step(), -10.0, 1212.0));
         network.nodes.push_back(nodeAt(i, next, itemSize, i + 1 <= chain ? i + 1 : 0));
-        if (i > 1)
-            network.links.emplace_back(point, next);
+        if (i > 1) network.links.emplace_back(point, next);
         point = next;
     }
     for (std::uint64_t hub = 500; hub <= chain; hub += 997) {
-        const QPointF centre = QPointF(network.nodes[hub - 1].x, -network.nodes[hub - 1].y)
-            + QPointF(itemSize.width() / 2, itemSize.height() / 2);
+        const QPointF centre = QPointF(network.nodes[hub - 1].x, -network.nodes[hub - 1].y) +
+                               QPointF(itemSize.width() / 2, itemSize.height() / 2);
         for (int spur = 0; spur < 3; ++spur) {
             const QPointF end = centre + QPointF(12 * (spur - 1), 14);
             network.nodes.push_back(
@@ -56,24 +53,21 @@ Network wanderingNetwork()
 }
 
 // The layer as the map describes it, every link and dot drawn in turn on one painter.
-QImage drawnInTurn(const Network &network)
-{
+QImage drawnInTurn(const Network& network) {
     QImage image(itemSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(palette::background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(QBrush(linkColor), 1.3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    for (const auto &[a, b] : network.links)
-        painter.drawLine(a, b);
+    for (const auto& [a, b] : network.links) painter.drawLine(a, b);
     painter.setPen(QPen(QBrush(junctionColor), 1.4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(palette::background);
-    for (const QPointF &centre : network.junctions)
+    for (const QPointF& centre : network.junctions)
         painter.drawEllipse(QRectF(centre.x() - 3, centre.y() - 3, 6, 6));
     return image;
 }
 
-int largestDifference(const QImage &a, const QImage &b)
-{
+int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -88,8 +82,7 @@ int largestDifference(const QImage &a, const QImage &b)
 
 // The layer hands its links to the painter in batches, after testing their reach with plain
 // comparisons; the picture must be the one of each link drawn on its own.
-TEST(MapItemLayer, LargeNetworkLooksDrawnInTurn)
-{
+TEST(MapItemLayer, LargeNetworkLooksDrawnInTurn) {
     const Network network = wanderingNetwork();
     auto item = makeItem(itemSize);
     MapItemProbe(*item).setView(0, 0, 1);
@@ -98,7 +91,8 @@ TEST(MapItemLayer, LargeNetworkLooksDrawnInTurn)
     const QImage expected = drawnInTurn(network);
     EXPECT_LE(largestDifference(layer, expected), 2);
     EXPECT_GT(countNear(layer, layer.rect(), palette::link), 100000);
-    EXPECT_GT(countNear(layer, layer.rect(), palette::junction), 10 * static_cast<int>(network.junctions.size()));
+    EXPECT_GT(countNear(layer, layer.rect(), palette::junction),
+              10 * static_cast<int>(network.junctions.size()));
 }
 
-} // namespace
+}  // namespace

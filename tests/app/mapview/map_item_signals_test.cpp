@@ -13,26 +13,22 @@ const QSizeF wideSize{1000, 800};
 const QSizeF oddSize{201, 201};
 const QPointF middle{100.5, 100.5};
 
-QVariantMap signalEntry(std::uint64_t track, const QString &texturePath, bool stateAvailable,
-                        QVariant textureState = 0, bool balise = false, bool marker = false)
-{
+QVariantMap signalEntry(std::uint64_t track, const QString& texturePath, bool stateAvailable,
+                        QVariant textureState = 0, bool balise = false, bool marker = false) {
     QVariantMap entry{{quarro::key::Track, idText(track)},
                       {quarro::key::Balise, balise},
                       {quarro::key::Marker, marker},
                       {quarro::key::StateAvailable, stateAvailable},
                       {quarro::key::TexturePath, texturePath}};
-    if (textureState.isValid())
-        entry[quarro::key::TextureState] = textureState;
+    if (textureState.isValid()) entry[quarro::key::TextureState] = textureState;
     return entry;
 }
 
-class SignalTextures : public testing::Test
-{
+class SignalTextures : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    QString writePicture(const QString &name, QSize size) const
-    {
+    QString writePicture(const QString& name, QSize size) const {
         QImage picture(size, QImage::Format_ARGB32);
         picture.fill(palette::picture);
         const QString path = folder.filePath(name);
@@ -40,9 +36,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<MapItem> itemWithSignals(const QVariantList &signalList, QSizeF size,
-                                             QPointF point, double scale = 1) const
-    {
+    std::unique_ptr<MapItem> itemWithSignals(const QVariantList& signalList, QSizeF size,
+                                             QPointF point, double scale = 1) const {
         auto item = makeItem(size);
         MapItemProbe(*item).setView(0, 0, scale);
         QVariantMap data = liveData({nodeAt(1, point, size)});
@@ -54,8 +49,7 @@ protected:
     QTemporaryDir folder;
 };
 
-void expectPicture(const QImage &image, const QRect &place)
-{
+void expectPicture(const QImage& image, const QRect& place) {
     for (const QPoint inside : {place.topLeft(), place.bottomRight(), place.center()})
         EXPECT_EQ(nearestColor(image, inside).name(), palette::picture.name())
             << "inside at " << inside.x() << "," << inside.y();
@@ -65,23 +59,21 @@ void expectPicture(const QImage &image, const QRect &place)
             << "outside at " << outside.x() << "," << outside.y();
 }
 
-TEST_F(SignalTextures, PictureStandsCentredAboveThePoint)
-{
+TEST_F(SignalTextures, PictureStandsCentredAboveThePoint) {
     const QString path = writePicture(QStringLiteral("wide.png"), {256, 128});
     auto item = itemWithSignals({signalEntry(1, path, true)}, wideSize, {500, 400});
     const QImage image = render(*item);
     expectPicture(image, QRect(468, 365, 64, 32));
 
-    const QHash<QString, QImage> &cache = MapItemProbe(*item).textureCache();
+    const QHash<QString, QImage>& cache = MapItemProbe(*item).textureCache();
     ASSERT_TRUE(cache.contains(path));
     EXPECT_EQ(cache.value(path).size(), QSize(192, 96));
 }
 
-TEST_F(SignalTextures, SecondPictureOfATrackMovesOneStepRight)
-{
+TEST_F(SignalTextures, SecondPictureOfATrackMovesOneStepRight) {
     const QString path = writePicture(QStringLiteral("wide.png"), {256, 128});
-    auto item = itemWithSignals({signalEntry(1, path, true), signalEntry(1, path, true)},
-                                wideSize, {500, 400});
+    auto item = itemWithSignals({signalEntry(1, path, true), signalEntry(1, path, true)}, wideSize,
+                                {500, 400});
     const QImage image = render(*item);
     expectPicture(image, QRect(468, 365, 64, 32));
     expectPicture(image, QRect(538, 365, 64, 32));
@@ -89,8 +81,7 @@ TEST_F(SignalTextures, SecondPictureOfATrackMovesOneStepRight)
     EXPECT_EQ(nearestColor(image, {535, 398}).name(), palette::signal.name());
 }
 
-TEST_F(SignalTextures, SmallPicturesAreEnlargedOnDecodingAndShownAtTheSignalSize)
-{
+TEST_F(SignalTextures, SmallPicturesAreEnlargedOnDecodingAndShownAtTheSignalSize) {
     const QString path = writePicture(QStringLiteral("small.png"), {20, 20});
     auto item = itemWithSignals({signalEntry(1, path, true)}, wideSize, {500, 400});
     item->setSignalSize(30.5);
@@ -99,8 +90,7 @@ TEST_F(SignalTextures, SmallPicturesAreEnlargedOnDecodingAndShownAtTheSignalSize
     expectPicture(image, QRect(485, 367, 30, 30));
 }
 
-TEST_F(SignalTextures, UnreadablePictureIsCachedAsNullAndNeverRetried)
-{
+TEST_F(SignalTextures, UnreadablePictureIsCachedAsNullAndNeverRetried) {
     const QString path = folder.filePath(QStringLiteral("later.png"));
     auto item = itemWithSignals({signalEntry(1, path, true, 4, true)}, oddSize, middle);
     render(*item);
@@ -116,8 +106,7 @@ TEST_F(SignalTextures, UnreadablePictureIsCachedAsNullAndNeverRetried)
         << "the balise glyph stands in for the picture";
 }
 
-TEST_F(SignalTextures, PictureIsShownOnlyWhileTheStateIsAvailable)
-{
+TEST_F(SignalTextures, PictureIsShownOnlyWhileTheStateIsAvailable) {
     const QString path = writePicture(QStringLiteral("square.png"), {64, 64});
     auto item = itemWithSignals({signalEntry(1, path, false, 2, false, true)}, oddSize, middle);
     const QImage image = render(*item);
@@ -126,11 +115,9 @@ TEST_F(SignalTextures, PictureIsShownOnlyWhileTheStateIsAvailable)
     EXPECT_EQ(nearestColor(image, {94, 85}).name(), palette::marker.name());
 }
 
-TEST_F(SignalTextures, GlyphsByKind)
-{
-    struct Case
-    {
-        const char *name;
+TEST_F(SignalTextures, GlyphsByKind) {
+    struct Case {
+        const char* name;
         bool balise;
         bool marker;
         QColor stem;
@@ -143,10 +130,10 @@ TEST_F(SignalTextures, GlyphsByKind)
          palette::background},
         {"balise", true, false, palette::signal, palette::background, palette::signal,
          palette::signal},
-        {"other signal", false, false, palette::signal, palette::background,
-         palette::background, palette::signal},
+        {"other signal", false, false, palette::signal, palette::background, palette::background,
+         palette::signal},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = itemWithSignals({signalEntry(1, QString(), false, 0, c.balise, c.marker)},
                                     oddSize, middle);
@@ -158,11 +145,9 @@ TEST_F(SignalTextures, GlyphsByKind)
     }
 }
 
-TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold)
-{
-    struct Case
-    {
-        const char *name;
+TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold) {
+    struct Case {
+        const char* name;
         double scale;
         bool stateAvailable;
         QVariant state;
@@ -177,7 +162,7 @@ TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold)
     };
     const QString missing = folder.filePath(QStringLiteral("absent.png"));
     const QRect textArea(105, 78, 60, 18);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = itemWithSignals({signalEntry(1, missing, c.stateAvailable, c.state, true)},
                                     oddSize, middle, c.scale);
@@ -187,8 +172,7 @@ TEST_F(SignalTextures, StateNumberFollowsTheGlyphAboveTheScaleThreshold)
     }
 }
 
-TEST_F(SignalTextures, SignalsWithoutAVisiblePointAreLeftOut)
-{
+TEST_F(SignalTextures, SignalsWithoutAVisiblePointAreLeftOut) {
     const QString path = writePicture(QStringLiteral("square.png"), {64, 64});
     auto item = makeItem(oddSize);
     MapItemProbe(*item).setView(0, 0, 1);
@@ -201,4 +185,4 @@ TEST_F(SignalTextures, SignalsWithoutAVisiblePointAreLeftOut)
     EXPECT_EQ(countNear(image, image.rect(), palette::picture), 0);
 }
 
-} // namespace
+}  // namespace

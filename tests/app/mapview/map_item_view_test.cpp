@@ -15,34 +15,29 @@ namespace {
 const QSizeF standardSize{400, 300};
 
 // Three tracks in a row; the middle one is also a junction of nothing but shows links.
-std::vector<SdkTrackNode> smallNetwork()
-{
+std::vector<SdkTrackNode> smallNetwork() {
     return {{1, 2, 0, -100, 50}, {2, 1, 3, 0, 0}, {3, 2, 0, 120, -40}};
 }
 
-struct ViewState
-{
+struct ViewState {
     double centerX;
     double centerY;
     double scale;
 };
 
-ViewState viewOf(MapItem &item)
-{
+ViewState viewOf(MapItem& item) {
     const MapItemProbe probe(item);
     return {probe.centerX(), probe.centerY(), probe.viewScale()};
 }
 
 // The world point (view frame) that an item point shows.
-QPointF worldUnder(MapItem &item, QPointF itemPoint)
-{
+QPointF worldUnder(MapItem& item, QPointF itemPoint) {
     const ViewState view = viewOf(item);
     return {view.centerX + (itemPoint.x() - item.width() / 2) / view.scale,
             view.centerY + (itemPoint.y() - item.height() / 2) / view.scale};
 }
 
-TEST(MapItemGeometry, EightyFiveBytesGiveTwoRecordsAndTheTailStillCounts)
-{
+TEST(MapItemGeometry, EightyFiveBytesGiveTwoRecordsAndTheTailStillCounts) {
     auto item = makeItem(standardSize);
     QByteArray bytes = encodeNodes(smallNetwork()).left(80) + QByteArray("abcde");
     QVariantMap data{{quarro::key::MapGeometry, bytes}};
@@ -59,8 +54,7 @@ TEST(MapItemGeometry, EightyFiveBytesGiveTwoRecordsAndTheTailStillCounts)
     EXPECT_EQ(probe.trackNodes().size(), 2u);
 }
 
-TEST(MapItemGeometry, SameMapTwiceDecodesOnceButNotifiesTwice)
-{
+TEST(MapItemGeometry, SameMapTwiceDecodesOnceButNotifiesTwice) {
     auto item = makeItem(standardSize);
     QSignalSpy changed(item.get(), &MapItem::dataChanged);
     const QVariantMap data = liveData(smallNetwork());
@@ -76,8 +70,7 @@ TEST(MapItemGeometry, SameMapTwiceDecodesOnceButNotifiesTwice)
     EXPECT_EQ(probe.staticLayer().cacheKey(), layerKey) << "the cached layer was rebuilt";
 }
 
-TEST(MapItemGeometry, DuplicateIdReachesTheFirstRecordOnly)
-{
+TEST(MapItemGeometry, DuplicateIdReachesTheFirstRecordOnly) {
     auto item = makeItem(standardSize);
     item->setSnapshotData(liveData({{4, 0, 0, 1, 1}, {5, 4, 0, 2, 2}, {4, 5, 0, 3, 3}}));
     const MapItemProbe probe(*item);
@@ -87,13 +80,12 @@ TEST(MapItemGeometry, DuplicateIdReachesTheFirstRecordOnly)
     EXPECT_EQ(probe.nodeDegree(), (std::vector<std::uint32_t>{1, 2, 1}));
 }
 
-TEST(MapItemGeometry, StatusMapEmptiesTheNetworkAndKeepsTheView)
-{
+TEST(MapItemGeometry, StatusMapEmptiesTheNetworkAndKeepsTheView) {
     auto item = makeItem(standardSize);
     item->setSnapshotData(liveData(smallNetwork()));
     const ViewState before = viewOf(*item);
-    item->setSnapshotData({{quarro::key::Live, false},
-                           {quarro::key::Status, QStringLiteral("Déconnecté")}});
+    item->setSnapshotData(
+        {{quarro::key::Live, false}, {quarro::key::Status, QStringLiteral("Déconnecté")}});
     const MapItemProbe probe(*item);
     EXPECT_TRUE(probe.trackNodes().empty());
     EXPECT_TRUE(probe.nodeIndex().empty());
@@ -104,8 +96,7 @@ TEST(MapItemGeometry, StatusMapEmptiesTheNetworkAndKeepsTheView)
     EXPECT_EQ(after.scale, before.scale);
 }
 
-TEST(MapItemGeometry, OnlyTheFirstNetworkIsFittedAutomatically)
-{
+TEST(MapItemGeometry, OnlyTheFirstNetworkIsFittedAutomatically) {
     auto item = makeItem(standardSize);
     item->setSnapshotData(liveData({{1, 0, 0, 0, 0}}));
     const ViewState first = viewOf(*item);
@@ -115,9 +106,8 @@ TEST(MapItemGeometry, OnlyTheFirstNetworkIsFittedAutomatically)
     EXPECT_EQ(second.scale, first.scale);
 }
 
-struct FitCase
-{
-    const char *name;
+struct FitCase {
+    const char* name;
     QSizeF size;
     std::vector<SdkTrackNode> nodes;
     double centerX;
@@ -125,8 +115,7 @@ struct FitCase
     double scale;
 };
 
-TEST(MapItemView, FitCentresAndScalesTheNetwork)
-{
+TEST(MapItemView, FitCentresAndScalesTheNetwork) {
     const FitCase cases[] = {
         {"single record", {400, 300}, {{1, 0, 0, 30, 40}}, 30, -40, 210},
         {"item 80 pixels high", {400, 80}, {{1, 0, 0, 30, 40}}, 30, -40, 1e-7},
@@ -139,7 +128,7 @@ TEST(MapItemView, FitCentresAndScalesTheNetwork)
          -0.5,
          200},
     };
-    for (const FitCase &c : cases) {
+    for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(c.size);
         item->setSnapshotData(liveData(c.nodes));
@@ -153,11 +142,9 @@ TEST(MapItemView, FitCentresAndScalesTheNetwork)
     }
 }
 
-TEST(MapItemView, FitWithoutNodesOrSizeChangesNothing)
-{
-    struct Case
-    {
-        const char *name;
+TEST(MapItemView, FitWithoutNodesOrSizeChangesNothing) {
+    struct Case {
+        const char* name;
         QSizeF size;
         std::vector<SdkTrackNode> nodes;
     };
@@ -166,7 +153,7 @@ TEST(MapItemView, FitWithoutNodesOrSizeChangesNothing)
         {"width 0", {0, 300}, smallNetwork()},
         {"height under one pixel", {400, 0.5}, smallNetwork()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(c.size);
         item->setSnapshotData(liveData(c.nodes));
@@ -179,8 +166,7 @@ TEST(MapItemView, FitWithoutNodesOrSizeChangesNothing)
     }
 }
 
-TEST(MapItemView, FirstRealSizeFitsTheNetwork)
-{
+TEST(MapItemView, FirstRealSizeFitsTheNetwork) {
     auto item = makeItem({0, 0});
     item->setSnapshotData(liveData({{1, 0, 0, 30, 40}}));
     const MapItemProbe probe(*item);
@@ -192,11 +178,9 @@ TEST(MapItemView, FirstRealSizeFitsTheNetwork)
     EXPECT_DOUBLE_EQ(probe.centerY(), -40);
 }
 
-TEST(MapItemView, ZoomKeepsThePointUnderTheCursor)
-{
-    struct Case
-    {
-        const char *name;
+TEST(MapItemView, ZoomKeepsThePointUnderTheCursor) {
+    struct Case {
+        const char* name;
         double startScale;
         double factor;
         QPointF cursor;
@@ -210,7 +194,7 @@ TEST(MapItemView, ZoomKeepsThePointUnderTheCursor)
         {"already smallest", 1e-7, 0.5, {0, 0}, 1e-7},
         {"halving", 0.5, 0.5, {399, 299}, 0.25},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(standardSize);
         MapItemProbe probe(*item);
@@ -225,25 +209,23 @@ TEST(MapItemView, ZoomKeepsThePointUnderTheCursor)
     }
 }
 
-TEST(MapItemView, NonFiniteInputLeavesTheViewUsable)
-{
+TEST(MapItemView, NonFiniteInputLeavesTheViewUsable) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    struct Case
-    {
-        const char *name;
-        std::function<void(MapItem &)> operation;
+    struct Case {
+        const char* name;
+        std::function<void(MapItem&)> operation;
         double scale;
     };
     const Case cases[] = {
-        {"drag by NaN", [&](MapItem &m) { m.moveView(nan, 1); }, 2},
-        {"drag by infinity", [&](MapItem &m) { m.moveView(1, -infinity); }, 2},
-        {"zoom by NaN", [&](MapItem &m) { m.zoomAt(nan, 10, 10); }, 2},
-        {"zoom at a NaN point", [&](MapItem &m) { m.zoomAt(2, 10, nan); }, 2},
-        {"zoom at an infinite point", [&](MapItem &m) { m.zoomAt(2, infinity, 10); }, 2},
-        {"infinite factor is clamped", [&](MapItem &m) { m.zoomAt(infinity, 200, 150); }, 50},
+        {"drag by NaN", [&](MapItem& m) { m.moveView(nan, 1); }, 2},
+        {"drag by infinity", [&](MapItem& m) { m.moveView(1, -infinity); }, 2},
+        {"zoom by NaN", [&](MapItem& m) { m.zoomAt(nan, 10, 10); }, 2},
+        {"zoom at a NaN point", [&](MapItem& m) { m.zoomAt(2, 10, nan); }, 2},
+        {"zoom at an infinite point", [&](MapItem& m) { m.zoomAt(2, infinity, 10); }, 2},
+        {"infinite factor is clamped", [&](MapItem& m) { m.zoomAt(infinity, 200, 150); }, 50},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(standardSize);
         MapItemProbe probe(*item);
@@ -255,8 +237,7 @@ TEST(MapItemView, NonFiniteInputLeavesTheViewUsable)
     }
 }
 
-TEST(MapItemView, DragMovesTheContentWithTheCursor)
-{
+TEST(MapItemView, DragMovesTheContentWithTheCursor) {
     auto item = makeItem(standardSize);
     item->setSnapshotData(liveData(smallNetwork()));
     MapItemProbe probe(*item);
@@ -271,11 +252,9 @@ TEST(MapItemView, DragMovesTheContentWithTheCursor)
     EXPECT_DOUBLE_EQ(after.y() - before.y(), -20);
 }
 
-TEST(MapItemView, FocusTrainCentresOnTheSelectedTrack)
-{
-    struct Case
-    {
-        const char *name;
+TEST(MapItemView, FocusTrainCentresOnTheSelectedTrack) {
+    struct Case {
+        const char* name;
         QSizeF size;
         QVariant selectedTrack;
         bool moves;
@@ -291,12 +270,11 @@ TEST(MapItemView, FocusTrainCentresOnTheSelectedTrack)
         {"text that is not an id", {600, 300}, QStringLiteral("voie"), false, 0},
         {"key missing", {600, 300}, QVariant(), false, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(c.size);
         QVariantMap data = liveData({{7, 0, 0, 300, 200}, {9, 0, 0, 0, 0}});
-        if (c.selectedTrack.isValid())
-            data[quarro::key::SelectedTrackId] = c.selectedTrack;
+        if (c.selectedTrack.isValid()) data[quarro::key::SelectedTrackId] = c.selectedTrack;
         item->setSnapshotData(data);
         MapItemProbe probe(*item);
         probe.setView(-1, -2, 3);
@@ -313,11 +291,9 @@ TEST(MapItemView, FocusTrainCentresOnTheSelectedTrack)
     }
 }
 
-TEST(MapItemHitTest, RadiusOfTenPixelsIncludesTheBoundary)
-{
-    struct Case
-    {
-        const char *name;
+TEST(MapItemHitTest, RadiusOfTenPixelsIncludesTheBoundary) {
+    struct Case {
+        const char* name;
         QPointF offset;
         bool hit;
     };
@@ -330,7 +306,7 @@ TEST(MapItemHitTest, RadiusOfTenPixelsIncludesTheBoundary)
     };
     const QSizeF size{200, 200};
     const QPointF point{100.5, 100.5};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(size);
         MapItemProbe(*item).setView(0, 0, 1);
@@ -338,13 +314,13 @@ TEST(MapItemHitTest, RadiusOfTenPixelsIncludesTheBoundary)
         data[quarro::key::Trains] =
             QVariantList{trainEntry(idText(0x5000000010000), QStringLiteral("IC 1"), 1, 0.5)};
         item->setSnapshotData(data);
-        const QVariantList hits = item->trainsAt(point.x() + c.offset.x(), point.y() + c.offset.y());
+        const QVariantList hits =
+            item->trainsAt(point.x() + c.offset.x(), point.y() + c.offset.y());
         EXPECT_EQ(hits.size(), c.hit ? 1 : 0);
     }
 }
 
-TEST(MapItemHitTest, NearestFirstAndTiesInListOrder)
-{
+TEST(MapItemHitTest, NearestFirstAndTiesInListOrder) {
     const QSizeF size{200, 200};
     auto item = makeItem(size);
     MapItemProbe(*item).setView(0, 0, 1);
@@ -371,11 +347,9 @@ TEST(MapItemHitTest, NearestFirstAndTiesInListOrder)
     EXPECT_TRUE(item->trainsAt(50, 50).isEmpty());
 }
 
-TEST(MapItemProperties, SignalSizeIsClampedAndIgnoresNonFiniteValues)
-{
-    struct Case
-    {
-        const char *name;
+TEST(MapItemProperties, SignalSizeIsClampedAndIgnoresNonFiniteValues) {
+    struct Case {
+        const char* name;
         double written;
         double stored;
         bool notifies;
@@ -383,12 +357,16 @@ TEST(MapItemProperties, SignalSizeIsClampedAndIgnoresNonFiniteValues)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"below the range", 10, 24, true},     {"above the range", 120, 96, true},
-        {"inside the range", 30.5, 30.5, true}, {"lower bound", 24, 24, true},
-        {"NaN", nan, 64, false},               {"infinity", infinity, 64, false},
-        {"minus infinity", -infinity, 64, false}, {"current value", 64, 64, false},
+        {"below the range", 10, 24, true},
+        {"above the range", 120, 96, true},
+        {"inside the range", 30.5, 30.5, true},
+        {"lower bound", 24, 24, true},
+        {"NaN", nan, 64, false},
+        {"infinity", infinity, 64, false},
+        {"minus infinity", -infinity, 64, false},
+        {"current value", 64, 64, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(standardSize);
         QSignalSpy changed(item.get(), &MapItem::dataChanged);
@@ -398,8 +376,7 @@ TEST(MapItemProperties, SignalSizeIsClampedAndIgnoresNonFiniteValues)
     }
 }
 
-TEST(MapItemProperties, ClampedValueEqualToTheStoredOneIsIgnored)
-{
+TEST(MapItemProperties, ClampedValueEqualToTheStoredOneIsIgnored) {
     auto item = makeItem(standardSize);
     item->setSignalSize(96);
     QSignalSpy changed(item.get(), &MapItem::dataChanged);
@@ -408,8 +385,7 @@ TEST(MapItemProperties, ClampedValueEqualToTheStoredOneIsIgnored)
     EXPECT_EQ(item->property("signalSize").toDouble(), 96.0);
 }
 
-TEST(MapItemProperties, ShowCalculatedPathNotifiesOnlyOnChange)
-{
+TEST(MapItemProperties, ShowCalculatedPathNotifiesOnlyOnChange) {
     auto item = makeItem(standardSize);
     QSignalSpy changed(item.get(), &MapItem::dataChanged);
     item->setProperty("showCalculatedPath", false);
@@ -419,8 +395,7 @@ TEST(MapItemProperties, ShowCalculatedPathNotifiesOnlyOnChange)
     EXPECT_TRUE(item->property("showCalculatedPath").toBool());
 }
 
-TEST(MapItemProperties, SnapshotDataReadsBackTheStoredMap)
-{
+TEST(MapItemProperties, SnapshotDataReadsBackTheStoredMap) {
     auto item = makeItem(standardSize);
     QVariantMap data = liveData(smallNetwork());
     data[quarro::key::Status] = QStringLiteral("Connecté · PID 42");
@@ -428,41 +403,43 @@ TEST(MapItemProperties, SnapshotDataReadsBackTheStoredMap)
     EXPECT_EQ(item->property("snapshotData").toMap(), data);
 }
 
-struct OperationCase
-{
-    const char *name;
-    std::function<void(MapItem &)> operation;
+struct OperationCase {
+    const char* name;
+    std::function<void(MapItem&)> operation;
     bool layerDirty;
     int notifications;
     bool viewMoves;
 };
 
-TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented)
-{
+TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented) {
     const QVariantMap data = [] {
         QVariantMap map = liveData(smallNetwork());
         map[quarro::key::SelectedTrackId] = idText(3);
         return map;
     }();
     const OperationCase cases[] = {
-        {"same data again", [&](MapItem &m) { m.setSnapshotData(data); }, false, 1, false},
+        {"same data again", [&](MapItem& m) { m.setSnapshotData(data); }, false, 1, false},
         {"new geometry",
-         [&](MapItem &m) {
+         [&](MapItem& m) {
              QVariantMap changed = data;
              changed[quarro::key::MapGeometry] = encodeNodes({{1, 0, 0, 0, 0}});
              m.setSnapshotData(changed);
          },
          true, 1, false},
-        {"show the path", [](MapItem &m) { m.setShowCalculatedPath(true); }, false, 1, false},
-        {"signal size", [](MapItem &m) { m.setSignalSize(40); }, false, 1, false},
-        {"fit", [](MapItem &m) { m.fit(); }, true, 0, false},
-        {"drag", [](MapItem &m) { m.moveView(12, 3); }, true, 0, true},
-        {"zoom", [](MapItem &m) { m.zoomAt(1.5, 10, 10); }, true, 0, true},
-        {"focus", [](MapItem &m) { m.focusTrain(); }, true, 0, true},
-        {"resize", [](MapItem &m) { m.setSize({500, 320}); }, true, 0, false},
-        {"hit test", [](MapItem &m) { m.trainsAt(1, 1); }, false, 0, false},
+        {"show the path", [](MapItem& m) { m.setShowCalculatedPath(true); }, false, 1, false},
+        {"signal size", [](MapItem& m) { m.setSignalSize(40); }, false, 1, false},
+        {"fit", [](MapItem& m) { m.fit(); }, true, 0, false},
+        {"drag", [](MapItem& m) { m.moveView(12, 3); }, true, 0, true},
+        {"zoom", [](MapItem& m) { m.zoomAt(1.5, 10, 10); }, true, 0, true},
+        {"focus", [](MapItem& m) { m.focusTrain(); }, true, 0, true},
+        {"resize",
+         [](MapItem& m) {
+             m.setSize({500, 320});
+         },
+         true, 0, false},
+        {"hit test", [](MapItem& m) { m.trainsAt(1, 1); }, false, 0, false},
     };
-    for (const OperationCase &c : cases) {
+    for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(standardSize);
         item->setSnapshotData(data);
@@ -474,10 +451,10 @@ TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented)
         EXPECT_EQ(probe.layerDirty(), c.layerDirty);
         EXPECT_EQ(changed.count(), c.notifications);
         const ViewState after = viewOf(*item);
-        const bool moved = after.centerX != before.centerX || after.centerY != before.centerY
-            || after.scale != before.scale;
+        const bool moved = after.centerX != before.centerX || after.centerY != before.centerY ||
+                           after.scale != before.scale;
         EXPECT_EQ(moved, c.viewMoves);
     }
 }
 
-} // namespace
+}  // namespace

@@ -22,21 +22,18 @@ constexpr int edgeTolerance = 64;
 // The picture is the same wherever the differences are too small to see.
 constexpr int unseenDifference = 8;
 
-int channelDifference(QRgb a, QRgb b)
-{
+int channelDifference(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
 }
 
-struct Comparison
-{
+struct Comparison {
     int largest = 0;
     int seen = 0;
     int marked = 0;
 };
 
-Comparison compare(const QImage &prepared, const QImage &direct)
-{
+Comparison compare(const QImage& prepared, const QImage& direct) {
     Comparison result;
     for (int y = 0; y < direct.height(); ++y) {
         for (int x = 0; x < direct.width(); ++x) {
@@ -52,11 +49,11 @@ Comparison compare(const QImage &prepared, const QImage &direct)
 
 // Every kind of overlay mark on count tracks, crowded so that marks overlap, at points that
 // fall between pixels, some of them just outside the item.
-QVariantMap crowdedFrame(const QString &picture, double scale, int count)
-{
+QVariantMap crowdedFrame(const QString& picture, double scale, int count) {
     std::vector<SdkTrackNode> nodes;
     for (int i = 0; i < count; ++i) {
-        const QPointF point(-15.3 + std::fmod(i * 3.71, 333.0), -12.6 + std::fmod(i * 21.37, 237.0));
+        const QPointF point(-15.3 + std::fmod(i * 3.71, 333.0),
+                            -12.6 + std::fmod(i * 21.37, 237.0));
         SdkTrackNode node = nodeAt(static_cast<std::uint64_t>(i + 1), point, itemSize);
         node.x /= scale;
         node.y /= scale;
@@ -70,20 +67,17 @@ QVariantMap crowdedFrame(const QString &picture, double scale, int count)
     QVariantList trains;
     for (int i = 0; i < count; ++i) {
         const auto track = static_cast<std::uint64_t>(i + 1);
-        if (i % 2 == 0)
-            path.append(idText(track));
-        if (i % 3 == 0)
-            reservations.append(spanEntry(7, track));
+        if (i % 2 == 0) path.append(idText(track));
+        if (i % 3 == 0) reservations.append(spanEntry(7, track));
         occupations.append(spanEntry(7, track));
-        if (i % 5 == 0)
-            occupations.append(spanEntry(8, track));
-        signalList.append(QVariantMap{{quarro::key::Track, idText(track)},
-                                      {quarro::key::Marker, i % 7 == 0},
-                                      {quarro::key::Balise, i % 7 == 1},
-                                      {quarro::key::StateAvailable, i % 4 != 0},
-                                      {quarro::key::TextureState, i % 12},
-                                      {quarro::key::TexturePath,
-                                       i % 17 == 3 ? picture : QString()}});
+        if (i % 5 == 0) occupations.append(spanEntry(8, track));
+        signalList.append(
+            QVariantMap{{quarro::key::Track, idText(track)},
+                        {quarro::key::Marker, i % 7 == 0},
+                        {quarro::key::Balise, i % 7 == 1},
+                        {quarro::key::StateAvailable, i % 4 != 0},
+                        {quarro::key::TextureState, i % 12},
+                        {quarro::key::TexturePath, i % 17 == 3 ? picture : QString()}});
         if (i % 4 == 1)
             trains.append(trainEntry(idText(0x500 + track), QStringLiteral("T%1").arg(i), track,
                                      static_cast<double>(i) / count));
@@ -100,8 +94,7 @@ QVariantMap crowdedFrame(const QString &picture, double scale, int count)
     return data;
 }
 
-TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew)
-{
+TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QImage picture(40, 30, QImage::Format_ARGB32);
@@ -109,18 +102,16 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew)
     const QString picturePath = folder.filePath(QStringLiteral("picture.png"));
     ASSERT_TRUE(picture.save(picturePath, "PNG"));
 
-    struct Case
-    {
-        const char *name;
+    struct Case {
+        const char* name;
         double scale;
         int tracks;
     };
     // Below and above the scales at which state numbers and train labels appear; the last
     // has enough marks to be copied in bands side by side.
-    const Case cases[] = {{"far out", 0.02, 90},
-                          {"labels and state numbers", 1, 90},
-                          {"copied in bands", 1, 3000}};
-    for (const Case &c : cases) {
+    const Case cases[] = {
+        {"far out", 0.02, 90}, {"labels and state numbers", 1, 90}, {"copied in bands", 1, 3000}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = makeItem(itemSize);
         item->setShowCalculatedPath(true);
@@ -141,23 +132,19 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew)
     }
 }
 
-TEST(MarkStamps, PointsFallOnTheSubPixelStepAtOrBeforeThem)
-{
-    struct Case
-    {
+TEST(MarkStamps, PointsFallOnTheSubPixelStepAtOrBeforeThem) {
+    struct Case {
         QPointF point;
         QPoint pixel;
         int phaseX;
         int phaseY;
     };
     const Case cases[] = {
-        {{10.0, 20.5}, {10, 20}, 0, 4},
-        {{10.99, 3.06}, {10, 3}, 7, 0},
-        {{10.13, 3.125}, {10, 3}, 1, 1},
-        {{-0.3, -20.0}, {-1, -20}, 5, 0},
+        {{10.0, 20.5}, {10, 20}, 0, 4},   {{10.99, 3.06}, {10, 3}, 7, 0},
+        {{10.13, 3.125}, {10, 3}, 1, 1},  {{-0.3, -20.0}, {-1, -20}, 5, 0},
         {{-0.01, 0.9375}, {-1, 0}, 7, 7},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         const StampPosition at = stampPosition(c.point);
         EXPECT_EQ(at.pixel, c.pixel);
@@ -166,4 +153,4 @@ TEST(MarkStamps, PointsFallOnTheSubPixelStepAtOrBeforeThem)
     }
 }
 
-} // namespace
+}  // namespace

@@ -5,14 +5,12 @@
 
 namespace {
 
-TEST(TrackNodes, DecodesWholeRecordsAndIgnoresTheTail)
-{
+TEST(TrackNodes, DecodesWholeRecordsAndIgnoresTheTail) {
     const std::vector<SdkTrackNode> source{{0x1000000010000, 7, 0, 1.5, -2.25},
                                            {0x1000000020000, 0, 9, -300.0, 4e6}};
     const QByteArray full = encodeNodes(source);
-    struct Case
-    {
-        const char *name;
+    struct Case {
+        const char* name;
         QByteArray bytes;
         std::size_t records;
     };
@@ -22,7 +20,7 @@ TEST(TrackNodes, DecodesWholeRecordsAndIgnoresTheTail)
         {"one record", full.left(40), 1},
         {"two records and a five-byte tail", full + QByteArray(5, '\x7f'), 2},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<SdkTrackNode> nodes = decodeTrackNodes(c.bytes);
         ASSERT_EQ(nodes.size(), c.records);
@@ -36,8 +34,7 @@ TEST(TrackNodes, DecodesWholeRecordsAndIgnoresTheTail)
     }
 }
 
-TEST(TrackNodes, IndexKeepsTheFirstRecordOfAnId)
-{
+TEST(TrackNodes, IndexKeepsTheFirstRecordOfAnId) {
     const std::vector<SdkTrackNode> nodes{{5, 0, 0, 0, 0}, {6, 0, 0, 0, 0}, {5, 0, 0, 1, 1}};
     TrackNodeIndex index{{99, 42}};
     indexTrackNodes(nodes, index);
@@ -48,16 +45,14 @@ TEST(TrackNodes, IndexKeepsTheFirstRecordOfAnId)
     EXPECT_LE(index.max_load_factor(), 1.0f);
 }
 
-struct LinkCase
-{
-    const char *name;
+struct LinkCase {
+    const char* name;
     std::vector<SdkTrackNode> nodes;
     std::vector<std::uint32_t> degree;
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
 };
 
-std::vector<LinkCase> linkCases()
-{
+std::vector<LinkCase> linkCases() {
     return {
         {"both name each other", {{1, 2, 0, 0, 0}, {2, 1, 0, 0, 0}}, {1, 1}, {{0, 1}}},
         {"only the larger names the smaller", {{1, 0, 0, 0, 0}, {2, 0, 1, 0, 0}}, {1, 1}, {{1, 0}}},
@@ -79,19 +74,17 @@ std::vector<LinkCase> linkCases()
     };
 }
 
-TEST(TrackNodes, EachLinkedPairCountsAndDrawsOnce)
-{
-    for (const LinkCase &c : linkCases()) {
+TEST(TrackNodes, EachLinkedPairCountsAndDrawsOnce) {
+    for (const LinkCase& c : linkCases()) {
         SCOPED_TRACE(c.name);
         TrackNodeIndex index;
         indexTrackNodes(c.nodes, index);
         const std::vector<LinkedPair> linked = linkedPairs(c.nodes, index);
         EXPECT_EQ(countLinks(c.nodes.size(), linked), c.degree);
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
-        for (const LinkedPair &pair : linked)
-            pairs.emplace_back(pair.first, pair.second);
+        for (const LinkedPair& pair : linked) pairs.emplace_back(pair.first, pair.second);
         EXPECT_EQ(pairs, c.pairs);
     }
 }
 
-} // namespace
+}  // namespace

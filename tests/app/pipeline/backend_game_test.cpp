@@ -26,19 +26,20 @@ using brannock::testing::SimulatedGame;
 // Far beyond the reader's one-second retry; only a hang reaches it.
 constexpr int kGenerousWaitMs = 20000;
 
-const QString detectionText = QStringLiteral("Aucun jeu unique détecté · démarrer le jeu ou saisir son PID");
+const QString detectionText =
+    QStringLiteral("Aucun jeu unique détecté · démarrer le jeu ou saisir son PID");
 
-QString connectedText(std::uint32_t processId)
-{
+QString connectedText(std::uint32_t processId) {
     return QStringLiteral("Connecté · PID ") + QString::number(processId);
 }
 
-bool anotherGameRuns()
-{
+bool anotherGameRuns() {
     const auto processes = quarro::runningProcesses();
     if (!processes) return true;
-    for (const auto &process : *processes) {
-        if (process.executableName.compare(QStringLiteral("Brannock.exe"), Qt::CaseInsensitive) == 0) return true;
+    for (const auto& process : *processes) {
+        if (process.executableName.compare(QStringLiteral("Brannock.exe"), Qt::CaseInsensitive) ==
+            0)
+            return true;
     }
     return false;
 }
@@ -46,47 +47,44 @@ bool anotherGameRuns()
 // Every status text the controller publishes, in order.
 class PublishedStatuses {
 public:
-    explicit PublishedStatuses(quarro::Backend &backend) : backend(backend)
-    {
-        QObject::connect(&backend, &quarro::Backend::changed, &receiver,
-                         [this] { texts.append(this->backend.data().value(quarro::key::Status).toString()); });
+    explicit PublishedStatuses(quarro::Backend& backend) : backend(backend) {
+        QObject::connect(&backend, &quarro::Backend::changed, &receiver, [this] {
+            texts.append(this->backend.data().value(quarro::key::Status).toString());
+        });
     }
 
-    bool waitFor(const QString &text) const
-    {
+    bool waitFor(const QString& text) const {
         return QTest::qWaitFor([&] { return texts.contains(text); }, kGenerousWaitMs);
     }
 
     QStringList texts;
 
 private:
-    quarro::Backend &backend;
+    quarro::Backend& backend;
     QObject receiver;
 };
 
 class BackendWithTheGame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         brannock::testing::supportSimulatorBuild();
         QString error;
         ASSERT_TRUE(quarro::loadSdk(error)) << error.toStdString();
     }
 };
 
-TEST_F(BackendWithTheGame, DetectsTheOneGameByItsName)
-{
+TEST_F(BackendWithTheGame, DetectsTheOneGameByItsName) {
     if (anotherGameRuns()) GTEST_SKIP() << "a game not started by this test runs on this machine";
     SimulatedGame game(GameOptions{});
     quarro::Backend backend;
     const PublishedStatuses statuses(backend);
     backend.connectGame(QString());
-    ASSERT_TRUE(statuses.waitFor(connectedText(game.processId()))) << statuses.texts.join('\n').toStdString();
+    ASSERT_TRUE(statuses.waitFor(connectedText(game.processId())))
+        << statuses.texts.join('\n').toStdString();
     EXPECT_TRUE(backend.data().value(quarro::key::Live).toBool());
 }
 
-TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween)
-{
+TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween) {
     if (anotherGameRuns()) GTEST_SKIP() << "a game not started by this test runs on this machine";
     SimulatedGame first(GameOptions{});
     SimulatedGame second(GameOptions{});
@@ -103,15 +101,15 @@ TEST_F(BackendWithTheGame, TwoGamesRunningAreNotChosenBetween)
 
 // A game process that has ended but is not reaped yet keeps its name: it is no game to detect,
 // neither alone nor beside a running one.
-TEST_F(BackendWithTheGame, AGameThatHasEndedButIsNotReapedIsNotDetected)
-{
+TEST_F(BackendWithTheGame, AGameThatHasEndedButIsNotReapedIsNotDetected) {
     const struct {
-        const char *name;
+        const char* name;
         bool liveGameBeside;
     } cases[] = {{"alone", false}, {"beside a running game", true}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (anotherGameRuns()) GTEST_SKIP() << "a game not started by this test runs on this machine";
+        if (anotherGameRuns())
+            GTEST_SKIP() << "a game not started by this test runs on this machine";
         const GameNamedChild ended(GameNamedChild::Fate::EndsUnreaped);
         ASSERT_TRUE(ended.ready());
         std::unique_ptr<SimulatedGame> game;
@@ -126,22 +124,23 @@ TEST_F(BackendWithTheGame, AGameThatHasEndedButIsNotReapedIsNotDetected)
 }
 
 // Both ways of naming the game: detection and a given process id.
-TEST_F(BackendWithTheGame, ReportsTheGameEndingAndThenFailsToReopen)
-{
+TEST_F(BackendWithTheGame, ReportsTheGameEndingAndThenFailsToReopen) {
     const struct {
-        const char *name;
+        const char* name;
         bool byProcessId;
     } cases[] = {{"process id given", true}, {"game detected", false}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.byProcessId && anotherGameRuns()) continue;
         SimulatedGame game(GameOptions{});
         quarro::Backend backend;
         const PublishedStatuses statuses(backend);
         backend.connectGame(c.byProcessId ? QString::number(game.processId()) : QString());
-        ASSERT_TRUE(statuses.waitFor(connectedText(game.processId()))) << statuses.texts.join('\n').toStdString();
+        ASSERT_TRUE(statuses.waitFor(connectedText(game.processId())))
+            << statuses.texts.join('\n').toStdString();
         game.kill();
-        ASSERT_TRUE(statuses.waitFor(QStringLiteral("CaptureSnapshot: Process exited; open a new session")))
+        ASSERT_TRUE(
+            statuses.waitFor(QStringLiteral("CaptureSnapshot: Process exited; open a new session")))
             << statuses.texts.join('\n').toStdString();
         // The next attempt finds no game to open.
         const QString next = c.byProcessId ? QStringLiteral("OpenProcess: ") : detectionText;
@@ -159,21 +158,18 @@ TEST_F(BackendWithTheGame, ReportsTheGameEndingAndThenFailsToReopen)
 std::mutex logLock;
 QStringList snapshotLines;
 
-void collectSnapshotLines(QtMsgType, const QMessageLogContext &, const QString &message)
-{
+void collectSnapshotLines(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (!message.startsWith(QStringLiteral("SDK snapshot:"))) return;
     const std::lock_guard<std::mutex> hold(logLock);
     snapshotLines.append(message.trimmed());
 }
 
-QStringList loggedSnapshotLines()
-{
+QStringList loggedSnapshotLines() {
     const std::lock_guard<std::mutex> hold(logLock);
     return snapshotLines;
 }
 
-TEST_F(BackendWithTheGame, LogsTheFirstFrameOfEachConnectionOnly)
-{
+TEST_F(BackendWithTheGame, LogsTheFirstFrameOfEachConnectionOnly) {
     SimulatedGame game(GameOptions{});
     snapshotLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectSnapshotLines);
@@ -205,9 +201,10 @@ TEST_F(BackendWithTheGame, LogsTheFirstFrameOfEachConnectionOnly)
     }
     QString expected;
     QDebug(&expected) << "SDK snapshot:" << frame.value(quarro::key::TrainCount)
-                      << frame.value(quarro::key::TrackCount) << frame.value(quarro::key::SignalCount);
+                      << frame.value(quarro::key::TrackCount)
+                      << frame.value(quarro::key::SignalCount);
     EXPECT_EQ(afterFirstConnection, QStringList{expected.trimmed()});
     EXPECT_EQ(afterSecondConnection, (QStringList{expected.trimmed(), expected.trimmed()}));
 }
 
-} // namespace
+}  // namespace

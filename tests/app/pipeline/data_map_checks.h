@@ -8,4 +8,4 @@ QStringList statusFormKeys();
 QStringList liveOnlyKeys();
 
 // Checks the key set, the value types and every invariant of a live data map.
-void expectLiveDataMapInvariants(const QVariantMap &map);
+void expectLiveDataMapInvariants(const QVariantMap& map);

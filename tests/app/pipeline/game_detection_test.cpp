@@ -20,14 +20,14 @@ using quarro::RunningProcess;
 
 const std::string detectionText = "Aucun jeu unique détecté · démarrer le jeu ou saisir son PID";
 
-TEST(ChooseGameProcess, NeedsExactlyOneGameInTheList)
-{
+TEST(ChooseGameProcess, NeedsExactlyOneGameInTheList) {
     const struct {
-        const char *name;
+        const char* name;
         std::optional<std::vector<RunningProcess>> processes;
-        std::uint32_t found; // 0: the detection fails
+        std::uint32_t found;  // 0: the detection fails
     } cases[] = {
-        {"one game among others", std::vector<RunningProcess>{{10, "bash"}, {42, "Brannock.exe"}, {11, "sleep"}}, 42},
+        {"one game among others",
+         std::vector<RunningProcess>{{10, "bash"}, {42, "Brannock.exe"}, {11, "sleep"}}, 42},
         {"letter case differs", std::vector<RunningProcess>{{7, "BRANNOCK.EXE"}}, 7},
         {"no game", std::vector<RunningProcess>{{10, "bash"}, {12, "Brannock"}}, 0},
         {"two games", std::vector<RunningProcess>{{42, "Brannock.exe"}, {43, "brannock.EXE"}}, 0},
@@ -35,7 +35,7 @@ TEST(ChooseGameProcess, NeedsExactlyOneGameInTheList)
         {"empty list", std::vector<RunningProcess>{}, 0},
         {"unreadable list", std::nullopt, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.found != 0) {
             EXPECT_EQ(quarro::chooseGameProcess(c.processes), c.found);
@@ -44,14 +44,13 @@ TEST(ChooseGameProcess, NeedsExactlyOneGameInTheList)
         try {
             quarro::chooseGameProcess(c.processes);
             ADD_FAILURE() << "a game was chosen";
-        } catch (const std::runtime_error &failure) {
+        } catch (const std::runtime_error& failure) {
             EXPECT_EQ(failure.what(), detectionText);
         }
     }
 }
 
-TEST(RunningProcesses, ListsAProcessUnderItsExecutablesName)
-{
+TEST(RunningProcesses, ListsAProcessUnderItsExecutablesName) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString game = folder.filePath(QStringLiteral("Brannock.exe"));
@@ -65,15 +64,13 @@ TEST(RunningProcesses, ListsAProcessUnderItsExecutablesName)
     process.kill();
     process.waitForFinished();
     ASSERT_TRUE(processes.has_value());
-    const auto listed = std::find_if(processes->begin(), processes->end(), [&](const RunningProcess &entry) {
-        return entry.id == id;
-    });
+    const auto listed = std::find_if(processes->begin(), processes->end(),
+                                     [&](const RunningProcess& entry) { return entry.id == id; });
     ASSERT_NE(listed, processes->end());
     EXPECT_EQ(listed->executableName, QStringLiteral("Brannock.exe"));
 }
 
-TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped)
-{
+TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped) {
     const GameNamedChild running(GameNamedChild::Fate::Runs);
     const GameNamedChild ended(GameNamedChild::Fate::EndsUnreaped);
     ASSERT_TRUE(running.ready());
@@ -82,9 +79,10 @@ TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped)
     const auto processes = quarro::runningProcesses();
     ASSERT_TRUE(processes.has_value());
     std::vector<RunningProcess> children;
-    std::copy_if(processes->begin(), processes->end(), std::back_inserter(children), [&](const RunningProcess &entry) {
-        return entry.id == running.processId() || entry.id == ended.processId();
-    });
+    std::copy_if(processes->begin(), processes->end(), std::back_inserter(children),
+                 [&](const RunningProcess& entry) {
+                     return entry.id == running.processId() || entry.id == ended.processId();
+                 });
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children.front().id, running.processId());
     EXPECT_EQ(children.front().executableName, QStringLiteral("Brannock.exe"));
@@ -92,4 +90,4 @@ TEST(RunningProcesses, LeavesOutAProcessThatHasEndedButIsNotReaped)
     EXPECT_EQ(quarro::chooseGameProcess(children), running.processId());
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,8 @@ public:
     // Returns once the child runs under the game's name, or has ended.
     explicit GameNamedChild(Fate fate);
     ~GameNamedChild();
-    GameNamedChild(const GameNamedChild &) = delete;
-    GameNamedChild &operator=(const GameNamedChild &) = delete;
+    GameNamedChild(const GameNamedChild&) = delete;
+    GameNamedChild& operator=(const GameNamedChild&) = delete;
 
     // False when the child could not be started or did not settle in time.
     bool ready() const { return settled; }

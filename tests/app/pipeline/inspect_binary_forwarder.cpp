@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QLibrary>
 
-extern "C" SdkStatus QuarroInternal_InspectBinary(const SdkPathChar *path, SdkBinaryInfo *info)
-{
-    using Inspect = SdkStatus (*)(const SdkPathChar *, SdkBinaryInfo *);
+extern "C" SdkStatus QuarroInternal_InspectBinary(const SdkPathChar* path, SdkBinaryInfo* info) {
+    using Inspect = SdkStatus (*)(const SdkPathChar*, SdkBinaryInfo*);
     static const auto inspect = [] {
-        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(quarro::sdkFileName)));
+        QLibrary library(QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QString::fromLatin1(quarro::sdkFileName)));
         library.setLoadHints(QLibrary::PreventUnloadHint);
         return reinterpret_cast<Inspect>(library.resolve("QuarroInternal_InspectBinary"));
     }();

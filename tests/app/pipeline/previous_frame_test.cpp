@@ -28,21 +28,22 @@ constexpr std::uint32_t processId = 4242;
 
 // Values equal in content and in type, at every level (QVariant's own equality would take an
 // unsigned 1 for an int 1).
-::testing::AssertionResult sameValue(const QVariant &actual, const QVariant &expected, const std::string &where)
-{
+::testing::AssertionResult sameValue(const QVariant& actual, const QVariant& expected,
+                                     const std::string& where) {
     if (actual.typeId() != expected.typeId())
-        return ::testing::AssertionFailure() << where << ": type " << actual.typeName() << " instead of "
-                                             << expected.typeName();
+        return ::testing::AssertionFailure()
+               << where << ": type " << actual.typeName() << " instead of " << expected.typeName();
     if (expected.typeId() == QMetaType::QVariantMap) {
         const QVariantMap a = actual.toMap();
         const QVariantMap e = expected.toMap();
         if (a.keys() != e.keys())
-            return ::testing::AssertionFailure() << where << ": keys " << a.keys().join(',').toStdString()
-                                                 << " instead of " << e.keys().join(',').toStdString();
+            return ::testing::AssertionFailure()
+                   << where << ": keys " << a.keys().join(',').toStdString() << " instead of "
+                   << e.keys().join(',').toStdString();
         for (auto entry = e.begin(); entry != e.end(); ++entry) {
-            const auto result = sameValue(a.value(entry.key()), entry.value(), where + "." + entry.key().toStdString());
-            if (!result)
-                return result;
+            const auto result = sameValue(a.value(entry.key()), entry.value(),
+                                          where + "." + entry.key().toStdString());
+            if (!result) return result;
         }
         return ::testing::AssertionSuccess();
     }
@@ -50,31 +51,29 @@ constexpr std::uint32_t processId = 4242;
         const QVariantList a = actual.toList();
         const QVariantList e = expected.toList();
         if (a.size() != e.size())
-            return ::testing::AssertionFailure() << where << ": " << a.size() << " entries instead of " << e.size();
+            return ::testing::AssertionFailure()
+                   << where << ": " << a.size() << " entries instead of " << e.size();
         for (qsizetype i = 0; i < e.size(); ++i) {
             const auto result = sameValue(a[i], e[i], where + "[" + std::to_string(i) + "]");
-            if (!result)
-                return result;
+            if (!result) return result;
         }
         return ::testing::AssertionSuccess();
     }
     if (actual != expected)
-        return ::testing::AssertionFailure() << where << ": " << actual.toString().toStdString() << " instead of "
-                                             << expected.toString().toStdString();
+        return ::testing::AssertionFailure() << where << ": " << actual.toString().toStdString()
+                                             << " instead of " << expected.toString().toStdString();
     return ::testing::AssertionSuccess();
 }
 
 // The map without the two values that depend on the moment it was made.
-QVariantMap timeless(QVariantMap map)
-{
+QVariantMap timeless(QVariantMap map) {
     map.remove(quarro::key::CaptureMs);
     map.remove(quarro::key::Updated);
     return map;
 }
 
 // A frame of a session of its own, which has no earlier frame to share with.
-QVariantMap freshFrame(const ViewRequest &view)
-{
+QVariantMap freshFrame(const ViewRequest& view) {
     quarro::SdkSession session(processId);
     session.handle = 6;
     return quarro::buildDataMap(session, processId, view);
@@ -82,64 +81,75 @@ QVariantMap freshFrame(const ViewRequest &view)
 
 // Something of everything: stations with tracks, trains on and off tracks with lines, signals
 // with states and textures, geometry, a path, reservations and occupations.
-Script world()
-{
+Script world() {
     Script script;
-    script.stations = {station(stationId(1), "Nord"), station(stationId(2), "Sud"), station(stationId(3))};
+    script.stations = {station(stationId(1), "Nord"), station(stationId(2), "Sud"),
+                       station(stationId(3))};
     for (std::uint64_t slot = 1; slot <= 6; ++slot) {
-        script.tracks.push_back(track(trackId(slot), slot % 3 == 0 ? 0 : stationId(slot % 3), 10.0 * slot));
+        script.tracks.push_back(
+            track(trackId(slot), slot % 3 == 0 ? 0 : stationId(slot % 3), 10.0 * slot));
         script.nodes.push_back(node(trackId(slot), static_cast<double>(slot), 1.0));
     }
-    script.trains = {positionedTrain(trainId(1), trackId(1), 0.25, 1, "Express"), train(trainId(2), "Fret"),
+    script.trains = {positionedTrain(trainId(1), trackId(1), 0.25, 1, "Express"),
+                     train(trainId(2), "Fret"),
                      positionedTrain(trainId(3), trackId(2), 0.5, -1, "Omnibus")};
     script.services = {service(trainId(1), SdkTrainServiceFlag_LineResolved, "Ligne A"),
                        service(trainId(3), SdkTrainServiceFlag_LineResolved, "Ligne B")};
     for (std::uint64_t slot = 1; slot <= 4; ++slot) {
-        script.signals.push_back(signal(signalId(slot), trackId(slot), static_cast<std::uint32_t>(slot)));
-        script.signalStates.push_back(signalState(signalId(slot), 6, static_cast<std::int32_t>(slot), "set", "s"));
+        script.signals.push_back(
+            signal(signalId(slot), trackId(slot), static_cast<std::uint32_t>(slot)));
+        script.signalStates.push_back(
+            signalState(signalId(slot), 6, static_cast<std::int32_t>(slot), "set", "s"));
         script.signalTextures.push_back(signalTexture(signalId(slot), 3, "/jeu/signal.png"));
     }
     script.paths = {{trainId(1), {trackId(1), trackId(2), trackId(3)}}};
-    script.reservations = std::vector{span(trainId(1), trackId(2), 0.0, 1.0), span(trainId(3), trackId(3), 0.1, 0.2)};
-    script.occupations = std::vector{span(trainId(1), trackId(1), 0.1, 0.3), span(trainId(3), trackId(2), 0.4, 0.6)};
+    script.reservations =
+        std::vector{span(trainId(1), trackId(2), 0.0, 1.0), span(trainId(3), trackId(3), 0.1, 0.2)};
+    script.occupations =
+        std::vector{span(trainId(1), trackId(1), 0.1, 0.3), span(trainId(3), trackId(2), 0.4, 0.6)};
     return script;
 }
 
 struct Step {
-    const char *name;
-    std::function<void(Script &)> change;
+    const char* name;
+    std::function<void(Script&)> change;
 };
 
 const Step steps[] = {
-    {"nothing changes", [](Script &) {}},
-    {"a train moves", [](Script &s) { s.trains[0].fraction = 0.75; }},
-    {"a train is renamed", [](Script &s) { std::strcpy(s.trains[2].name, "Direct"); }},
-    {"a line is renamed", [](Script &s) { std::strcpy(s.services[1].lineName, "Ligne C"); }},
-    {"a line is no longer resolved", [](Script &s) { s.services[0].flags = 0; }},
-    {"a signal changes state", [](Script &s) { s.signalStates[1].state = 9; }},
-    {"a signal state becomes unavailable", [](Script &s) { s.signalStates[2].flags = 2; }},
-    {"a texture file changes", [](Script &s) { std::strcpy(s.signalTextures[0].texturePath, "/jeu/autre.png"); }},
-    {"a texture file is missing", [](Script &s) { s.signalTextures[3].flags = 1; }},
-    {"a signal moves to another track", [](Script &s) { s.signals[1].track = trackId(5); }},
-    {"a signal is added", [](Script &s) { s.signals.push_back(signal(signalId(9), trackId(6), SignalKind_Balise)); }},
-    {"a signal is removed", [](Script &s) { s.signals.erase(s.signals.begin()); }},
-    {"a station is renamed", [](Script &s) { std::strcpy(s.stations[0].name, "Nord-Est"); }},
+    {"nothing changes", [](Script&) {}},
+    {"a train moves", [](Script& s) { s.trains[0].fraction = 0.75; }},
+    {"a train is renamed", [](Script& s) { std::strcpy(s.trains[2].name, "Direct"); }},
+    {"a line is renamed", [](Script& s) { std::strcpy(s.services[1].lineName, "Ligne C"); }},
+    {"a line is no longer resolved", [](Script& s) { s.services[0].flags = 0; }},
+    {"a signal changes state", [](Script& s) { s.signalStates[1].state = 9; }},
+    {"a signal state becomes unavailable", [](Script& s) { s.signalStates[2].flags = 2; }},
+    {"a texture file changes",
+     [](Script& s) { std::strcpy(s.signalTextures[0].texturePath, "/jeu/autre.png"); }},
+    {"a texture file is missing", [](Script& s) { s.signalTextures[3].flags = 1; }},
+    {"a signal moves to another track", [](Script& s) { s.signals[1].track = trackId(5); }},
+    {"a signal is added",
+     [](Script& s) { s.signals.push_back(signal(signalId(9), trackId(6), SignalKind_Balise)); }},
+    {"a signal is removed", [](Script& s) { s.signals.erase(s.signals.begin()); }},
+    {"a station is renamed", [](Script& s) { std::strcpy(s.stations[0].name, "Nord-Est"); }},
     {"a station is added with an id already known",
-     [](Script &s) { s.stations.push_back(station(stationId(2), "Sud-Ouest")); }},
-    {"a track node moves", [](Script &s) { s.nodes[3].x = 40.0; }},
-    {"a track node is removed", [](Script &s) { s.nodes.pop_back(); }},
-    {"an occupation moves", [](Script &s) { (*s.occupations)[1].end = 0.9; }},
-    {"an occupation is added", [](Script &s) { s.occupations->push_back(span(trainId(1), trackId(4), 0.0, 0.1)); }},
-    {"occupations are no longer captured", [](Script &s) { s.occupations.reset(); }},
-    {"occupations are captured again", [](Script &s) { s.occupations = std::vector{span(trainId(3), trackId(1), 0, 1)}; }},
-    {"a train is added", [](Script &s) { s.trains.push_back(positionedTrain(trainId(4), trackId(1), 0.1, 1)); }},
-    {"the trains are listed in another order", [](Script &s) { std::swap(s.trains[0], s.trains[1]); }},
-    {"every train goes", [](Script &s) { s.trains.clear(); }},
-    {"nothing changes again", [](Script &) {}},
+     [](Script& s) { s.stations.push_back(station(stationId(2), "Sud-Ouest")); }},
+    {"a track node moves", [](Script& s) { s.nodes[3].x = 40.0; }},
+    {"a track node is removed", [](Script& s) { s.nodes.pop_back(); }},
+    {"an occupation moves", [](Script& s) { (*s.occupations)[1].end = 0.9; }},
+    {"an occupation is added",
+     [](Script& s) { s.occupations->push_back(span(trainId(1), trackId(4), 0.0, 0.1)); }},
+    {"occupations are no longer captured", [](Script& s) { s.occupations.reset(); }},
+    {"occupations are captured again",
+     [](Script& s) { s.occupations = std::vector{span(trainId(3), trackId(1), 0, 1)}; }},
+    {"a train is added",
+     [](Script& s) { s.trains.push_back(positionedTrain(trainId(4), trackId(1), 0.1, 1)); }},
+    {"the trains are listed in another order",
+     [](Script& s) { std::swap(s.trains[0], s.trains[1]); }},
+    {"every train goes", [](Script& s) { s.trains.clear(); }},
+    {"nothing changes again", [](Script&) {}},
 };
 
-TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch)
-{
+TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
     for (const std::int32_t scope : {0, 1, 2}) {
         SCOPED_TRACE(scope);
         ViewRequest view;
@@ -148,24 +158,23 @@ TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch)
         ScriptedSdk sdk(script);
         quarro::SdkSession session(processId);
         session.handle = 5;
-        for (const Step &step : steps) {
+        for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
             step.change(script);
-            sdk.edit([&](Script &current) { current = script; });
+            sdk.edit([&](Script& current) { current = script; });
             const QVariantMap frame = quarro::buildDataMap(session, processId, view);
             EXPECT_TRUE(sameValue(timeless(frame), timeless(freshFrame(view)), "frame"));
         }
     }
 }
 
-TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld)
-{
+TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld) {
     ScriptedSdk sdk(world());
     quarro::SdkSession session(processId);
     session.handle = 5;
     const QVariantMap first = quarro::buildDataMap(session, processId, ViewRequest{});
     const QVariantMap second = quarro::buildDataMap(session, processId, ViewRequest{});
-    for (const char *key : {"stations", "trains", "mapSignals", "mapOccupations"}) {
+    for (const char* key : {"stations", "trains", "mapSignals", "mapOccupations"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(second.value(key).toList().isSharedWith(first.value(key).toList()));
     }
@@ -173,4 +182,4 @@ TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld)
     EXPECT_TRUE(geometry.isSharedWith(first.value(quarro::key::MapGeometry).toByteArray()));
 }
 
-} // namespace
+}  // namespace

@@ -7,12 +7,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
     *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
 }

@@ -15,24 +15,25 @@
 
 namespace {
 
-TEST(ReaderWithTheLibrary, ReportsTheLibrarysRefusalToOpenAProcess)
-{
+TEST(ReaderWithTheLibrary, ReportsTheLibrarysRefusalToOpenAProcess) {
     QString error;
     if (!quarro::loadSdk(error))
         GTEST_SKIP() << "the library beside the program does not bind yet: " << error.toStdString();
     const struct {
-        const char *name;
+        const char* name;
         std::uint32_t processId;
     } cases[] = {
         {"a process id that does not exist", 0xFFFFFFF0u},
-        {"a process that is not the game", static_cast<std::uint32_t>(QCoreApplication::applicationPid())},
+        {"a process that is not the game",
+         static_cast<std::uint32_t>(QCoreApplication::applicationPid())},
     };
     std::uint64_t generation = 0;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // What the library answers when asked directly gives the text the reader must show.
         SessionHandle session = 0;
-        const SdkStatus status = QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, c.processId, &session);
+        const SdkStatus status =
+            QuarroInternal_OpenProcess(HALVORNE_SDK_ABI, c.processId, &session);
         ASSERT_NE(status, SdkStatus_Ok);
         ASSERT_EQ(session, 0u);
 
@@ -48,9 +49,10 @@ TEST(ReaderWithTheLibrary, ReportsTheLibrarysRefusalToOpenAProcess)
         reader.wait();
         ASSERT_TRUE(arrived);
         EXPECT_FALSE(frames.front().value(quarro::key::Live).toBool());
-        EXPECT_EQ(frames.front().value(quarro::key::Status).toString(),
-                  QStringLiteral("OpenProcess: ") + QString::fromUtf8(halvorne::statusText(status)));
+        EXPECT_EQ(
+            frames.front().value(quarro::key::Status).toString(),
+            QStringLiteral("OpenProcess: ") + QString::fromUtf8(halvorne::statusText(status)));
     }
 }
 
-} // namespace
+}  // namespace

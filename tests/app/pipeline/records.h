@@ -11,8 +11,7 @@
 
 namespace records {
 
-inline std::uint64_t gameId(std::uint64_t tag, std::uint64_t slot)
-{
+inline std::uint64_t gameId(std::uint64_t tag, std::uint64_t slot) {
     return (tag << 48) | (slot << 16);
 }
 
@@ -22,25 +21,22 @@ inline std::uint64_t trainId(std::uint64_t slot) { return gameId(SdkIdTag_Train,
 inline std::uint64_t signalId(std::uint64_t slot) { return gameId(SdkIdTag_Signal, slot); }
 
 template <std::size_t Size>
-void setText(char (&field)[Size], std::string_view text)
-{
+void setText(char (&field)[Size], std::string_view text) {
     // copy_n rather than memcpy: an empty view may carry a null pointer, which memcpy must
     // never be handed, even for zero bytes.
     std::memset(field, 0, Size);
     std::copy_n(text.data(), std::min(text.size(), Size - 1), field);
 }
 
-inline SdkTrain train(std::uint64_t id, std::string_view name = {})
-{
+inline SdkTrain train(std::uint64_t id, std::string_view name = {}) {
     SdkTrain record{};
     record.id = id;
     setText(record.name, name);
     return record;
 }
 
-inline SdkTrain positionedTrain(std::uint64_t id, std::uint64_t track, double fraction, std::int32_t direction,
-                                std::string_view name = {})
-{
+inline SdkTrain positionedTrain(std::uint64_t id, std::uint64_t track, double fraction,
+                                std::int32_t direction, std::string_view name = {}) {
     SdkTrain record = train(id, name);
     record.flags = SdkTrainFlag_Positioned;
     record.track = track;
@@ -49,8 +45,8 @@ inline SdkTrain positionedTrain(std::uint64_t id, std::uint64_t track, double fr
     return record;
 }
 
-inline SdkTrainService service(std::uint64_t train, std::uint32_t flags, std::string_view lineName = {})
-{
+inline SdkTrainService service(std::uint64_t train, std::uint32_t flags,
+                               std::string_view lineName = {}) {
     SdkTrainService record{};
     record.train = train;
     record.flags = flags;
@@ -58,34 +54,30 @@ inline SdkTrainService service(std::uint64_t train, std::uint32_t flags, std::st
     return record;
 }
 
-inline SdkTrainDetail detail(std::uint64_t train)
-{
+inline SdkTrainDetail detail(std::uint64_t train) {
     SdkTrainDetail record{};
     record.train = train;
     record.refIndex = -1;
     return record;
 }
 
-inline SdkTrack track(std::uint64_t id, std::uint64_t station = 0, double limit = 0.0)
-{
+inline SdkTrack track(std::uint64_t id, std::uint64_t station = 0, double limit = 0.0) {
     return SdkTrack{id, station, limit};
 }
 
-inline SdkTrackNode node(std::uint64_t track, double x, double y)
-{
+inline SdkTrackNode node(std::uint64_t track, double x, double y) {
     return SdkTrackNode{track, 0, 0, x, y};
 }
 
-inline SdkStation station(std::uint64_t id, std::string_view name = {})
-{
+inline SdkStation station(std::uint64_t id, std::string_view name = {}) {
     SdkStation record{};
     record.id = id;
     setText(record.name, name);
     return record;
 }
 
-inline SdkPlatform platform(std::uint64_t track, std::uint64_t station, std::string_view name = {})
-{
+inline SdkPlatform platform(std::uint64_t track, std::uint64_t station,
+                            std::string_view name = {}) {
     SdkPlatform record{};
     record.id = track;
     record.stationId = station;
@@ -94,15 +86,14 @@ inline SdkPlatform platform(std::uint64_t track, std::uint64_t station, std::str
     return record;
 }
 
-inline SdkSignal signal(std::uint64_t id, std::uint64_t track, std::uint32_t kind = SignalKind_OneWay,
-                        double fraction = 0.5, std::int32_t direction = 1)
-{
+inline SdkSignal signal(std::uint64_t id, std::uint64_t track,
+                        std::uint32_t kind = SignalKind_OneWay, double fraction = 0.5,
+                        std::int32_t direction = 1) {
     return SdkSignal{id, track, fraction, direction, kind};
 }
 
 inline SdkSignalState signalState(std::uint64_t signal, std::uint32_t flags, std::int32_t state = 0,
-                                  std::string_view setKey = {}, std::string_view stateKey = {})
-{
+                                  std::string_view setKey = {}, std::string_view stateKey = {}) {
     SdkSignalState record{};
     record.signal = signal;
     record.flags = flags;
@@ -112,8 +103,8 @@ inline SdkSignalState signalState(std::uint64_t signal, std::uint32_t flags, std
     return record;
 }
 
-inline SdkSignalTexture signalTexture(std::uint64_t signal, std::uint32_t flags, std::string_view path = {})
-{
+inline SdkSignalTexture signalTexture(std::uint64_t signal, std::uint32_t flags,
+                                      std::string_view path = {}) {
     SdkSignalTexture record{};
     record.signal = signal;
     record.flags = flags;
@@ -121,17 +112,15 @@ inline SdkSignalTexture signalTexture(std::uint64_t signal, std::uint32_t flags,
     return record;
 }
 
-inline SdkTrackSpan span(std::uint64_t train, std::uint64_t track, double begin, double end)
-{
+inline SdkTrackSpan span(std::uint64_t train, std::uint64_t track, double begin, double end) {
     return SdkTrackSpan{train, track, begin, end};
 }
 
-inline SdkLineStop lineStop(std::uint64_t track, std::uint32_t index)
-{
+inline SdkLineStop lineStop(std::uint64_t track, std::uint32_t index) {
     SdkLineStop record{};
     record.track = track;
     record.index = index;
     return record;
 }
 
-} // namespace records
+}  // namespace records

@@ -49,7 +49,7 @@ struct Script {
 };
 
 struct Call {
-    std::string name; // short name, e.g. "CopyTracks"
+    std::string name;  // short name, e.g. "CopyTracks"
     bool countQuery = false;
     std::uint64_t train = 0;
 };
@@ -60,24 +60,22 @@ class ScriptedSdk {
 public:
     explicit ScriptedSdk(Script script = {});
     ~ScriptedSdk();
-    ScriptedSdk(const ScriptedSdk &) = delete;
-    ScriptedSdk &operator=(const ScriptedSdk &) = delete;
+    ScriptedSdk(const ScriptedSdk&) = delete;
+    ScriptedSdk& operator=(const ScriptedSdk&) = delete;
 
-    static ScriptedSdk &current();
+    static ScriptedSdk& current();
 
     // Number of calls of the given short name (count queries and copies alike).
-    int callCount(const std::string &name) const;
+    int callCount(const std::string& name) const;
 
     template <typename Edit>
-    void edit(Edit change)
-    {
+    void edit(Edit change) {
         const std::lock_guard guard(lock);
         change(script);
     }
 
     template <typename Look>
-    auto inspect(Look look) const
-    {
+    auto inspect(Look look) const {
         const std::lock_guard guard(lock);
         return look(*this);
     }
@@ -98,7 +96,7 @@ public:
     std::vector<Call> calls;
     // Called with the short name of every call the script answers, under the lock: a test's way
     // of letting a call take time on a clock of its own.
-    std::function<void(const std::string &)> onCall;
+    std::function<void(const std::string&)> onCall;
 
 private:
     mutable std::mutex lock;
@@ -107,4 +105,4 @@ private:
     quarro::SdkEntryTable previousTable;
 };
 
-} // namespace scripted
+}  // namespace scripted

@@ -22,8 +22,7 @@ enum class Entry {
 template <Entry entry>
 struct Stub {
     template <typename... Parameters>
-    static SdkStatus answer(Parameters... parameters)
-    {
+    static SdkStatus answer(Parameters... parameters) {
         (clearCount(parameters), ...);
         return SdkStatus_Ok;
     }
@@ -31,13 +30,12 @@ struct Stub {
 private:
     template <typename Parameter>
     static void clearCount(Parameter) {}
-    static void clearCount(uint32_t *count) { *count = 0; }
+    static void clearCount(uint32_t* count) { *count = 0; }
 };
 
 template <>
 struct Stub<Entry::GetVersion> {
-    static SdkStatus answer(SdkVersion *version)
-    {
+    static SdkStatus answer(SdkVersion* version) {
 #if STUB_FILLS_VERSION
         version->abi = STUB_ABI;
         version->major = STUB_MAJOR;
@@ -52,13 +50,14 @@ struct Stub<Entry::GetVersion> {
 
 template <>
 struct Stub<Entry::StatusString> {
-    static const char *answer(SdkStatus status) { return status == SdkStatus_Ok ? "stub OK" : "stub failure"; }
+    static const char* answer(SdkStatus status) {
+        return status == SdkStatus_Ok ? "stub OK" : "stub failure";
+    }
 };
 
 template <>
 struct Stub<Entry::OpenProcess> {
-    static SdkStatus answer(uint32_t, uint32_t processId, SessionHandle *session)
-    {
+    static SdkStatus answer(uint32_t, uint32_t processId, SessionHandle* session) {
         *session = processId;
         return SdkStatus_Ok;
     }
@@ -66,23 +65,19 @@ struct Stub<Entry::OpenProcess> {
 
 template <>
 struct Stub<Entry::CaptureSnapshot> {
-    static SdkStatus answer(SessionHandle session, SnapshotHandle *snapshot)
-    {
+    static SdkStatus answer(SessionHandle session, SnapshotHandle* snapshot) {
         *snapshot = session + 1;
         return SdkStatus_Ok;
     }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-#define STUB_EXPORT(name, result, parameters, arguments)                                                     \
-    result QuarroInternal_##name parameters                                                                  \
-    {                                                                                                        \
-        return Stub<Entry::name>::answer arguments;                                                          \
-    }
+#define STUB_EXPORT(name, result, parameters, arguments) \
+    result QuarroInternal_##name parameters { return Stub<Entry::name>::answer arguments; }
 HALVORNE_SDK_ENTRIES(STUB_EXPORT)
 #undef STUB_EXPORT
 
-} // extern "C"
+}  // extern "C"

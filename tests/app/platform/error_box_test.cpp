@@ -13,32 +13,27 @@
 
 namespace {
 
-QQuickWindow *openBox()
-{
-    for (QWindow *window : QGuiApplication::topLevelWindows())
-        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+QQuickWindow* openBox() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
             return quick;
     return nullptr;
 }
 
-QQuickItem *itemWithText(QQuickItem *item, const QString &text)
-{
-    if (item->property("text").toString() == text)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = itemWithText(child, text))
-            return found;
+QQuickItem* itemWithText(QQuickItem* item, const QString& text) {
+    if (item->property("text").toString() == text) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = itemWithText(child, text)) return found;
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // Answers whether it found what it acts on.
-using Dismiss = std::function<bool(QQuickWindow *)>;
+using Dismiss = std::function<bool(QQuickWindow*)>;
 Q_DECLARE_METATYPE(Dismiss)
 
-class ErrorBoxTest : public QObject
-{
+class ErrorBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -46,37 +41,35 @@ private slots:
     void showsTheTextAndWaitsForTheUser();
 };
 
-void ErrorBoxTest::showsTheTextAndWaitsForTheUser_data()
-{
+void ErrorBoxTest::showsTheTextAndWaitsForTheUser_data() {
     QTest::addColumn<Dismiss>("dismiss");
 
-    QTest::newRow("OK clicked") << Dismiss([](QQuickWindow *box) {
-        QQuickItem *ok = itemWithText(box->contentItem(), "OK");
+    QTest::newRow("OK clicked") << Dismiss([](QQuickWindow* box) {
+        QQuickItem* ok = itemWithText(box->contentItem(), "OK");
         if (ok)
-            QTest::mouseClick(box, Qt::LeftButton, {}, ok->mapToScene({ok->width() / 2, ok->height() / 2}).toPoint());
+            QTest::mouseClick(box, Qt::LeftButton, {},
+                              ok->mapToScene({ok->width() / 2, ok->height() / 2}).toPoint());
         return ok != nullptr;
     });
-    QTest::newRow("Return pressed") << Dismiss([](QQuickWindow *box) {
+    QTest::newRow("Return pressed") << Dismiss([](QQuickWindow* box) {
         QTest::keyClick(box, Qt::Key_Return);
         return true;
     });
-    QTest::newRow("Escape pressed") << Dismiss([](QQuickWindow *box) {
+    QTest::newRow("Escape pressed") << Dismiss([](QQuickWindow* box) {
         QTest::keyClick(box, Qt::Key_Escape);
         return true;
     });
-    QTest::newRow("window closed") << Dismiss([](QQuickWindow *box) { return box->close(); });
+    QTest::newRow("window closed") << Dismiss([](QQuickWindow* box) { return box->close(); });
 }
 
-void ErrorBoxTest::showsTheTextAndWaitsForTheUser()
-{
+void ErrorBoxTest::showsTheTextAndWaitsForTheUser() {
     QFETCH(Dismiss, dismiss);
     const QString caption = QStringLiteral("Quarro Orvel — SDK incompatible");
     const QString text = QStringLiteral("SDK incomplet : QuarroInternal_StatusString");
 
     // What the box showed is noted while it is open and checked once it has returned, so that
     // a wrong box still gets dismissed.
-    struct Seen
-    {
+    struct Seen {
         bool open = false;
         QString title;
         Qt::WindowModality modality = Qt::NonModal;
@@ -84,14 +77,13 @@ void ErrorBoxTest::showsTheTextAndWaitsForTheUser()
         bool dismissed = false;
     } seen;
     QTimer::singleShot(0, [&] {
-        QQuickWindow *box = openBox();
-        if (!box || !QTest::qWaitForWindowExposed(box))
-            return;
-        seen = {true, box->title(), box->modality(), itemWithText(box->contentItem(), text) != nullptr, false};
+        QQuickWindow* box = openBox();
+        if (!box || !QTest::qWaitForWindowExposed(box)) return;
+        seen = {true, box->title(), box->modality(),
+                itemWithText(box->contentItem(), text) != nullptr, false};
         box->requestActivate();
         seen.dismissed = dismiss(box);
-        if (!seen.dismissed)
-            box->close();
+        if (!seen.dismissed) box->close();
     });
     quarro::showErrorBox(caption, text);
     QVERIFY(seen.open);

@@ -19,26 +19,19 @@
 namespace {
 
 // Tells whether a file was opened since the watch began.
-class OpenWatch
-{
+class OpenWatch {
 public:
-    explicit OpenWatch(const QString &path)
-        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd >= 0)
-            watch = inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN);
+    explicit OpenWatch(const QString& path) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd >= 0) watch = inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN);
     }
-    ~OpenWatch()
-    {
-        if (fd >= 0)
-            close(fd);
+    ~OpenWatch() {
+        if (fd >= 0) close(fd);
     }
-    OpenWatch(const OpenWatch &) = delete;
-    OpenWatch &operator=(const OpenWatch &) = delete;
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
 
     bool watching() const { return watch >= 0; }
-    bool opened() const
-    {
+    bool opened() const {
         char events[4096];
         return read(fd, events, sizeof events) > 0;
     }
@@ -50,43 +43,40 @@ private:
 
 // A text as a hostile save or mod would name things: markup, and images from the network and
 // from a local file.
-QString hostile(const QString &name, const QString &webImage, const QString &fileImage)
-{
+QString hostile(const QString& name, const QString& webImage, const QString& fileImage) {
     return QStringLiteral("<img src='%1'><b>%2</b><img src=\"%3\">").arg(webImage, name, fileImage);
 }
 
 // Every visible item that shows `text` shows it as plain text; at least one shows it.
-void checkShownLiterally(const WindowFixture &ui, const QString &text)
-{
-    const QList<QQuickItem *> items = ui.textsContaining(text);
+void checkShownLiterally(const WindowFixture& ui, const QString& text) {
+    const QList<QQuickItem*> items = ui.textsContaining(text);
     QVERIFY2(!items.isEmpty(), qPrintable("not shown: " + text));
-    for (QQuickItem *item : items) {
+    for (QQuickItem* item : items) {
         const QVariant format = item->property("textFormat");
         if (format.isValid())
-            QVERIFY2(format.toInt() == 0, qPrintable(QString("%1 shows as markup: %2")
-                                                          .arg(item->metaObject()->className(), text)));
+            QVERIFY2(
+                format.toInt() == 0,
+                qPrintable(
+                    QString("%1 shows as markup: %2").arg(item->metaObject()->className(), text)));
     }
 }
 
-} // namespace
+}  // namespace
 
-#define expectShownLiterally(ui, text)                                                                                 \
-    do {                                                                                                               \
-        checkShownLiterally(ui, text);                                                                                 \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
+#define expectShownLiterally(ui, text)          \
+    do {                                        \
+        checkShownLiterally(ui, text);          \
+        if (QTest::currentTestFailed()) return; \
     } while (false)
 
-class GameTextTest : public QObject
-{
+class GameTextTest : public QObject {
     Q_OBJECT
 
 private slots:
     void gameTextsAreShownAsPlainText();
 };
 
-void GameTextTest::gameTextsAreShownAsPlainText()
-{
+void GameTextTest::gameTextsAreShownAsPlainText() {
     QTcpServer web;
     QVERIFY(web.listen(QHostAddress::LocalHost));
     QTemporaryDir dir;
@@ -96,7 +86,9 @@ void GameTextTest::gameTextsAreShownAsPlainText()
     QVERIFY(image.save(imagePath));
     const QString webImage = QStringLiteral("http://127.0.0.1:%1/x.png").arg(web.serverPort());
     const QString fileImage = QUrl::fromLocalFile(imagePath).toString();
-    const auto name = [&](const char *plain) { return hostile(QString::fromUtf8(plain), webImage, fileImage); };
+    const auto name = [&](const char* plain) {
+        return hostile(QString::fromUtf8(plain), webImage, fileImage);
+    };
 
     QVariantMap map = maps::network();
     QVariantList trains = map[quarro::key::Trains].toList();
@@ -116,7 +108,8 @@ void GameTextTest::gameTextsAreShownAsPlainText()
     track[quarro::key::Trains] = QVariantList{express};
     tracks[0] = track;
     map[quarro::key::Tracks] = tracks;
-    map[quarro::key::Stations] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", name("Port Ardel")}}};
+    map[quarro::key::Stations] =
+        QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", name("Port Ardel")}}};
     map[quarro::key::SelectedTrain] = name("Express");
     map[quarro::key::Status] = name("CaptureSnapshot: Read failed");
 
@@ -141,7 +134,7 @@ void GameTextTest::gameTextsAreShownAsPlainText()
     ui.click(ui.withText("Liste"));
     expectShownLiterally(ui, name("Port Ardel"));
     expectShownLiterally(ui, name("Voie libre"));
-    QQuickItem *aspect = ui.withText(name("Voie libre"));
+    QQuickItem* aspect = ui.withText(name("Voie libre"));
     QVERIFY(aspect);
     // Near its left end, inside the signal's click area: the whole text is far wider.
     ui.click(aspect, {2, 2});
@@ -164,8 +157,7 @@ void GameTextTest::gameTextsAreShownAsPlainText()
     QVERIFY(imageOpened.opened());
 }
 
-int runGameTextTest(int argc, char **argv)
-{
+int runGameTextTest(int argc, char** argv) {
     GameTextTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,17 +10,22 @@
 
 namespace {
 
-QVariantMap withUsage(bool stale, bool reservationsAvailable, int reservations, bool occupationsAvailable,
-                      int occupations)
-{
+QVariantMap withUsage(bool stale, bool reservationsAvailable, int reservations,
+                      bool occupationsAvailable, int occupations) {
     QVariantMap map = maps::network();
     QVariantList spans;
     for (int i = 0; i < reservations; ++i)
-        spans << QVariantMap{{"train", "0005000000010000"}, {"track", "0001000000020000"}, {"begin", 0.0}, {"end", 1.0}};
+        spans << QVariantMap{{"train", "0005000000010000"},
+                             {"track", "0001000000020000"},
+                             {"begin", 0.0},
+                             {"end", 1.0}};
     map[quarro::key::MapReservations] = spans;
     spans.clear();
     for (int i = 0; i < occupations; ++i)
-        spans << QVariantMap{{"train", "0005000000010000"}, {"track", "0001000000020000"}, {"begin", 0.0}, {"end", 1.0}};
+        spans << QVariantMap{{"train", "0005000000010000"},
+                             {"track", "0001000000020000"},
+                             {"begin", 0.0},
+                             {"end", 1.0}};
     map[quarro::key::MapOccupations] = spans;
     map[quarro::key::ReservationsAvailable] = reservationsAvailable;
     map[quarro::key::OccupationsAvailable] = occupationsAvailable;
@@ -29,51 +34,44 @@ QVariantMap withUsage(bool stale, bool reservationsAvailable, int reservations, 
     return map;
 }
 
-QVariantList candidates(int count)
-{
+QVariantList candidates(int count) {
     QVariantList hits;
     for (int i = 1; i <= count; ++i)
-        hits << maps::train(QStringLiteral("000500000000%1").arg(i, 4, 10, QChar('0')), QStringLiteral("Rame %1").arg(i),
-                            "0001000000020000", 30);
+        hits << maps::train(QStringLiteral("000500000000%1").arg(i, 4, 10, QChar('0')),
+                            QStringLiteral("Rame %1").arg(i), "0001000000020000", 30);
     return hits;
 }
 
 // A point of the map in its own coordinates and in the window's, as the window delivers it.
-struct MapPoint
-{
+struct MapPoint {
     QPoint scene;
     QPointF local;
 };
 
-MapPoint mapPoint(RailMapDouble *map, QPointF local)
-{
+MapPoint mapPoint(RailMapDouble* map, QPointF local) {
     const QPoint scene = map->mapToScene(local).toPoint();
     return {scene, map->mapFromScene(scene)};
 }
 
-QString args(const MapPoint &point)
-{
+QString args(const MapPoint& point) {
     return QVariant(point.local.x()).toString() + ',' + QVariant(point.local.y()).toString();
 }
 
-QQuickItem *popupOf(QQuickItem *item)
-{
+QQuickItem* popupOf(QQuickItem* item) {
     while (item && !QByteArray(item->metaObject()->className()).contains("PopupItem"))
         item = item->parentItem();
     return item;
 }
 
-void wheel(QQuickWindow *window, QPoint scene, QPoint angleDelta)
-{
-    QWheelEvent event(scene, window->mapToGlobal(scene), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+void wheel(QQuickWindow* window, QPoint scene, QPoint angleDelta) {
+    QWheelEvent event(scene, window->mapToGlobal(scene), QPoint(), angleDelta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window, &event);
 }
 
-} // namespace
+}  // namespace
 
-class PanelTest : public QObject
-{
+class PanelTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,41 +89,44 @@ private slots:
     void wheelAndDoubleClickZoomAtThePointer();
 };
 
-void PanelTest::captionsFollowSelectionAndUsage_data()
-{
+void PanelTest::captionsFollowSelectionAndUsage_data() {
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("occupation");
 
-    QTest::newRow("live with usage") << withUsage(false, true, 2, true, 5)
-                                     << "Express 12 · Réservations : 2" << "(5 portions)";
-    QTest::newRow("usage unavailable") << withUsage(false, false, 0, false, 0)
-                                       << "Express 12 · Réservations : indisponibles" << "(indisponible)";
-    QTest::newRow("stale wins over availability") << withUsage(true, true, 2, true, 5)
-                                                  << "Express 12 · Réservations : périmées" << "(périmée)";
-    QTest::newRow("status map") << maps::status("Déconnecté") << "Aucun train · Réservations : indisponibles"
+    QTest::newRow("live with usage")
+        << withUsage(false, true, 2, true, 5) << "Express 12 · Réservations : 2"
+        << "(5 portions)";
+    QTest::newRow("usage unavailable")
+        << withUsage(false, false, 0, false, 0) << "Express 12 · Réservations : indisponibles"
+        << "(indisponible)";
+    QTest::newRow("stale wins over availability")
+        << withUsage(true, true, 2, true, 5) << "Express 12 · Réservations : périmées"
+        << "(périmée)";
+    QTest::newRow("status map") << maps::status("Déconnecté")
+                                << "Aucun train · Réservations : indisponibles"
                                 << "(indisponible)";
 }
 
-void PanelTest::captionsFollowSelectionAndUsage()
-{
+void PanelTest::captionsFollowSelectionAndUsage() {
     QFETCH(QVariantMap, map);
     QFETCH(QString, selection);
     QFETCH(QString, occupation);
 
     WindowFixture ui(map);
     QVERIFY(ui.withText(selection));
-    QVERIFY(ui.withText("Vert : réservations du train sélectionné · rouge : occupation de tous les trains "
-                        + occupation
-                        + " · doré : Path optionnel\nSignaux : textures du jeu et des mods · E<n> si image "
-                          "indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"));
+    QVERIFY(ui.withText(
+        "Vert : réservations du train sélectionné · rouge : occupation de tous les trains " +
+        occupation +
+        " · doré : Path optionnel\nSignaux : textures du jeu et des mods · E<n> si image "
+        "indisponible · aucune donnée ≠ voie libre · molette : zoom, glisser : déplacement"));
     QCOMPARE(ui.map()->snapshotData().value(quarro::key::Status), map.value(quarro::key::Status));
-    QCOMPARE(ui.map()->snapshotData().value(quarro::key::UsageStale), map.value(quarro::key::UsageStale));
+    QCOMPARE(ui.map()->snapshotData().value(quarro::key::UsageStale),
+             map.value(quarro::key::UsageStale));
 }
 
 // While the list is shown the map is left alone; shown again, it has the latest map at once.
-void PanelTest::hiddenMapTakesTheLatestMapWhenShown()
-{
+void PanelTest::hiddenMapTakesTheLatestMapWhenShown() {
     const QVariantMap first = maps::network();
     WindowFixture ui(first);
     QCOMPARE(ui.map()->snapshotData(), first);
@@ -143,12 +144,11 @@ void PanelTest::hiddenMapTakesTheLatestMapWhenShown()
     QCOMPARE(ui.map()->snapshotData(), later);
 }
 
-void PanelTest::buttonsAndPathSwitchDriveTheMap()
-{
+void PanelTest::buttonsAndPathSwitchDriveTheMap() {
     QVariantMap unselected = maps::network();
     unselected[quarro::key::SelectedTrackId] = QString();
     WindowFixture ui(unselected);
-    QQuickItem *focus = ui.withText("Centrer train");
+    QQuickItem* focus = ui.withText("Centrer train");
     QVERIFY(!focus->isEnabled());
 
     ui.publish(maps::network());
@@ -160,15 +160,15 @@ void PanelTest::buttonsAndPathSwitchDriveTheMap()
     QVERIFY(!ui.map()->showCalculatedPath());
     ui.click(ui.withText("Path calculé"));
     QVERIFY(ui.map()->showCalculatedPath());
-    QVERIFY(ui.backend.log.take().size() <= 1); // at most the scope's start-up request, never a panel call
+    QVERIFY(ui.backend.log.take().size() <=
+            1);  // at most the scope's start-up request, never a panel call
 }
 
-void PanelTest::pressMovesBelowTheThresholdStillClick()
-{
+void PanelTest::pressMovesBelowTheThresholdStillClick() {
     WindowFixture ui(maps::network());
     ui.map()->log.take();
     const MapPoint press = mapPoint(ui.map(), {200, 150});
-    const MapPoint release = mapPoint(ui.map(), {203, 154}); // 5 pixels away
+    const MapPoint release = mapPoint(ui.map(), {203, 154});  // 5 pixels away
     QTest::mousePress(ui.window(), Qt::LeftButton, {}, press.scene);
     QTest::mouseMove(ui.window(), release.scene);
     QTest::mouseRelease(ui.window(), Qt::LeftButton, {}, release.scene);
@@ -176,8 +176,7 @@ void PanelTest::pressMovesBelowTheThresholdStillClick()
     QCOMPARE(ui.map()->log.take(), QStringList{"trainsAt(" + args(release) + ")"});
 }
 
-void PanelTest::dragPansByTheWholeDistanceFromThePress()
-{
+void PanelTest::dragPansByTheWholeDistanceFromThePress() {
     WindowFixture ui(maps::network());
     ui.map()->hits = candidates(1);
     ui.map()->log.take();
@@ -193,14 +192,14 @@ void PanelTest::dragPansByTheWholeDistanceFromThePress()
 
     const QPointF step1 = first.local - press.local;
     const QPointF step2 = second.local - first.local;
-    QCOMPARE(ui.map()->log.take(),
-             (QStringList{"moveView(" + QVariant(step1.x()).toString() + ',' + QVariant(step1.y()).toString() + ')',
-                          "moveView(" + QVariant(step2.x()).toString() + ',' + QVariant(step2.y()).toString() + ')'}));
+    QCOMPARE(ui.map()->log.take(), (QStringList{"moveView(" + QVariant(step1.x()).toString() + ',' +
+                                                    QVariant(step1.y()).toString() + ')',
+                                                "moveView(" + QVariant(step2.x()).toString() + ',' +
+                                                    QVariant(step2.y()).toString() + ')'}));
     QVERIFY(ui.backend.log.take().isEmpty());
 }
 
-void PanelTest::clickHits_data()
-{
+void PanelTest::clickHits_data() {
     QTest::addColumn<int>("hits");
     QTest::addColumn<QStringList>("selections");
     QTest::addColumn<QString>("pickerTitle");
@@ -210,8 +209,7 @@ void PanelTest::clickHits_data()
     QTest::newRow("three trains") << 3 << QStringList() << "Choisir un train (3)";
 }
 
-void PanelTest::clickHits()
-{
+void PanelTest::clickHits() {
     QFETCH(int, hits);
     QFETCH(QStringList, selections);
     QFETCH(QString, pickerTitle);
@@ -227,8 +225,7 @@ void PanelTest::clickHits()
     QCOMPARE(ui.map()->log.take(), QStringList{"trainsAt(" + args(point) + ")"});
     QCOMPARE(ui.backend.log.take(), selections);
     QCOMPARE(bool(ui.textStartingWith("Choisir un train (")), !pickerTitle.isEmpty());
-    if (pickerTitle.isEmpty())
-        return;
+    if (pickerTitle.isEmpty()) return;
     QVERIFY(ui.withText(pickerTitle));
     QVERIFY(ui.withText("Rame 3 · 0005000000000003"));
     QCOMPARE(popupOf(ui.withText(pickerTitle))->height(), 48.0 + 40 * hits);
@@ -241,24 +238,22 @@ void PanelTest::clickHits()
     QVERIFY(!ui.textStartingWith("Choisir un train ("));
 }
 
-void PanelTest::pickerIsPlacedInsideThePanel_data()
-{
+void PanelTest::pickerIsPlacedInsideThePanel_data() {
     QTest::addColumn<int>("hits");
-    QTest::addColumn<QString>("corner"); // where the click lands on the map
+    QTest::addColumn<QString>("corner");  // where the click lands on the map
 
     QTest::newRow("three, top left") << 3 << "top left";
     QTest::newRow("three, bottom right") << 3 << "bottom right";
     QTest::newRow("twelve, middle") << 12 << "middle";
 }
 
-void PanelTest::pickerIsPlacedInsideThePanel()
-{
+void PanelTest::pickerIsPlacedInsideThePanel() {
     QFETCH(int, hits);
     QFETCH(QString, corner);
 
     WindowFixture ui(maps::network());
-    RailMapDouble *map = ui.map();
-    QQuickItem *panel = map->parentItem();
+    RailMapDouble* map = ui.map();
+    QQuickItem* panel = map->parentItem();
     map->hits = candidates(hits);
     const QPointF at = corner == "top left"       ? QPointF(2, 2)
                        : corner == "bottom right" ? QPointF(map->width() - 2, map->height() - 2)
@@ -267,7 +262,7 @@ void PanelTest::pickerIsPlacedInsideThePanel()
     QTest::mouseClick(ui.window(), Qt::LeftButton, {}, point.scene);
     ui.settle();
 
-    QQuickItem *picker = popupOf(ui.textStartingWith("Choisir un train ("));
+    QQuickItem* picker = popupOf(ui.textStartingWith("Choisir un train ("));
     QVERIFY(picker);
     const double width = std::min(340.0, panel->width());
     const double height = std::min({300.0, std::max(80.0, panel->height() - 90), 48.0 + 40 * hits});
@@ -280,8 +275,7 @@ void PanelTest::pickerIsPlacedInsideThePanel()
     QVERIFY(offset.y() + height <= panel->height() - 42);
 }
 
-void PanelTest::pickerEntrySelectsAndCloses()
-{
+void PanelTest::pickerEntrySelectsAndCloses() {
     WindowFixture ui(maps::network());
     ui.map()->hits = candidates(3);
     QTest::mouseClick(ui.window(), Qt::LeftButton, {}, mapPoint(ui.map(), {100, 100}).scene);
@@ -294,13 +288,11 @@ void PanelTest::pickerEntrySelectsAndCloses()
     QVERIFY(!ui.textStartingWith("Choisir un train ("));
 }
 
-void PanelTest::wheelAndDoubleClickZoomAtThePointer()
-{
+void PanelTest::wheelAndDoubleClickZoomAtThePointer() {
     WindowFixture ui(maps::network());
     const MapPoint point = mapPoint(ui.map(), {120, 80});
-    const struct
-    {
-        const char *name;
+    const struct {
+        const char* name;
         QPoint angle;
         double factor;
     } turns[] = {
@@ -308,11 +300,11 @@ void PanelTest::wheelAndDoubleClickZoomAtThePointer()
         {"away from the screen", {0, -120}, 1 / 1.3},
         {"horizontal only", {120, 0}, 1 / 1.3},
     };
-    for (const auto &turn : turns) {
+    for (const auto& turn : turns) {
         ui.map()->log.take();
         wheel(ui.window(), point.scene, turn.angle);
-        QVERIFY2(ui.map()->log.take()
-                     == QStringList{"zoomAt(" + QVariant(turn.factor).toString() + ',' + args(point) + ')'},
+        QVERIFY2(ui.map()->log.take() == QStringList{"zoomAt(" + QVariant(turn.factor).toString() +
+                                                     ',' + args(point) + ')'},
                  turn.name);
     }
 
@@ -322,8 +314,7 @@ void PanelTest::wheelAndDoubleClickZoomAtThePointer()
     QVERIFY(ui.map()->log.take().contains("zoomAt(2," + args(point) + ')'));
 }
 
-int runPanelTest(int argc, char **argv)
-{
+int runPanelTest(int argc, char** argv) {
     PanelTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,30 +10,28 @@
 #include <QVariantMap>
 
 // Every call is written as "name(arg,arg,...)", in call order.
-class CallLog
-{
+class CallLog {
 public:
-    void add(const QString &name, const QVariantList &args = {});
+    void add(const QString& name, const QVariantList& args = {});
     QStringList take();
-    const QStringList &calls() const { return entries; }
+    const QStringList& calls() const { return entries; }
 
 private:
     QStringList entries;
 };
 
-class BackendDouble : public QObject
-{
+class BackendDouble : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
 
 public:
     QVariantMap data() const { return published; }
-    void publish(const QVariantMap &map);
+    void publish(const QVariantMap& map);
 
-    Q_INVOKABLE void connectGame(const QString &pid);
+    Q_INVOKABLE void connectGame(const QString& pid);
     Q_INVOKABLE void disconnectGame();
-    Q_INVOKABLE void setView(int scope, const QString &station, const QString &track, int page);
-    Q_INVOKABLE void selectTrain(const QString &train);
+    Q_INVOKABLE void setView(int scope, const QString& station, const QString& track, int page);
+    Q_INVOKABLE void selectTrain(const QString& train);
 
     CallLog log;
 
@@ -44,8 +42,7 @@ private:
     QVariantMap published;
 };
 
-class UpdaterDouble : public QObject
-{
+class UpdaterDouble : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
@@ -53,7 +50,7 @@ class UpdaterDouble : public QObject
 public:
     QString status() const { return statusText; }
     bool ready() const { return isReady; }
-    void show(const QString &status, bool ready);
+    void show(const QString& status, bool ready);
 
     Q_INVOKABLE void check();
     Q_INVOKABLE void restart();
@@ -69,19 +66,19 @@ private:
 };
 
 // Registered as RailMap; the last one created is reachable through `latest`.
-class RailMapDouble : public QQuickItem
-{
+class RailMapDouble : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QVariantMap snapshotData READ snapshotData WRITE setSnapshotData NOTIFY dataChanged)
-    Q_PROPERTY(bool showCalculatedPath READ showCalculatedPath WRITE setShowCalculatedPath NOTIFY dataChanged)
+    Q_PROPERTY(bool showCalculatedPath READ showCalculatedPath WRITE setShowCalculatedPath NOTIFY
+                   dataChanged)
     Q_PROPERTY(double signalSize READ signalSize WRITE setSignalSize NOTIFY dataChanged)
 
 public:
-    explicit RailMapDouble(QQuickItem *parent = nullptr);
+    explicit RailMapDouble(QQuickItem* parent = nullptr);
     ~RailMapDouble() override;
 
     QVariantMap snapshotData() const { return snapshot; }
-    void setSnapshotData(const QVariantMap &map);
+    void setSnapshotData(const QVariantMap& map);
     bool showCalculatedPath() const { return pathShown; }
     void setShowCalculatedPath(bool shown);
     double signalSize() const { return size; }
@@ -96,7 +93,7 @@ public:
     // What trainsAt answers, wherever it is asked.
     QVariantList hits;
     mutable CallLog log;
-    static RailMapDouble *latest;
+    static RailMapDouble* latest;
 
 signals:
     void dataChanged();

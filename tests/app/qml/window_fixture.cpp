@@ -10,41 +10,31 @@
 
 namespace {
 
-void collect(QQuickItem *item, QList<QQuickItem *> &items)
-{
-    if (!item->isVisible())
-        return;
+void collect(QQuickItem* item, QList<QQuickItem*>& items) {
+    if (!item->isVisible()) return;
     items << item;
-    for (QQuickItem *child : item->childItems())
-        collect(child, items);
+    for (QQuickItem* child : item->childItems()) collect(child, items);
 }
 
-QList<QQuickItem *> visibleItems(QQuickWindow *window)
-{
+QList<QQuickItem*> visibleItems(QQuickWindow* window) {
     // From the root, so that open popups, which live in the window's overlay, are searched too.
-    QQuickItem *top = window->contentItem();
-    while (top->parentItem())
-        top = top->parentItem();
-    QList<QQuickItem *> items;
+    QQuickItem* top = window->contentItem();
+    while (top->parentItem()) top = top->parentItem();
+    QList<QQuickItem*> items;
     collect(top, items);
     return items;
 }
 
-QString textOf(QQuickItem *item)
-{
+QString textOf(QQuickItem* item) {
     const QVariant text = item->property("text");
     return text.isValid() ? text.toString() : QString();
 }
 
-bool hasText(QQuickItem *item)
-{
-    return item->metaObject()->indexOfProperty("text") >= 0;
-}
+bool hasText(QQuickItem* item) { return item->metaObject()->indexOfProperty("text") >= 0; }
 
-} // namespace
+}  // namespace
 
-WindowFixture::WindowFixture(const QVariantMap &first)
-{
+WindowFixture::WindowFixture(const QVariantMap& first) {
     static const bool registered = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // Any version will do; the window must show the application's own.
@@ -58,111 +48,89 @@ WindowFixture::WindowFixture(const QVariantMap &first)
 
     backend.publish(first);
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->setInitialProperties({{"backend", QVariant::fromValue(&backend)},
-                                  {"updater", QVariant::fromValue(&updater)}});
+    engine->setInitialProperties(
+        {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
     if (!engine->rootObjects().isEmpty())
-        root = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        root = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
     if (root) {
         root->show();
-        if (!QTest::qWaitForWindowExposed(root))
-            root = nullptr;
+        if (!QTest::qWaitForWindowExposed(root)) root = nullptr;
     }
     settle();
 }
 
 WindowFixture::~WindowFixture() = default;
 
-QQuickItem *WindowFixture::named(const QString &objectName) const
-{
-    for (QQuickItem *item : visibleItems(root))
-        if (item->objectName() == objectName)
-            return item;
+QQuickItem* WindowFixture::named(const QString& objectName) const {
+    for (QQuickItem* item : visibleItems(root))
+        if (item->objectName() == objectName) return item;
     return nullptr;
 }
 
-QQuickItem *WindowFixture::withText(const QString &text) const
-{
-    for (QQuickItem *item : visibleItems(root))
-        if (hasText(item) && textOf(item) == text)
-            return item;
+QQuickItem* WindowFixture::withText(const QString& text) const {
+    for (QQuickItem* item : visibleItems(root))
+        if (hasText(item) && textOf(item) == text) return item;
     return nullptr;
 }
 
-QQuickItem *WindowFixture::textStartingWith(const QString &prefix) const
-{
-    for (QQuickItem *item : visibleItems(root))
-        if (hasText(item) && textOf(item).startsWith(prefix))
-            return item;
+QQuickItem* WindowFixture::textStartingWith(const QString& prefix) const {
+    for (QQuickItem* item : visibleItems(root))
+        if (hasText(item) && textOf(item).startsWith(prefix)) return item;
     return nullptr;
 }
 
-QQuickItem *WindowFixture::withProperty(const char *name, const QVariant &value) const
-{
-    for (QQuickItem *item : visibleItems(root))
-        if (item->property(name) == value)
-            return item;
+QQuickItem* WindowFixture::withProperty(const char* name, const QVariant& value) const {
+    for (QQuickItem* item : visibleItems(root))
+        if (item->property(name) == value) return item;
     return nullptr;
 }
 
-QString WindowFixture::textAfter(const QString &caption) const
-{
+QString WindowFixture::textAfter(const QString& caption) const {
     bool found = false;
-    for (QQuickItem *item : visibleItems(root)) {
-        if (!hasText(item))
-            continue;
-        if (found)
-            return textOf(item);
+    for (QQuickItem* item : visibleItems(root)) {
+        if (!hasText(item)) continue;
+        if (found) return textOf(item);
         found = textOf(item) == caption;
     }
     return QStringLiteral("<no text after %1>").arg(caption);
 }
 
-QStringList WindowFixture::visibleTexts() const
-{
+QStringList WindowFixture::visibleTexts() const {
     QStringList texts;
-    for (QQuickItem *item : visibleItems(root))
-        if (hasText(item))
-            texts << textOf(item);
+    for (QQuickItem* item : visibleItems(root))
+        if (hasText(item)) texts << textOf(item);
     return texts;
 }
 
-QList<QQuickItem *> WindowFixture::textsContaining(const QString &part) const
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : visibleItems(root))
-        if (hasText(item) && textOf(item).contains(part))
-            found << item;
+QList<QQuickItem*> WindowFixture::textsContaining(const QString& part) const {
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : visibleItems(root))
+        if (hasText(item) && textOf(item).contains(part)) found << item;
     return found;
 }
 
-void WindowFixture::click(QQuickItem *item, QPointF at)
-{
-    if (at.x() < 0)
-        at = QPointF(item->width() / 2, item->height() / 2);
+void WindowFixture::click(QQuickItem* item, QPointF at) {
+    if (at.x() < 0) at = QPointF(item->width() / 2, item->height() / 2);
     QTest::mouseClick(root, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
     settle();
 }
 
-void WindowFixture::publish(const QVariantMap &map)
-{
+void WindowFixture::publish(const QVariantMap& map) {
     backend.publish(map);
     settle();
 }
 
-void WindowFixture::settle()
-{
+void WindowFixture::settle() {
     QCoreApplication::processEvents();
     // A grab polishes every item and lays out every layout before it renders.
-    if (root)
-        root->grabWindow();
+    if (root) root->grabWindow();
     QCoreApplication::processEvents();
 }
 
 namespace maps {
 
-QVariantMap train(const QString &id, const QString &name, const QString &track, double speed)
-{
+QVariantMap train(const QString& id, const QString& name, const QString& track, double speed) {
     return {{"id", id},
             {"name", name},
             {"speed", speed},
@@ -175,8 +143,8 @@ QVariantMap train(const QString &id, const QString &name, const QString &track, 
             {"direction", track.isEmpty() ? 0 : 1}};
 }
 
-QVariantMap signal(const QString &id, const QString &kind, double fraction, const QString &textureUrl)
-{
+QVariantMap signal(const QString& id, const QString& kind, double fraction,
+                   const QString& textureUrl) {
     return {{"id", id},
             {"kind", kind},
             {"balise", kind == "Balise"},
@@ -190,19 +158,13 @@ QVariantMap signal(const QString &id, const QString &kind, double fraction, cons
             {"textureUrl", textureUrl}};
 }
 
-QVariantMap track(const QString &id, const QString &station, const QVariantList &signalList,
-                  const QVariantList &trainList)
-{
-    return {{"id", id},
-            {"stationId", QString()},
-            {"station", station},
-            {"limit", 80.0},
-            {"trains", trainList},
-            {"signals", signalList}};
+QVariantMap track(const QString& id, const QString& station, const QVariantList& signalList,
+                  const QVariantList& trainList) {
+    return {{"id", id},      {"stationId", QString()}, {"station", station},
+            {"limit", 80.0}, {"trains", trainList},    {"signals", signalList}};
 }
 
-QVariantMap status(const QString &text)
-{
+QVariantMap status(const QString& text) {
     return {{"status", text},
             {"live", false},
             {"tracks", QVariantList()},
@@ -228,8 +190,7 @@ QVariantMap status(const QString &text)
             {"updated", QString()}};
 }
 
-QVariantMap live(const QVariantList &trainList, const QVariantList &trackList)
-{
+QVariantMap live(const QVariantList& trainList, const QVariantList& trackList) {
     QVariantMap map = status(QStringLiteral("Connecté · PID 4242"));
     map[quarro::key::Live] = true;
     map[quarro::key::Trains] = trainList;
@@ -250,8 +211,7 @@ QVariantMap live(const QVariantList &trainList, const QVariantList &trackList)
     return map;
 }
 
-QVariantMap network()
-{
+QVariantMap network() {
     const QVariantMap express = train("0005000000010000", "Express 12", "0001000000020000", 72.5);
     const QVariantMap freight = train("0005000000020000", "", "0001000000030000", 0.0);
     const QVariantMap depot = train("0005000000030000", "Navette dépôt", "", -1);
@@ -260,10 +220,11 @@ QVariantMap network()
                                   {signal("0008000000010000", "Chemin", 0.5),
                                    signal("0008000000020000", "Balise", 0.75)},
                                   {express}),
-                            track("0001000000030000", "Hors gare", {signal("0008000000030000", "Repère", 0.1)},
-                                  {freight})});
-    map[quarro::key::Stations] = QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", "Port Ardel"}},
-                                   QVariantMap{{"id", "0002000000020000"}, {"name", "Vell"}}};
+                            track("0001000000030000", "Hors gare",
+                                  {signal("0008000000030000", "Repère", 0.1)}, {freight})});
+    map[quarro::key::Stations] =
+        QVariantList{QVariantMap{{"id", "0002000000010000"}, {"name", "Port Ardel"}},
+                     QVariantMap{{"id", "0002000000020000"}, {"name", "Vell"}}};
     map[quarro::key::StationCount] = 2;
     map[quarro::key::TrackCount] = 40;
     map[quarro::key::SignalCount] = 3;
@@ -275,4 +236,4 @@ QVariantMap network()
     return map;
 }
 
-} // namespace maps
+}  // namespace maps

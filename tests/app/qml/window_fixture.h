@@ -9,27 +9,26 @@
 
 #include <memory>
 
-class WindowFixture
-{
+class WindowFixture {
 public:
-    explicit WindowFixture(const QVariantMap &first);
+    explicit WindowFixture(const QVariantMap& first);
     ~WindowFixture();
 
-    QQuickWindow *window() const { return root; }
-    RailMapDouble *map() const { return RailMapDouble::latest; }
+    QQuickWindow* window() const { return root; }
+    RailMapDouble* map() const { return RailMapDouble::latest; }
 
     // Items are searched among the visible ones, in tree order.
-    QQuickItem *named(const QString &objectName) const;
-    QQuickItem *withText(const QString &text) const;
-    QQuickItem *textStartingWith(const QString &prefix) const;
-    QQuickItem *withProperty(const char *name, const QVariant &value) const;
+    QQuickItem* named(const QString& objectName) const;
+    QQuickItem* withText(const QString& text) const;
+    QQuickItem* textStartingWith(const QString& prefix) const;
+    QQuickItem* withProperty(const char* name, const QVariant& value) const;
     // The text of the first visible text item that follows `caption` in tree order.
-    QString textAfter(const QString &caption) const;
+    QString textAfter(const QString& caption) const;
     QStringList visibleTexts() const;
-    QList<QQuickItem *> textsContaining(const QString &part) const;
+    QList<QQuickItem*> textsContaining(const QString& part) const;
 
-    void click(QQuickItem *item, QPointF at = {-1, -1});
-    void publish(const QVariantMap &map);
+    void click(QQuickItem* item, QPointF at = {-1, -1});
+    void publish(const QVariantMap& map);
     // Lets queued layout and polish work settle.
     void settle();
 
@@ -38,17 +37,18 @@ public:
 
 private:
     std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *root = nullptr;
+    QQuickWindow* root = nullptr;
 };
 
 // Prepared data maps, built with the keys and types the pipeline publishes.
 namespace maps {
-QVariantMap train(const QString &id, const QString &name, const QString &track, double speed);
-QVariantMap signal(const QString &id, const QString &kind, double fraction, const QString &textureUrl = {});
-QVariantMap track(const QString &id, const QString &station, const QVariantList &signalList,
-                  const QVariantList &trainList = {});
-QVariantMap status(const QString &text);
-QVariantMap live(const QVariantList &trainList, const QVariantList &trackList);
+QVariantMap train(const QString& id, const QString& name, const QString& track, double speed);
+QVariantMap signal(const QString& id, const QString& kind, double fraction,
+                   const QString& textureUrl = {});
+QVariantMap track(const QString& id, const QString& station, const QVariantList& signalList,
+                  const QVariantList& trainList = {});
+QVariantMap status(const QString& text);
+QVariantMap live(const QVariantList& trainList, const QVariantList& trackList);
 // Three trains (one unpositioned, one without name), two stations, two tracks with signals.
 QVariantMap network();
-}
+}  // namespace maps

@@ -16,15 +16,12 @@
 
 namespace {
 
-QVariantMap withoutKeys(QVariantMap map, const QStringList &keys)
-{
-    for (const QString &key : keys)
-        map.remove(key);
+QVariantMap withoutKeys(QVariantMap map, const QStringList& keys) {
+    for (const QString& key : keys) map.remove(key);
     return map;
 }
 
-QVariantMap paged(int page, int pages, int filtered)
-{
+QVariantMap paged(int page, int pages, int filtered) {
     QVariantMap map = maps::network();
     map[quarro::key::Page] = page;
     map[quarro::key::Pages] = pages;
@@ -32,28 +29,21 @@ QVariantMap paged(int page, int pages, int filtered)
     return map;
 }
 
-QColor colourOf(QQuickItem *item)
-{
+QColor colourOf(QQuickItem* item) {
     return item ? item->property("color").value<QColor>() : QColor();
 }
 
 // The card a text of the train list or of the board sits on.
-QQuickItem *cardOf(QQuickItem *item, double height)
-{
-    while (item && item->height() != height)
-        item = item->parentItem();
+QQuickItem* cardOf(QQuickItem* item, double height) {
+    while (item && item->height() != height) item = item->parentItem();
     return item;
 }
 
-void switchToList(WindowFixture &ui)
-{
-    ui.click(ui.withText("Liste"));
-}
+void switchToList(WindowFixture& ui) { ui.click(ui.withText("Liste")); }
 
 // Thirty trains, each on a track of its own, at a speed and a fraction that change from frame to
 // frame as the simulator moves them; the first `gone` trains have left.
-QVariantMap movingNetwork(int frame, int gone = 0)
-{
+QVariantMap movingNetwork(int frame, int gone = 0) {
     QVariantList trainList;
     QVariantList trackList;
     for (int i = 1 + gone; i <= 30; ++i) {
@@ -70,15 +60,13 @@ QVariantMap movingNetwork(int frame, int gone = 0)
 }
 
 // Where an item stands in a list's visible area.
-qreal topIn(QQuickItem *list, QQuickItem *item)
-{
+qreal topIn(QQuickItem* list, QQuickItem* item) {
     return item ? item->mapToItem(list, QPointF()).y() : -1;
 }
 
-} // namespace
+}  // namespace
 
-class WindowTest : public QObject
-{
+class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -104,8 +92,7 @@ private slots:
     void filterChangesTakeTheTrainListBackToItsFirstTrain();
 };
 
-void WindowTest::headerCountersAndStatus_data()
-{
+void WindowTest::headerCountersAndStatus_data() {
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QStringList>("counters");
     QTest::addColumn<QString>("badge");
@@ -114,21 +101,24 @@ void WindowTest::headerCountersAndStatus_data()
     QTest::addColumn<QString>("clock");
     QTest::addColumn<QString>("pageLabel");
 
-    QTest::newRow("live network") << maps::network() << QStringList{"3", "40", "2", "3 / 1"} << "●  EN DIRECT"
+    QTest::newRow("live network") << maps::network() << QStringList{"3", "40", "2", "3 / 1"}
+                                  << "●  EN DIRECT"
                                   << "Connecté · PID 4242" << QColor("#7bdbae") << "12:34:56.789"
                                   << "1 / 1 · 2 voies";
     QTest::newRow("status map without counts or page keys")
-        << withoutKeys(maps::status(""), {"trainCount", "trackCount", "stationCount", "signalCount", "baliseCount",
-                                          "updated", "status"})
-        << QStringList{"0", "0", "0", "0 / 0"} << "●  EN ATTENTE" << "Déconnecté" << QColor("#efbe72") << "--:--:--"
+        << withoutKeys(maps::status(""), {"trainCount", "trackCount", "stationCount", "signalCount",
+                                          "baliseCount", "updated", "status"})
+        << QStringList{"0", "0", "0", "0 / 0"} << "●  EN ATTENTE"
+        << "Déconnecté" << QColor("#efbe72") << "--:--:--"
         << "1 / 1 · 0 voies";
     QTest::newRow("status map with a failure text")
-        << maps::status("CaptureSnapshot: Read failed") << QStringList{"0", "0", "0", "0 / 0"} << "●  EN ATTENTE"
-        << "CaptureSnapshot: Read failed" << QColor("#efbe72") << "--:--:--" << "1 / 1 · 0 voies";
+        << maps::status("CaptureSnapshot: Read failed") << QStringList{"0", "0", "0", "0 / 0"}
+        << "●  EN ATTENTE"
+        << "CaptureSnapshot: Read failed" << QColor("#efbe72") << "--:--:--"
+        << "1 / 1 · 0 voies";
 }
 
-void WindowTest::headerCountersAndStatus()
-{
+void WindowTest::headerCountersAndStatus() {
     QFETCH(QVariantMap, map);
     QFETCH(QStringList, counters);
     QFETCH(QString, badge);
@@ -139,7 +129,8 @@ void WindowTest::headerCountersAndStatus()
 
     WindowFixture ui(map);
     QVERIFY(ui.window());
-    QCOMPARE(ui.window()->title(), "Quarro Orvel v" + QCoreApplication::applicationVersion() + " — observation du réseau");
+    QCOMPARE(ui.window()->title(), "Quarro Orvel v" + QCoreApplication::applicationVersion() +
+                                       " — observation du réseau");
     QVERIFY(ui.withText("QUARRO / Orvel v" + QCoreApplication::applicationVersion()));
     const QStringList captions{"CIRCULATIONS", "SEGMENTS DE VOIE", "GARES", "SIGNAUX / BALISES"};
     for (qsizetype i = 0; i < captions.size(); ++i)
@@ -153,8 +144,7 @@ void WindowTest::headerCountersAndStatus()
     QVERIFY(ui.withText(pageLabel));
 }
 
-void WindowTest::emptyListsExplainWhy_data()
-{
+void WindowTest::emptyListsExplainWhy_data() {
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QString>("trainText");
     QTest::addColumn<QString>("boardText");
@@ -165,8 +155,7 @@ void WindowTest::emptyListsExplainWhy_data()
                                     << "Aucune voie pour ce filtre";
 }
 
-void WindowTest::emptyListsExplainWhy()
-{
+void WindowTest::emptyListsExplainWhy() {
     QFETCH(QVariantMap, map);
     QFETCH(QString, trainText);
     QFETCH(QString, boardText);
@@ -178,25 +167,23 @@ void WindowTest::emptyListsExplainWhy()
     QVERIFY(ui.withText(boardText));
 }
 
-void WindowTest::trainCardsShowNameSpeedAndPosition()
-{
+void WindowTest::trainCardsShowNameSpeedAndPosition() {
     WindowFixture ui(maps::network());
     QCOMPARE(ui.named("trainList")->property("count").toInt(), 3);
 
-    const struct
-    {
-        const char *title;
-        const char *speed;
-        const char *position;
-        const char *colour;
+    const struct {
+        const char* title;
+        const char* speed;
+        const char* position;
+        const char* colour;
     } cards[] = {
         {"Express 12", "72.5 km/h", "Voie …00020000", "#233a43"},
         {"0005000000020000", "0.0 km/h", "Voie …00030000", "#1a2733"},
         {"Navette dépôt", "Vitesse non mesurée", "Non localisé dans les états validés", "#1a2733"},
     };
-    for (const auto &card : cards) {
+    for (const auto& card : cards) {
         const QString title = QString::fromUtf8(card.title);
-        QQuickItem *titleLabel = ui.withText(title);
+        QQuickItem* titleLabel = ui.withText(title);
         QVERIFY2(titleLabel, card.title);
         QCOMPARE(ui.textAfter(title), QString::fromUtf8(card.speed));
         QCOMPARE(ui.textAfter(QString::fromUtf8(card.speed)), QString::fromUtf8(card.position));
@@ -204,10 +191,9 @@ void WindowTest::trainCardsShowNameSpeedAndPosition()
     }
 }
 
-void WindowTest::trainFilterNarrowsTheListAndEffacerResetsIt()
-{
+void WindowTest::trainFilterNarrowsTheListAndEffacerResetsIt() {
     WindowFixture ui(maps::network());
-    QQuickItem *effacer = ui.withText("Effacer");
+    QQuickItem* effacer = ui.withText("Effacer");
     QVERIFY(ui.withText("3 / 3 trains"));
     QVERIFY(!effacer->isEnabled());
 
@@ -226,7 +212,8 @@ void WindowTest::trainFilterNarrowsTheListAndEffacerResetsIt()
     QCOMPARE(ui.named("trainSearch")->property("text").toString(), QString());
     QVERIFY(!effacer->isEnabled());
 
-    // The filter combo boxes alone also enable "Effacer", which puts them back to their first entry.
+    // The filter combo boxes alone also enable "Effacer", which puts them back to their first
+    // entry.
     ui.named("locationFilter")->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();
@@ -240,16 +227,16 @@ void WindowTest::trainFilterNarrowsTheListAndEffacerResetsIt()
     QCOMPARE(ui.named("locationFilter")->property("currentIndex").toInt(), 0);
     QCOMPARE(ui.named("motionFilter")->property("currentIndex").toInt(), 0);
     QVERIFY(ui.withText("3 / 3 trains"));
-    QVERIFY(ui.backend.log.calls().isEmpty() || !ui.backend.log.calls().last().startsWith("select"));
+    QVERIFY(ui.backend.log.calls().isEmpty() ||
+            !ui.backend.log.calls().last().startsWith("select"));
 }
 
-void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
-{
+void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps() {
     WindowFixture ui(maps::network());
     switchToList(ui);
     ui.backend.log.take();
 
-    QQuickItem *stationBox = ui.named("station");
+    QQuickItem* stationBox = ui.named("station");
     QVERIFY(stationBox);
     QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Toutes les gares"));
     QVERIFY(ui.withText("Toutes les gares"));
@@ -269,28 +256,30 @@ void WindowTest::stationChoiceSendsAViewRequestAndSurvivesNewMaps()
     QCOMPARE(ui.backend.log.take(), QStringList{"setView(0,0002000000020000,,0)"});
 }
 
-void WindowTest::trainCardClickSendsSelectionThenViewRequests()
-{
+void WindowTest::trainCardClickSendsSelectionThenViewRequests() {
     WindowFixture ui(maps::network());
     switchToList(ui);
-    QQuickItem *stationBox = ui.named("station");
+    QQuickItem* stationBox = ui.named("station");
     stationBox->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Down);
     ui.settle();
     ui.backend.log.take();
 
     ui.click(ui.withText("Express 12"));
-    QCOMPARE(ui.backend.log.take(), (QStringList{"selectTrain(0005000000010000)",
-                                                 "setView(0,0002000000010000,0001000000020000,0)",
-                                                 "setView(0,,0001000000020000,0)",
-                                                 "setView(3,,0001000000020000,0)"}));
+    QCOMPARE(ui.backend.log.take(),
+             (QStringList{"selectTrain(0005000000010000)",
+                          "setView(0,0002000000010000,0001000000020000,0)",
+                          "setView(0,,0001000000020000,0)", "setView(3,,0001000000020000,0)"}));
     QCOMPARE(stationBox->property("displayText").toString(), QStringLiteral("Toutes les gares"));
     QVERIFY(ui.withText("Sélection"));
 
     // The selected track is framed on the board.
     QCOMPARE(colourOf(cardOf(ui.withText("VOIE 0001000000020000"), 188)), QColor("#14212c"));
-    QCOMPARE(cardOf(ui.withText("VOIE 0001000000020000"), 188)->property("border").value<QObject *>()
-                 ->property("color").value<QColor>(),
+    QCOMPARE(cardOf(ui.withText("VOIE 0001000000020000"), 188)
+                 ->property("border")
+                 .value<QObject*>()
+                 ->property("color")
+                 .value<QColor>(),
              QColor("#4c9296"));
 
     // Clicking the same card again changes no view value, so only the selection goes out.
@@ -298,11 +287,9 @@ void WindowTest::trainCardClickSendsSelectionThenViewRequests()
     QCOMPARE(ui.backend.log.take(), QStringList{"selectTrain(0005000000010000)"});
 }
 
-void WindowTest::unpositionedTrainCardOnlySelects()
-{
-    const struct
-    {
-        const char *name;
+void WindowTest::unpositionedTrainCardOnlySelects() {
+    const struct {
+        const char* name;
         bool positionedFirst;
         QStringList expected;
     } cases[] = {
@@ -310,10 +297,9 @@ void WindowTest::unpositionedTrainCardOnlySelects()
         // The track of the positioned train is cleared; the scope it set stays.
         {"after a positioned train", true, {"selectTrain(0005000000030000)", "setView(3,,,0)"}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         WindowFixture ui(maps::network());
-        if (c.positionedFirst)
-            ui.click(ui.withText("Express 12"));
+        if (c.positionedFirst) ui.click(ui.withText("Express 12"));
         QMetaObject::invokeMethod(ui.named("trainList"), "positionViewAtEnd");
         ui.settle();
         ui.backend.log.take();
@@ -322,8 +308,7 @@ void WindowTest::unpositionedTrainCardOnlySelects()
     }
 }
 
-void WindowTest::leavingTheLiveStateClearsTheSelections()
-{
+void WindowTest::leavingTheLiveStateClearsTheSelections() {
     WindowFixture ui(maps::network());
     ui.click(ui.withText("Express 12"));
     switchToList(ui);
@@ -347,8 +332,7 @@ void WindowTest::leavingTheLiveStateClearsTheSelections()
     QVERIFY(ui.backend.log.take().isEmpty());
 }
 
-void WindowTest::pagingButtons_data()
-{
+void WindowTest::pagingButtons_data() {
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("previousEnabled");
@@ -360,8 +344,7 @@ void WindowTest::pagingButtons_data()
     QTest::newRow("single page") << paged(0, 1, 2) << "1 / 1 · 2 voies" << false << false;
 }
 
-void WindowTest::pagingButtons()
-{
+void WindowTest::pagingButtons() {
     QFETCH(QVariantMap, map);
     QFETCH(QString, label);
     QFETCH(bool, previousEnabled);
@@ -372,8 +355,8 @@ void WindowTest::pagingButtons()
     QVERIFY(!ui.withText("›"));
     switchToList(ui);
     QVERIFY(ui.withText(label));
-    QQuickItem *previous = ui.withText("‹");
-    QQuickItem *next = ui.withText("›");
+    QQuickItem* previous = ui.withText("‹");
+    QQuickItem* next = ui.withText("›");
     QCOMPARE(previous->isEnabled(), previousEnabled);
     QCOMPARE(next->isEnabled(), nextEnabled);
 
@@ -382,15 +365,12 @@ void WindowTest::pagingButtons()
     ui.click(previous);
     ui.click(next);
     QStringList expected;
-    if (previousEnabled)
-        expected << QStringLiteral("setView(0,,,%1)").arg(page - 1);
-    if (nextEnabled)
-        expected << QStringLiteral("setView(0,,,%1)").arg(page + 1);
+    if (previousEnabled) expected << QStringLiteral("setView(0,,,%1)").arg(page - 1);
+    if (nextEnabled) expected << QStringLiteral("setView(0,,,%1)").arg(page + 1);
     QCOMPARE(ui.backend.log.take(), expected);
 }
 
-void WindowTest::selectedSignalLineFollowsTheListedTracks()
-{
+void WindowTest::selectedSignalLineFollowsTheListedTracks() {
     WindowFixture ui(maps::network());
     switchToList(ui);
     QVERIFY(ui.withText("Voies et positions observées · états natifs des signaux dans la liste"));
@@ -405,8 +385,7 @@ void WindowTest::selectedSignalLineFollowsTheListedTracks()
     QVERIFY(ui.withText("Signal hors de la vue courante"));
 }
 
-void WindowTest::signalShowsItsTextureOrTheDrawnSymbol()
-{
+void WindowTest::signalShowsItsTextureOrTheDrawnSymbol() {
     QTemporaryDir dir;
     QImage texture(32, 64, QImage::Format_ARGB32);
     texture.fill(Qt::green);
@@ -418,9 +397,8 @@ void WindowTest::signalShowsItsTextureOrTheDrawnSymbol()
     file.write("not an image");
     file.close();
 
-    const struct
-    {
-        const char *name;
+    const struct {
+        const char* name;
         QString url;
         bool drawn;
     } cases[] = {
@@ -428,20 +406,20 @@ void WindowTest::signalShowsItsTextureOrTheDrawnSymbol()
         {"unreadable file", QUrl::fromLocalFile(broken).toString(), true},
         {"readable file", QUrl::fromLocalFile(good).toString(), false},
     };
-    for (const auto &c : cases) {
-        QVariantMap map = maps::live({}, {maps::track("0001000000020000", "Port Ardel",
-                                                      {maps::signal("0008000000010000", "Chemin", 0.5, c.url)})});
+    for (const auto& c : cases) {
+        QVariantMap map =
+            maps::live({}, {maps::track("0001000000020000", "Port Ardel",
+                                        {maps::signal("0008000000010000", "Chemin", 0.5, c.url)})});
         WindowFixture ui(map);
         switchToList(ui);
         QVERIFY2(bool(ui.withText("État natif 2")) == c.drawn, c.name);
     }
 }
 
-void WindowTest::connectionControlsCallTheBackend()
-{
+void WindowTest::connectionControlsCallTheBackend() {
     WindowFixture ui(maps::status("Déconnecté"));
     ui.backend.log.take();
-    QQuickItem *pid = ui.withProperty("placeholderText", QStringLiteral("PID · auto si vide"));
+    QQuickItem* pid = ui.withProperty("placeholderText", QStringLiteral("PID · auto si vide"));
     QVERIFY(pid);
 
     ui.click(ui.withText("Connecter"));
@@ -450,12 +428,11 @@ void WindowTest::connectionControlsCallTheBackend()
     pid->forceActiveFocus();
     QTest::keyClick(ui.window(), Qt::Key_Return);
     ui.click(ui.withText("Déconnecter"));
-    QCOMPARE(ui.backend.log.take(),
-             (QStringList{"connectGame()", "connectGame( 4242 )", "connectGame( 4242 )", "disconnectGame()"}));
+    QCOMPARE(ui.backend.log.take(), (QStringList{"connectGame()", "connectGame( 4242 )",
+                                                 "connectGame( 4242 )", "disconnectGame()"}));
 }
 
-void WindowTest::updateButtonFollowsTheUpdater()
-{
+void WindowTest::updateButtonFollowsTheUpdater() {
     WindowFixture ui(maps::status("Déconnecté"));
     ui.updater.show("Orvel 0.5.0", false);
     ui.settle();
@@ -470,8 +447,7 @@ void WindowTest::updateButtonFollowsTheUpdater()
     QCOMPARE(ui.updater.log.take(), QStringList{"restart()"});
 }
 
-void WindowTest::modeButtonAndSliderStayInTheWindow()
-{
+void WindowTest::modeButtonAndSliderStayInTheWindow() {
     WindowFixture ui(maps::network());
     ui.backend.log.take();
     QVERIFY(ui.withText("Taille : 64"));
@@ -482,18 +458,16 @@ void WindowTest::modeButtonAndSliderStayInTheWindow()
     ui.click(ui.withText("Panneau Orvel"));
     QVERIFY(ui.withText("Liste"));
 
-    QQuickItem *slider = ui.withProperty("to", 96.0);
+    QQuickItem* slider = ui.withProperty("to", 96.0);
     QVERIFY(slider);
-    const struct
-    {
+    const struct {
         Qt::Key key;
         int presses;
         int expected;
     } moves[] = {{Qt::Key_Right, 1, 68}, {Qt::Key_Right, 20, 96}, {Qt::Key_Left, 30, 24}};
     slider->forceActiveFocus();
-    for (const auto &move : moves) {
-        for (int i = 0; i < move.presses; ++i)
-            QTest::keyClick(ui.window(), move.key);
+    for (const auto& move : moves) {
+        for (int i = 0; i < move.presses; ++i) QTest::keyClick(ui.window(), move.key);
         ui.settle();
         QVERIFY(ui.withText(QStringLiteral("Taille : %1").arg(move.expected)));
         QCOMPARE(ui.map()->signalSize(), double(move.expected));
@@ -501,8 +475,7 @@ void WindowTest::modeButtonAndSliderStayInTheWindow()
     QVERIFY(ui.backend.log.take().isEmpty());
 }
 
-void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt_data()
-{
+void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt_data() {
     QTest::addColumn<bool>("board");
     QTest::addColumn<QString>("watched");
     QTest::addColumn<double>("cardHeight");
@@ -511,16 +484,14 @@ void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt_data()
     QTest::newRow("track board") << true << "VOIE 0001000000000021" << 188.0;
 }
 
-void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt()
-{
+void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt() {
     QFETCH(bool, board);
     QFETCH(QString, watched);
     QFETCH(double, cardHeight);
 
     WindowFixture ui(movingNetwork(0));
-    if (board)
-        switchToList(ui);
-    QQuickItem *list = ui.named(board ? "board" : "trainList");
+    if (board) switchToList(ui);
+    QQuickItem* list = ui.named(board ? "board" : "trainList");
     QVERIFY(list);
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 1));
     ui.settle();
@@ -529,7 +500,8 @@ void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt()
     QVERIFY(watchedTop >= 0 && watchedTop < list->height());
 
     // The trains move, and the first two of them leave and come back, above what the user looks at.
-    for (const auto &[frame, gone] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 0}}) {
+    for (const auto& [frame, gone] :
+         {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 0}}) {
         ui.publish(movingNetwork(frame, gone));
         QCOMPARE(topIn(list, cardOf(ui.withText(watched), cardHeight)), watchedTop);
     }
@@ -541,34 +513,34 @@ void WindowTest::newMapsKeepEachListWhereTheUserScrolledIt()
     }
 }
 
-void WindowTest::filterChangesTakeTheTrainListBackToItsFirstTrain()
-{
+void WindowTest::filterChangesTakeTheTrainListBackToItsFirstTrain() {
     WindowFixture ui(movingNetwork(0));
-    QQuickItem *list = ui.named("trainList");
-    const struct
-    {
-        const char *name;
+    QQuickItem* list = ui.named("trainList");
+    const struct {
+        const char* name;
         std::function<void()> change;
     } changes[] = {
         {"search text", [&] { ui.named("trainSearch")->setProperty("text", "Train"); }},
-        {"location filter", [&] {
+        {"location filter",
+         [&] {
              ui.named("locationFilter")->forceActiveFocus();
              QTest::keyClick(ui.window(), Qt::Key_Down);
          }},
         {"Effacer", [&] { ui.click(ui.withText("Effacer")); }},
     };
-    for (const auto &change : changes) {
+    for (const auto& change : changes) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 1));
         ui.settle();
-        QVERIFY2(list->property("contentY").toReal() > list->property("originY").toReal(), change.name);
+        QVERIFY2(list->property("contentY").toReal() > list->property("originY").toReal(),
+                 change.name);
         change.change();
         ui.settle();
-        QVERIFY2(list->property("contentY").toReal() == list->property("originY").toReal(), change.name);
+        QVERIFY2(list->property("contentY").toReal() == list->property("originY").toReal(),
+                 change.name);
     }
 }
 
-int runWindowTest(int argc, char **argv)
-{
+int runWindowTest(int argc, char** argv) {
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,24 +1,23 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
 // argument names the suite: window, panel, listmodel,
-// gametext, look, trainfilter (the script form) or trainrules (the C++ form). The rest goes to the suite.
+// gametext, look, trainfilter (the script form) or trainrules (the C++ form). The rest goes to the
+// suite.
 
 #include <QGuiApplication>
 #include <QtQuickTest>
 
 #include <cstring>
 
-int runWindowTest(int argc, char **argv);
-int runPanelTest(int argc, char **argv);
-int runKeyedListModelTest(int argc, char **argv);
-int runGameTextTest(int argc, char **argv);
-int runWindowLookTest(int argc, char **argv);
-int runTrainFilterTest(int argc, char **argv);
+int runWindowTest(int argc, char** argv);
+int runPanelTest(int argc, char** argv);
+int runKeyedListModelTest(int argc, char** argv);
+int runGameTextTest(int argc, char** argv);
+int runWindowLookTest(int argc, char** argv);
+int runTrainFilterTest(int argc, char** argv);
 
-int main(int argc, char **argv)
-{
-    if (argc < 2)
-        return 2;
-    const char *suite = argv[1];
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const char* suite = argv[1];
     argv[1] = argv[0];
     ++argv;
     --argc;
@@ -26,17 +25,11 @@ int main(int argc, char **argv)
         return quick_test_main(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR);
 
     QGuiApplication app(argc, argv);
-    if (std::strcmp(suite, "window") == 0)
-        return runWindowTest(argc, argv);
-    if (std::strcmp(suite, "panel") == 0)
-        return runPanelTest(argc, argv);
-    if (std::strcmp(suite, "listmodel") == 0)
-        return runKeyedListModelTest(argc, argv);
-    if (std::strcmp(suite, "gametext") == 0)
-        return runGameTextTest(argc, argv);
-    if (std::strcmp(suite, "look") == 0)
-        return runWindowLookTest(argc, argv);
-    if (std::strcmp(suite, "trainrules") == 0)
-        return runTrainFilterTest(argc, argv);
+    if (std::strcmp(suite, "window") == 0) return runWindowTest(argc, argv);
+    if (std::strcmp(suite, "panel") == 0) return runPanelTest(argc, argv);
+    if (std::strcmp(suite, "listmodel") == 0) return runKeyedListModelTest(argc, argv);
+    if (std::strcmp(suite, "gametext") == 0) return runGameTextTest(argc, argv);
+    if (std::strcmp(suite, "look") == 0) return runWindowLookTest(argc, argv);
+    if (std::strcmp(suite, "trainrules") == 0) return runTrainFilterTest(argc, argv);
     return 2;
 }

@@ -17,17 +17,15 @@
 
 namespace {
 
-quarro::ViewRequest viewOf(quarro::Backend &backend)
-{
-    quarro::ReaderThread &reader = backend.readerThread();
+quarro::ViewRequest viewOf(quarro::Backend& backend) {
+    quarro::ReaderThread& reader = backend.readerThread();
     const std::lock_guard lock(reader.viewLock);
     return reader.view;
 }
 
-} // namespace
+}  // namespace
 
-class SelfTestModesTest : public QObject
-{
+class SelfTestModesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,32 +34,33 @@ private slots:
     void setsUpTheWindowForTheModesGiven();
 };
 
-void SelfTestModesTest::initTestCase()
-{
+void SelfTestModesTest::initTestCase() {
     QQuickStyle::setStyle("Basic");
     qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
-    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0, "ViewScope",
-                                     "ViewScope holds names only");
+    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
+                                     "ViewScope", "ViewScope holds names only");
 }
 
-void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data()
-{
+void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("panelMode");
-    QTest::addColumn<bool>("tracksWithSignals"); // the track view switched to them
+    QTest::addColumn<bool>("tracksWithSignals");  // the track view switched to them
     QTest::newRow("live data: hidden") << QStringList{"--verify-live"} << false << true << false;
-    QTest::newRow("textures: the track list") << QStringList{"--verify-textures"} << true << false << true;
-    QTest::newRow("textures on the map") << QStringList{"--verify-textures", "--verify-map"} << true << true << true;
+    QTest::newRow("textures: the track list")
+        << QStringList{"--verify-textures"} << true << false << true;
+    QTest::newRow("textures on the map")
+        << QStringList{"--verify-textures", "--verify-map"} << true << true << true;
     QTest::newRow("live data and textures: shown")
         << QStringList{"--verify-live", "--verify-textures"} << true << false << true;
-    QTest::newRow("the map alone changes nothing") << QStringList{"--verify-map"} << true << true << false;
-    QTest::newRow("blink alone changes nothing") << QStringList{"--verify-blink"} << true << true << false;
+    QTest::newRow("the map alone changes nothing")
+        << QStringList{"--verify-map"} << true << true << false;
+    QTest::newRow("blink alone changes nothing")
+        << QStringList{"--verify-blink"} << true << true << false;
     QTest::newRow("no mode") << QStringList{} << true << true << false;
 }
 
-void SelfTestModesTest::setsUpTheWindowForTheModesGiven()
-{
+void SelfTestModesTest::setsUpTheWindowForTheModesGiven() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, visible);
     QFETCH(bool, panelMode);
@@ -76,7 +75,7 @@ void SelfTestModesTest::setsUpTheWindowForTheModesGiven()
         {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
     engine.load(QUrl("qrc:/qt/qml/QuarroOrvel/Main.qml"));
     QCOMPARE(engine.rootObjects().size(), 1);
-    QObject *root = engine.rootObjects().first();
+    QObject* root = engine.rootObjects().first();
     // The window as it comes up, which the modes change or leave alone.
     QCOMPARE(root->property("visible").toBool(), true);
     QCOMPARE(root->property("panelMode").toBool(), true);
@@ -85,7 +84,8 @@ void SelfTestModesTest::setsUpTheWindowForTheModesGiven()
     const quarro::ViewRequest before = viewOf(backend);
 
     {
-        quarro::SelfTestModes modes(backend, engine, quarro::SelfTestOptions::fromArguments(arguments));
+        quarro::SelfTestModes modes(backend, engine,
+                                    quarro::SelfTestOptions::fromArguments(arguments));
         modes.armVerification();
         QCOMPARE(root->property("visible").toBool(), visible);
         QCOMPARE(root->property("panelMode").toBool(), panelMode);

@@ -21,13 +21,12 @@ constexpr int runGuardMs = 60000;
 constexpr int readyGuardMs = 60000;
 
 // The simulator, started with a small world that moves fast, and stopped at the end.
-class Simulator
-{
+class Simulator {
 public:
-    Simulator()
-    {
+    Simulator() {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(BRANNOCK_EXE, {"--world", "small", "--tick-ms", "20", "--swap-seconds", "1"});
+        process_.start(BRANNOCK_EXE,
+                       {"--world", "small", "--tick-ms", "20", "--swap-seconds", "1"});
         while (process_.waitForReadyRead(readyGuardMs)) {
             if (process_.canReadLine()) {
                 ready_ = process_.readLine().startsWith("READY ");
@@ -35,15 +34,13 @@ public:
             }
         }
     }
-    ~Simulator()
-    {
+    ~Simulator() {
         process_.terminate();
-        if (!process_.waitForFinished(readyGuardMs))
-            process_.kill();
+        if (!process_.waitForFinished(readyGuardMs)) process_.kill();
         process_.waitForFinished();
     }
-    Simulator(const Simulator &) = delete;
-    Simulator &operator=(const Simulator &) = delete;
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
 
     bool ready() const { return ready_; }
 
@@ -53,25 +50,21 @@ private:
 };
 
 // The library accepts only the game build whose size and digest it is told.
-QString supportedBuildOfSimulator()
-{
+QString supportedBuildOfSimulator() {
     QFile file(BRANNOCK_EXE);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return QString::number(file.size()) + ':' + QString::fromLatin1(hash.result().toHex());
 }
 
-struct Run
-{
+struct Run {
     int exitCode = -1;
     QStringList out;
     QString err;
 };
 
-Run runQuarroOrvel(const QStringList &arguments)
-{
+Run runQuarroOrvel(const QStringList& arguments) {
     // A runtime folder of its own keeps Qt from warning about a missing one.
     const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -94,8 +87,7 @@ Run runQuarroOrvel(const QStringList &arguments)
     return result;
 }
 
-struct Verdict
-{
+struct Verdict {
     int frames = -1;
     int usageFrames = -1;
     int distinctPositions = -1;
@@ -106,61 +98,51 @@ struct Verdict
 
 // Checks the shape of standard output: LIVE lines numbered from 1, then at most the VERIFY
 // and BLINK lines, last and in that order.
-std::optional<Verdict> readOutput(const QStringList &lines, int &liveLines)
-{
+std::optional<Verdict> readOutput(const QStringList& lines, int& liveLines) {
     static const QRegularExpression live(
-        "^LIVE (\\d+) signal_states=\\d+ capture_ms=\\d+ reserved=\\d+ available=[01] occupied=\\d+ available=[01]$");
-    static const QRegularExpression verify("^VERIFY frames=(\\d+) usage_frames=(\\d+) distinct_positions=(\\d+) "
-                                           "texture_frames=(\\d+) decoded_textures=(\\d+)$");
+        "^LIVE (\\d+) signal_states=\\d+ capture_ms=\\d+ reserved=\\d+ available=[01] "
+        "occupied=\\d+ available=[01]$");
+    static const QRegularExpression verify(
+        "^VERIFY frames=(\\d+) usage_frames=(\\d+) distinct_positions=(\\d+) "
+        "texture_frames=(\\d+) decoded_textures=(\\d+)$");
     static const QRegularExpression blink("^BLINK phases=(\\d+)$");
     liveLines = 0;
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         const QRegularExpressionMatch match = live.match(line);
-        if (!match.hasMatch())
-            break;
-        if (match.captured(1).toInt() != liveLines + 1)
-            return std::nullopt;
+        if (!match.hasMatch()) break;
+        if (match.captured(1).toInt() != liveLines + 1) return std::nullopt;
         ++liveLines;
     }
     const QStringList rest = lines.mid(liveLines);
-    if (rest.isEmpty())
-        return Verdict{};
-    if (rest.size() != 2)
-        return std::nullopt;
+    if (rest.isEmpty()) return Verdict{};
+    if (rest.size() != 2) return std::nullopt;
     const QRegularExpressionMatch verifyMatch = verify.match(rest[0]);
     const QRegularExpressionMatch blinkMatch = blink.match(rest[1]);
-    if (!verifyMatch.hasMatch() || !blinkMatch.hasMatch())
-        return std::nullopt;
+    if (!verifyMatch.hasMatch() || !blinkMatch.hasMatch()) return std::nullopt;
     return Verdict{verifyMatch.captured(1).toInt(), verifyMatch.captured(2).toInt(),
                    verifyMatch.captured(3).toInt(), verifyMatch.captured(4).toInt(),
                    verifyMatch.captured(5).toInt(), blinkMatch.captured(1).toInt()};
 }
 
 // A grab of the window with something drawn in it, not a blank surface.
-bool isWindowPicture(const QString &path)
-{
+bool isWindowPicture(const QString& path) {
     const QImage image(path);
-    if (image.isNull() || image.width() < 100 || image.height() < 100)
-        return false;
+    if (image.isNull() || image.width() < 100 || image.height() < 100) return false;
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
+        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     return colours.size() > 2;
 }
 
-int logLinesStartingWith(const QString &text, const QString &prefix)
-{
+int logLinesStartingWith(const QString& text, const QString& prefix) {
     int count = 0;
-    for (const QString &line : text.split('\n'))
-        count += line.startsWith(prefix) ? 1 : 0;
+    for (const QString& line : text.split('\n')) count += line.startsWith(prefix) ? 1 : 0;
     return count;
 }
 
-} // namespace
+}  // namespace
 
-class SelfTestRunTest : public QObject
-{
+class SelfTestRunTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -172,20 +154,20 @@ private slots:
     void smokeEndsBeforeTheVerdict();
 };
 
-void SelfTestRunTest::passingRun_data()
-{
+void SelfTestRunTest::passingRun_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("textures");
     QTest::addColumn<bool>("blink");
     QTest::newRow("live") << QStringList{"--verify-live"} << false << false;
-    QTest::newRow("textures") << QStringList{"--verify-textures", "--screenshot", "shot.png"} << true << false;
+    QTest::newRow("textures") << QStringList{"--verify-textures", "--screenshot", "shot.png"}
+                              << true << false;
     QTest::newRow("textures on the map with blink")
-        << QStringList{"--verify-textures", "--verify-map", "--verify-blink", "--screenshot", "shot.png"} << true
-        << true;
+        << QStringList{"--verify-textures", "--verify-map", "--verify-blink", "--screenshot",
+                       "shot.png"}
+        << true << true;
 }
 
-void SelfTestRunTest::passingRun()
-{
+void SelfTestRunTest::passingRun() {
     QFETCH(QStringList, options);
     QFETCH(bool, textures);
     QFETCH(bool, blink);
@@ -193,8 +175,7 @@ void SelfTestRunTest::passingRun()
     QVERIFY(simulator.ready());
     const QTemporaryDir dir;
     const qsizetype at = options.indexOf("shot.png");
-    if (at >= 0)
-        options[at] = dir.filePath("shot.png");
+    if (at >= 0) options[at] = dir.filePath("shot.png");
 
     const Run run = runQuarroOrvel(options);
     int liveLines = 0;
@@ -220,23 +201,21 @@ void SelfTestRunTest::passingRun()
         QCOMPARE(verdict->decodedTextures, 0);
     }
     QCOMPARE(verdict->phases, blink ? 2 : 0);
-    for (const char *phase : {"9", "10"}) {
+    for (const char* phase : {"9", "10"}) {
         const QString grab = dir.filePath(QStringLiteral("shot.png.phase%1.png").arg(phase));
         QCOMPARE(QFileInfo::exists(grab), blink);
         QVERIFY(!blink || isWindowPicture(grab));
     }
 }
 
-void SelfTestRunTest::failingRun_data()
-{
+void SelfTestRunTest::failingRun_data() {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("screenshot without a path") << QStringList{"--verify-live", "--screenshot"};
     QTest::newRow("blink without screenshot") << QStringList{"--verify-live", "--verify-blink"};
 }
 
 // Everything else went well: the verdict fails for the one missing piece alone.
-void SelfTestRunTest::failingRun()
-{
+void SelfTestRunTest::failingRun() {
     QFETCH(QStringList, options);
     const Simulator simulator;
     QVERIFY(simulator.ready());
@@ -251,18 +230,17 @@ void SelfTestRunTest::failingRun()
     QCOMPARE(verdict->phases, 0);
 }
 
-void SelfTestRunTest::runWithoutGame()
-{
+void SelfTestRunTest::runWithoutGame() {
     const Run run = runQuarroOrvel({"--verify-live", "--verify-blink"});
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, (QStringList{"VERIFY frames=0 usage_frames=0 distinct_positions=0 texture_frames=0 "
-                                   "decoded_textures=0",
-                                   "BLINK phases=0"}));
+    QCOMPARE(run.out,
+             (QStringList{"VERIFY frames=0 usage_frames=0 distinct_positions=0 texture_frames=0 "
+                          "decoded_textures=0",
+                          "BLINK phases=0"}));
     QVERIFY2(logLinesStartingWith(run.err, "WAIT ") >= 1, qPrintable(run.err));
 }
 
-void SelfTestRunTest::smokeEndsBeforeTheVerdict()
-{
+void SelfTestRunTest::smokeEndsBeforeTheVerdict() {
     const Simulator simulator;
     QVERIFY(simulator.ready());
 

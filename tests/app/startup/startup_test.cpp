@@ -11,23 +11,21 @@
 
 namespace {
 
-struct Run
-{
+struct Run {
     int exitCode = -1;
     qint64 elapsedMs = 0;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &extra = {})
-{
+Run run(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& extra = {}) {
     // A runtime folder of its own keeps Qt from warning about a missing one on standard error.
     const QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    for (const QString &key : extra.keys())
-        environment.insert(key, extra.value(key));
+    for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -49,20 +47,17 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
 }
 
 // A copy of the executable alone in a folder: the library is looked for nowhere else.
-QString executableWithoutLibrary(const QTemporaryDir &dir)
-{
+QString executableWithoutLibrary(const QTemporaryDir& dir) {
     const QString copy = dir.filePath(QFileInfo(QUARRO_EXECUTABLE).fileName());
-    if (!QFile::copy(QUARRO_EXECUTABLE, copy))
-        return {};
+    if (!QFile::copy(QUARRO_EXECUTABLE, copy)) return {};
     return copy;
 }
 
 // Every absolute path the text names, each once.
-QStringList pathsNamedIn(const QString &text)
-{
+QStringList pathsNamedIn(const QString& text) {
     static const QRegularExpression path("/[^\\s:()]+");
     QStringList paths;
-    for (const QRegularExpressionMatch &match : path.globalMatch(text))
+    for (const QRegularExpressionMatch& match : path.globalMatch(text))
         paths.append(match.captured());
     paths.removeDuplicates();
     return paths;
@@ -71,10 +66,9 @@ QStringList pathsNamedIn(const QString &text)
 // "--smoke" quits after 3500 ms; a coarse timer may fire up to 5 % early.
 constexpr qint64 smokeLowerBoundMs = 3325;
 
-} // namespace
+}  // namespace
 
-class StartupTest : public QObject
-{
+class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -90,15 +84,13 @@ private slots:
     void windowThatCannotBeCreatedEndsWithOne();
 };
 
-void StartupTest::missingLibraryWithCheckSdk_data()
-{
+void StartupTest::missingLibraryWithCheckSdk_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("alone") << QStringList{"--check-sdk"};
     QTest::newRow("after other options") << QStringList{"--smoke", "--verify-live", "--check-sdk"};
 }
 
-void StartupTest::missingLibraryWithCheckSdk()
-{
+void StartupTest::missingLibraryWithCheckSdk() {
     QFETCH(QStringList, arguments);
     QTemporaryDir dir;
     const QString program = executableWithoutLibrary(dir);
@@ -106,15 +98,15 @@ void StartupTest::missingLibraryWithCheckSdk()
 
     const Run result = run(program, arguments);
     QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "), qPrintable(result.err));
+    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "),
+             qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1);
     QCOMPARE(result.out, QString());
     // The file looked for, and no guess of the loader's at another name.
     QCOMPARE(pathsNamedIn(result.err), QStringList(dir.filePath("libHalvorneSDK.so")));
 }
 
-void StartupTest::damagedLibraryWithCheckSdk_data()
-{
+void StartupTest::damagedLibraryWithCheckSdk_data() {
     QFile library(SDK_LIBRARY);
     QVERIFY(library.open(QIODevice::ReadOnly));
     const QByteArray whole = library.readAll();
@@ -126,8 +118,7 @@ void StartupTest::damagedLibraryWithCheckSdk_data()
 }
 
 // A library file cut short or of another kind ends the run like a missing one, not in a crash.
-void StartupTest::damagedLibraryWithCheckSdk()
-{
+void StartupTest::damagedLibraryWithCheckSdk() {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     const QString program = executableWithoutLibrary(dir);
@@ -139,32 +130,31 @@ void StartupTest::damagedLibraryWithCheckSdk()
 
     const Run result = run(program, {"--check-sdk"});
     QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "), qPrintable(result.err));
+    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "),
+             qPrintable(result.err));
     QCOMPARE(result.err.count('\n'), 1);
     QCOMPARE(pathsNamedIn(result.err), QStringList(library.fileName()));
     QCOMPARE(result.out, QString());
 }
 
-void StartupTest::goodLibraryWithCheckSdkEndsAtOnce_data()
-{
+void StartupTest::goodLibraryWithCheckSdkEndsAtOnce_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("alone") << QStringList{"--check-sdk"};
     // With "--smoke" too it still ends before any window or timer exists.
     QTest::newRow("after --smoke") << QStringList{"--smoke", "--check-sdk"};
 }
 
-void StartupTest::goodLibraryWithCheckSdkEndsAtOnce()
-{
+void StartupTest::goodLibraryWithCheckSdkEndsAtOnce() {
     QFETCH(QStringList, arguments);
     const Run result = run(QUARRO_EXECUTABLE, arguments);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QString());
-    QVERIFY2(result.elapsedMs < smokeLowerBoundMs, "a check of the library alone must not wait for a timer");
+    QVERIFY2(result.elapsedMs < smokeLowerBoundMs,
+             "a check of the library alone must not wait for a timer");
 }
 
-void StartupTest::smokeRunsTheWindowThenQuits_data()
-{
+void StartupTest::smokeRunsTheWindowThenQuits_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("--smoke") << QStringList{"--smoke"};
     // Neither differs from "--check-sdk" only by letter case or a value: both are ignored.
@@ -172,36 +162,33 @@ void StartupTest::smokeRunsTheWindowThenQuits_data()
     QTest::newRow("check with a value") << QStringList{"--check-sdk=1", "--smoke"};
 }
 
-void StartupTest::smokeRunsTheWindowThenQuits()
-{
+void StartupTest::smokeRunsTheWindowThenQuits() {
     QFETCH(QStringList, arguments);
     const Run result = run(QUARRO_EXECUTABLE, arguments);
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.elapsedMs >= smokeLowerBoundMs, qPrintable(QString::number(result.elapsedMs)));
 }
 
-void StartupTest::windowThatCannotBeCreatedEndsWithOne_data()
-{
+void StartupTest::windowThatCannotBeCreatedEndsWithOne_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no option") << QStringList();
     // The queued exit runs before the smoke timer could end the run with 0.
     QTest::newRow("with --smoke") << QStringList{"--smoke"};
 }
 
-void StartupTest::windowThatCannotBeCreatedEndsWithOne()
-{
+void StartupTest::windowThatCannotBeCreatedEndsWithOne() {
     QFETCH(QStringList, arguments);
     // A layouts module first on the import path, whose only type does not even parse, shadows
     // the real one: the window's layouts cannot be created.
     QTemporaryDir imports;
     QVERIFY(QDir(imports.path()).mkpath("QtQuick/Layouts"));
-    const struct
-    {
-        const char *name;
-        const char *content;
-    } files[] = {{"QtQuick/Layouts/qmldir", "module QtQuick.Layouts\nColumnLayout 1.0 ColumnLayout.qml\n"},
-                 {"QtQuick/Layouts/ColumnLayout.qml", "not QML {\n"}};
-    for (const auto &file : files) {
+    const struct {
+        const char* name;
+        const char* content;
+    } files[] = {
+        {"QtQuick/Layouts/qmldir", "module QtQuick.Layouts\nColumnLayout 1.0 ColumnLayout.qml\n"},
+        {"QtQuick/Layouts/ColumnLayout.qml", "not QML {\n"}};
+    for (const auto& file : files) {
         QFile out(imports.filePath(file.name));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file.content);

@@ -37,14 +37,16 @@ bool TlsTestServer::makeCertificates() {
     const QString dir = certificates.path();
     QFile extensions(certificates.filePath(QStringLiteral("server.ext")));
     if (!extensions.open(QIODevice::WriteOnly)) return false;
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                     "extendedKeyUsage=serverAuth\n");
+    extensions.write(
+        "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+        "extendedKeyUsage=serverAuth\n");
     extensions.close();
-    return run(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey() +
-                        QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
-                                    QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                                    QStringLiteral("-days"), QStringLiteral("2"),
-                                    QStringLiteral("-subj"), QStringLiteral("/CN=Updater test CA")}) &&
+    return run(dir,
+               QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey() +
+                   QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                               QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                               QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=Updater test CA")}) &&
            run(dir, QStringList{QStringLiteral("req")} + ecKey() +
                         QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
                                     QStringLiteral("-out"), QStringLiteral("server.csr"),
@@ -68,10 +70,10 @@ bool TlsTestServer::trustAuthority() {
 }
 
 bool TlsTestServer::launch() {
-    process.start(QStringLiteral(PYTHON_COMMAND),
-                  {QStringLiteral(HTTPS_SERVER_SCRIPT),
-                   certificates.filePath(QStringLiteral("server.pem")),
-                   certificates.filePath(QStringLiteral("server.key")), served.path()});
+    process.start(
+        QStringLiteral(PYTHON_COMMAND),
+        {QStringLiteral(HTTPS_SERVER_SCRIPT), certificates.filePath(QStringLiteral("server.pem")),
+         certificates.filePath(QStringLiteral("server.key")), served.path()});
     // Generous waits: a loaded machine can take a while to start an interpreter.
     if (!process.waitForStarted(60000)) return false;
     while (!process.canReadLine()) {

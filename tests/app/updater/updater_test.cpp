@@ -59,9 +59,7 @@ QJsonObject goodManifest(const QUrl& url, const QByteArray& sha256, qint64 size)
                        {"size", static_cast<double>(size)}};
 }
 
-bool isSettled(const Updater& updater) {
-    return !updater.status().endsWith(QStringLiteral("…"));
-}
+bool isSettled(const Updater& updater) { return !updater.status().endsWith(QStringLiteral("…")); }
 
 QStringList installerFiles() {
     const QDir updates(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
@@ -129,7 +127,8 @@ private slots:
         appDir = std::make_unique<QTemporaryDir>();
         QVERIFY(appDir->isValid());
         recordPath = appDir->filePath(QStringLiteral("installer-arguments.txt"));
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .removeRecursively();
     }
 
     void feedConfiguration_data() {
@@ -141,15 +140,15 @@ private slots:
             return QJsonDocument(QJsonObject{{"feed", text}}).toJson();
         };
         QTest::newRow("no file") << false << QByteArray() << kNoServer;
-        QTest::newRow("65535 bytes") << true << paddedJson(good, 65535)
-                                     << QStringLiteral("Orvel 0.5.0");
+        QTest::newRow("65535 bytes")
+            << true << paddedJson(good, 65535) << QStringLiteral("Orvel 0.5.0");
         QTest::newRow("65536 bytes") << true << paddedJson(good, 65536) << kNoServer;
         QTest::newRow("plain http") << true << feed("http://127.0.0.1:9/m.json") << kNoServer;
         QTest::newRow("empty host") << true << feed("https:///m.json") << kNoServer;
         QTest::newRow("user name") << true << feed("https://user@127.0.0.1/m.json") << kNoServer;
         QTest::newRow("password") << true << feed("https://:secret@127.0.0.1/m.json") << kNoServer;
-        QTest::newRow("upper-case scheme") << true << feed("HTTPS://127.0.0.1/m.json")
-                                           << QStringLiteral("Orvel 0.5.0");
+        QTest::newRow("upper-case scheme")
+            << true << feed("HTTPS://127.0.0.1/m.json") << QStringLiteral("Orvel 0.5.0");
         QTest::newRow("not json") << true << QByteArray("feed=https://x") << kNoServer;
         QTest::newRow("not an object") << true << QByteArray("[\"https://x\"]") << kNoServer;
         QTest::newRow("feed not text") << true << QByteArray("{\"feed\": 5}") << kNoServer;
@@ -221,15 +220,15 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(bool, accepted);
-        QJsonObject object =
-            goodManifest(QUrl(QStringLiteral("https://127.0.0.1/setup")),
-                         QByteArray(64, 'b'), 1000);
+        QJsonObject object = goodManifest(QUrl(QStringLiteral("https://127.0.0.1/setup")),
+                                          QByteArray(64, 'b'), 1000);
         if (!key.isEmpty()) object.insert(key, value);
         quarro::UpdateManifest manifest;
         QCOMPARE(quarro::validateManifest(object, QStringLiteral("0.5.0"), manifest), accepted);
         // The record is filled whatever the verdict.
         QCOMPARE(manifest.version, object.value(QStringLiteral("version")).toString());
-        QCOMPARE(manifest.sha256, object.value(QStringLiteral("sha256")).toString().toLatin1().toLower());
+        QCOMPARE(manifest.sha256,
+                 object.value(QStringLiteral("sha256")).toString().toLatin1().toLower());
         if (accepted) QCOMPARE(static_cast<double>(manifest.size), object.value("size").toDouble());
     }
 
@@ -323,8 +322,8 @@ private slots:
         const QByteArray installer = recordingInstaller() + QByteArray(4096, '#');
         QUrl installerUrl = serve(installer);
         if (installerDrips) installerUrl = dripping(installerUrl);
-        const QUrl manifest = serve(paddedJson(
-            goodManifest(installerUrl, sha256Hex(installer), installer.size()), 4096));
+        const QUrl manifest = serve(
+            paddedJson(goodManifest(installerUrl, sha256Hex(installer), installer.size()), 4096));
         useFeed(installerDrips ? manifest : dripping(manifest));
 
         Updater updater(appDir->path(), kShortDeadlines);
@@ -344,9 +343,8 @@ private slots:
         QCOMPARE(updater.status(), kReady);
         updater.installAtExit();
         QTRY_VERIFY_WITH_TIMEOUT(recordedArguments().size() == 4, 10000);
-        QCOMPARE(recordedArguments(),
-                 QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART",
-                              "/DIR=" + appDir->path()}));
+        QCOMPARE(recordedArguments(), QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART",
+                                                   "/DIR=" + appDir->path()}));
     }
 
     void installerChangedOnDiskIsNotStarted() {

@@ -45,30 +45,34 @@ std::function<bool(FakeGame&, ReadCallback, bool, bool&)> runner(Capture capture
 const Step kSteps[] = {
     {"reservations",
      [](FakeGame& g) {
-         gamemem::writeReservationTable(g.space, g.objects, 3,
-                                        std::vector{gamemem::TrackReservations{trackId(19), someEntries(1, 2)}});
+         gamemem::writeReservationTable(
+             g.space, g.objects, 3,
+             std::vector{gamemem::TrackReservations{trackId(19), someEntries(1, 2)}});
          return gamemem::reservationHeaderAddress(g.objects, 0);
      },
      runner<std::vector<SdkTrackSpan>>(captureReservations)},
     {"occupations",
      [](FakeGame& g) {
-         gamemem::writeOccupations(g.space, g.objects,
-                                   gamemem::OccupationContainer{{}, {{trackId(3), someEntries(3, 2)}}, 2});
+         gamemem::writeOccupations(
+             g.space, g.objects,
+             gamemem::OccupationContainer{{}, {{trackId(3), someEntries(3, 2)}}, 2});
          return g.objects.runtimeState + runtime::occupations;
      },
      runner<std::vector<SdkTrackSpan>>(captureOccupations)},
     {"signal states",
      [](FakeGame& g) {
-         gamemem::writeSignalStates(g.space, g.objects,
-                                    std::vector{gamemem::SignalStateSlot{gamemem::makeId(gamemem::IdTag::Signal, 4), 9}});
+         gamemem::writeSignalStates(
+             g.space, g.objects,
+             std::vector{gamemem::SignalStateSlot{gamemem::makeId(gamemem::IdTag::Signal, 4), 9}});
          return g.objects.runtimeState + runtime::signalStateOwner;
      },
      runner<std::vector<SignalState>>(captureSignalStates)},
     {"texture catalogue",
      [](FakeGame& g) {
-         gamemem::writeTextureCatalogue(g.space, g.objects,
-                                        std::vector{gamemem::TextureSetNode{7, "seven", {{0, "signals", "red.png", 1}}}},
-                                        std::vector<std::uint64_t>{7}, 2);
+         gamemem::writeTextureCatalogue(
+             g.space, g.objects,
+             std::vector{gamemem::TextureSetNode{7, "seven", {{0, "signals", "red.png", 1}}}},
+             std::vector<std::uint64_t>{7}, 2);
          return g.objects.networkTables + gamemem::layout::network_tables::kindList;
      },
      runner<TextureCatalogue>(captureTextureCatalogue)},

@@ -29,12 +29,8 @@ inline void appendExpected(std::vector<SpanFields>& spans, std::uint64_t track,
     }
 }
 
-inline std::uint64_t trackId(std::uint32_t n) {
-    return gamemem::makeId(gamemem::IdTag::Track, n);
-}
-inline std::uint64_t trainId(std::uint32_t n) {
-    return gamemem::makeId(gamemem::IdTag::Train, n);
-}
+inline std::uint64_t trackId(std::uint32_t n) { return gamemem::makeId(gamemem::IdTag::Track, n); }
+inline std::uint64_t trainId(std::uint32_t n) { return gamemem::makeId(gamemem::IdTag::Train, n); }
 
 // Entries of a few trains with fractions in both orders.
 inline std::vector<gamemem::HeldSpan> someEntries(std::uint32_t seed, std::size_t count) {

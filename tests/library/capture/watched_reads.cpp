@@ -63,8 +63,6 @@ void FakeGame::moveRoot() {
     space.writeValue(rootPointerAddress(), other);
 }
 
-void FakeGame::restoreRoot() {
-    space.writeValue(rootPointerAddress(), objects.rootObject);
-}
+void FakeGame::restoreRoot() { space.writeValue(rootPointerAddress(), objects.rootObject); }
 
 }  // namespace halvorne::testing

@@ -55,16 +55,17 @@ struct DiagnosticsCapture::Channel {
 DiagnosticsCapture::DiagnosticsCapture() : channel_(std::make_unique<Channel>()) {
     Channel& c = *channel_;
     c.mutex = CreateMutexW(nullptr, FALSE, L"DBWinMutex");
-    c.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, Channel::bufferSize,
-                                   L"DBWIN_BUFFER");
+    c.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                   Channel::bufferSize, L"DBWIN_BUFFER");
     c.bufferReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
     c.dataReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
     c.quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (c.mapping != nullptr) {
-        c.view = static_cast<const char*>(MapViewOfFile(c.mapping, FILE_MAP_READ, 0, 0, Channel::bufferSize));
+        c.view = static_cast<const char*>(
+            MapViewOfFile(c.mapping, FILE_MAP_READ, 0, 0, Channel::bufferSize));
     }
-    if (c.mutex == nullptr || c.view == nullptr || c.bufferReady == nullptr || c.dataReady == nullptr ||
-        c.quit == nullptr) {
+    if (c.mutex == nullptr || c.view == nullptr || c.bufferReady == nullptr ||
+        c.dataReady == nullptr || c.quit == nullptr) {
         c.close();
         throw std::runtime_error("cannot set up a debugger-output monitor");
     }

@@ -52,7 +52,8 @@ TEST_F(HostDiagnostics, TheHostLineTellsAKnownBuildFromAnUnknownOne) {
     };
     const Case cases[] = {
         {"unknown host", nullptr, "[HalvorneSDK] Unknown host; diagnostics only."},
-        {"supported build", &selfSupported, "[HalvorneSDK] Known research build; diagnostics only."},
+        {"supported build", &selfSupported,
+         "[HalvorneSDK] Known research build; diagnostics only."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +62,8 @@ TEST_F(HostDiagnostics, TheHostLineTellsAKnownBuildFromAnUnknownOne) {
         ASSERT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_Ok);
         ASSERT_EQ(QuarroInternal_Shutdown(), SdkStatus_Ok);
         const SdkBinaryInfo host = inspectedHost();
-        EXPECT_EQ(capture.lines(), (Lines{c.line, "[HalvorneSDK] " + std::string(host.sha256Hex), stopped}));
+        EXPECT_EQ(capture.lines(),
+                  (Lines{c.line, "[HalvorneSDK] " + std::string(host.sha256Hex), stopped}));
     }
 }
 
@@ -75,7 +77,8 @@ TEST_F(HostDiagnostics, HookModeIsRefusedEveryTimeWithItsLine) {
     EXPECT_EQ(lines[0], refusal);
     EXPECT_EQ(lines[3], refusal);
     SdkBinaryInfo info = recordOf(0);
-    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_Ok) << "hook mode leaves diagnostics running";
+    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_Ok)
+        << "hook mode leaves diagnostics running";
 }
 
 TEST_F(HostDiagnostics, BadArgumentsAreRefusedSilently) {
@@ -87,7 +90,8 @@ TEST_F(HostDiagnostics, BadArgumentsAreRefusedSilently) {
     EXPECT_EQ(QuarroInternal_Bootstrap(&reserved), SdkStatus_InvalidArgument);
     EXPECT_EQ(capture.lines(), Lines{});
     SdkBinaryInfo info = recordOf(0xAB);
-    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_InvalidArgument) << "nothing was started";
+    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_InvalidArgument)
+        << "nothing was started";
 }
 
 TEST_F(HostDiagnostics, StartStartStopStopReportsAndLogsEachTransitionOnce) {
@@ -134,9 +138,12 @@ TEST_F(HostDiagnostics, AKitStartedByAnotherComponentFailsTheStart) {
     ASSERT_EQ(hookkit::initialize(), hookkit::Ok);
     DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Initialize(2, 0), SdkStatus_InternalError);
-    EXPECT_EQ(capture.lines(), Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::AlreadyInitialized))});
+    EXPECT_EQ(
+        capture.lines(),
+        Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::AlreadyInitialized))});
     SdkBinaryInfo info = recordOf(0);
-    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_InvalidArgument) << "diagnostics did not start";
+    EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_InvalidArgument)
+        << "diagnostics did not start";
     EXPECT_EQ(hookkit::uninitialize(), hookkit::Ok) << "the other component's kit was left alone";
 }
 
@@ -148,7 +155,8 @@ TEST_F(HostDiagnostics, AKitThatCannotBeStoppedKeepsDiagnosticsRunning) {
 
     DiagnosticsCapture capture;
     EXPECT_EQ(QuarroInternal_Shutdown(), SdkStatus_InternalError);
-    EXPECT_EQ(capture.lines(), Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::NotInitialized))});
+    EXPECT_EQ(capture.lines(),
+              Lines{"[HalvorneSDK] " + std::string(hookkit::statusName(hookkit::NotInitialized))});
     SdkBinaryInfo info = recordOf(0);
     EXPECT_EQ(QuarroInternal_GetHostInfo(&info), SdkStatus_Ok) << "still initialised";
 
@@ -157,7 +165,8 @@ TEST_F(HostDiagnostics, AKitThatCannotBeStoppedKeepsDiagnosticsRunning) {
 }
 
 TEST(HookKit, StatusNamesAreDistinctAndNeverNull) {
-    const int statuses[] = {hookkit::Ok, hookkit::AlreadyInitialized, hookkit::NotInitialized, -1, 99};
+    const int statuses[] = {hookkit::Ok, hookkit::AlreadyInitialized, hookkit::NotInitialized, -1,
+                            99};
     std::vector<std::string> names;
     for (int status : statuses) {
         SCOPED_TRACE(status);

@@ -27,7 +27,8 @@ void expectConsistent(const SnapshotCopies& copies) {
             EXPECT_TRUE(tracks.count(train.track)) << train.id;
         }
     }
-    for (const SdkSignal& signal : copies.signals.records) EXPECT_TRUE(tracks.count(signal.track)) << signal.id;
+    for (const SdkSignal& signal : copies.signals.records)
+        EXPECT_TRUE(tracks.count(signal.track)) << signal.id;
     for (const auto* kind : {&copies.reservations, &copies.occupations}) {
         for (const SdkTrackSpan& span : kind->records) {
             EXPECT_TRUE(trains.count(span.train)) << span.train;
@@ -38,7 +39,8 @@ void expectConsistent(const SnapshotCopies& copies) {
 
 TEST(AnimatedWorld, EveryCaptureIsConsistentOrUnreadable) {
     supportSimulatorBuild();
-    SimulatedGame game(GameOptions{.world = "small", .tickMs = kFastTickMs, .rebuildSeconds = kRebuildSeconds});
+    SimulatedGame game(
+        GameOptions{.world = "small", .tickMs = kFastTickMs, .rebuildSeconds = kRebuildSeconds});
     GameSession session(game.processId());
     ASSERT_EQ(session.openStatus(), SdkStatus_Ok);
     SnapshotHandle expectedHandle = session.handle() + 1;

@@ -269,8 +269,9 @@ TEST_F(FrozenWorld, NodesAreTheTracksWithGeometryAndKeepOnlyLinksToThem) {
         const auto surviving = [&](std::uint64_t link) {
             return link != id && drawn.count(link) ? link : 0;
         };
-        expected.push_back({id, surviving(gameId(track["linkA"])), surviving(gameId(track["linkB"])),
-                            track["x"].get<double>(), track["y"].get<double>()});
+        expected.push_back({id, surviving(gameId(track["linkA"])),
+                            surviving(gameId(track["linkB"])), track["x"].get<double>(),
+                            track["y"].get<double>()});
     }
     std::sort(expected.begin(), expected.end(),
               [](const SdkTrackNode& a, const SdkTrackNode& b) { return a.id < b.id; });
@@ -369,7 +370,8 @@ TEST_F(FrozenWorld, SignalsStatesAndKeys) {
         char stateKey[64];
         std::snprintf(setKey, sizeof setKey, "quarro:%016llx",
                       static_cast<unsigned long long>(gameId(expected["textureSetId"])));
-        std::snprintf(stateKey, sizeof stateKey, "kind.%d.state.%d", expected["kind"].get<int>(), value);
+        std::snprintf(stateKey, sizeof stateKey, "kind.%d.state.%d", expected["kind"].get<int>(),
+                      value);
         EXPECT_EQ(state.flags, 6u);
         EXPECT_EQ(state.state, value);
         EXPECT_EQ(std::string(state.textureSetKey), setKey);
@@ -444,7 +446,8 @@ std::multiset<Span> describedSpans(const json& spans) {
 
 std::multiset<Span> copiedSpans(const std::vector<SdkTrackSpan>& spans) {
     std::multiset<Span> set;
-    for (const SdkTrackSpan& span : spans) set.emplace(span.train, span.track, span.begin, span.end);
+    for (const SdkTrackSpan& span : spans)
+        set.emplace(span.train, span.track, span.begin, span.end);
     return set;
 }
 

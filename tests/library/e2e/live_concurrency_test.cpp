@@ -38,7 +38,8 @@ const GameOptions kLiveGame{.world = "small", .tickMs = 1, .rebuildSeconds = 0.0
 
 std::size_t openDescriptors() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
@@ -84,10 +85,10 @@ private:
 void expectWholeCopy(SnapshotHandle snapshot) {
     const SnapshotCopies copies = copySnapshot(snapshot);
     EXPECT_EQ(copies.info.abi, 2u);
-    for (const SdkStatus status : {copies.trains.status, copies.services.status, copies.details.status,
-                                   copies.tracks.status, copies.stations.status, copies.platforms.status,
-                                   copies.signals.status, copies.nodes.status, copies.signalStates.status,
-                                   copies.signalTextures.status}) {
+    for (const SdkStatus status :
+         {copies.trains.status, copies.services.status, copies.details.status, copies.tracks.status,
+          copies.stations.status, copies.platforms.status, copies.signals.status,
+          copies.nodes.status, copies.signalStates.status, copies.signalTextures.status}) {
         expectOneOf(status, {SdkStatus_Ok}, "a copy of a whole kind");
     }
     // A kind that was not captured, or a train without that list, answers 8.
@@ -105,7 +106,8 @@ void expectWholeCopy(SnapshotHandle snapshot) {
 // The game's current process id; 0 while it is being restarted.
 class LiveGame {
 public:
-    LiveGame() : game_(std::make_unique<SimulatedGame>(kLiveGame)), processId_(game_->processId()) {}
+    LiveGame()
+        : game_(std::make_unique<SimulatedGame>(kLiveGame)), processId_(game_->processId()) {}
 
     std::uint32_t processId() const { return processId_.load(); }
     void restart() {
@@ -124,9 +126,7 @@ private:
     std::atomic<std::uint32_t> processId_;
 };
 
-void pause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 // Opens a session on the game unless it is being restarted (process id 0 would name this test's
 // own process); a game that is going or gone may refuse.
@@ -134,8 +134,10 @@ SdkStatus openOnGame(const LiveGame& game, SessionHandle& session) {
     const std::uint32_t processId = game.processId();
     if (processId == 0) return SdkStatus_AccessFailed;
     const SdkStatus opened = QuarroInternal_OpenProcess(2, processId, &session);
-    expectOneOf(opened, {SdkStatus_Ok, SdkStatus_AccessFailed, SdkStatus_ProcessExited,
-                         SdkStatus_ResourceLimit}, "OpenProcess");
+    expectOneOf(
+        opened,
+        {SdkStatus_Ok, SdkStatus_AccessFailed, SdkStatus_ProcessExited, SdkStatus_ResourceLimit},
+        "OpenProcess");
     return opened;
 }
 
@@ -167,8 +169,10 @@ void captureRounds(const LiveGame& game, SnapshotQueue& queue, CaptureTally& tal
         }
         SnapshotHandle snapshot = 0;
         const SdkStatus captured = QuarroInternal_CaptureSnapshot(session, &snapshot);
-        expectOneOf(captured, {SdkStatus_Ok, SdkStatus_DataUnavailable, SdkStatus_ProcessExited,
-                               SdkStatus_ResourceLimit}, "CaptureSnapshot");
+        expectOneOf(captured,
+                    {SdkStatus_Ok, SdkStatus_DataUnavailable, SdkStatus_ProcessExited,
+                     SdkStatus_ResourceLimit},
+                    "CaptureSnapshot");
         ++tally.rounds;
         ++tally.roundsOnGame;
         if (captured == SdkStatus_Ok) {
@@ -201,7 +205,8 @@ void copyAndRelease(SnapshotQueue& queue) {
         expectWholeCopy(*snapshot);
         EXPECT_EQ(QuarroInternal_ReleaseSnapshot(*snapshot), SdkStatus_Ok);
         std::uint32_t count = 0;
-        EXPECT_EQ(QuarroInternal_CopyTrains(*snapshot, nullptr, 0, &count), SdkStatus_InvalidHandle);
+        EXPECT_EQ(QuarroInternal_CopyTrains(*snapshot, nullptr, 0, &count),
+                  SdkStatus_InvalidHandle);
     }
 }
 
@@ -238,25 +243,29 @@ void expectEverySlotFree(std::uint32_t processId) {
         EXPECT_EQ(QuarroInternal_OpenProcess(2, processId, &session), SdkStatus_Ok);
     }
     std::vector<SnapshotHandle> snapshots;
-    for (int attempt = 0; attempt < 20 * kMaxSnapshots && snapshots.size() < kMaxSnapshots; ++attempt) {
+    for (int attempt = 0; attempt < 20 * kMaxSnapshots && snapshots.size() < kMaxSnapshots;
+         ++attempt) {
         SnapshotHandle snapshot = 0;
         const SdkStatus captured = QuarroInternal_CaptureSnapshot(sessions.front(), &snapshot);
         expectOneOf(captured, {SdkStatus_Ok, SdkStatus_DataUnavailable}, "CaptureSnapshot");
         if (captured == SdkStatus_Ok) snapshots.push_back(snapshot);
     }
     EXPECT_EQ(snapshots.size(), static_cast<std::size_t>(kMaxSnapshots));
-    for (const SnapshotHandle snapshot : snapshots) EXPECT_EQ(QuarroInternal_ReleaseSnapshot(snapshot), SdkStatus_Ok);
-    for (const SessionHandle session : sessions) EXPECT_EQ(QuarroInternal_CloseSession(session), SdkStatus_Ok);
+    for (const SnapshotHandle snapshot : snapshots)
+        EXPECT_EQ(QuarroInternal_ReleaseSnapshot(snapshot), SdkStatus_Ok);
+    for (const SessionHandle session : sessions)
+        EXPECT_EQ(QuarroInternal_CloseSession(session), SdkStatus_Ok);
 }
 
 TEST(LiveConcurrency, CapturesCopiesSessionsAndIdentificationsWhileTheGameRestarts) {
     supportSimulatorBuild();
     const std::size_t descriptorsBefore = openDescriptors();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("live-concurrency-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("live-concurrency-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "Brannock.exe";
-    std::filesystem::copy_file(SimProcess::executable(), copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SimProcess::executable(), copy,
+                               std::filesystem::copy_options::overwrite_existing);
     {
         LiveGame game;
         SnapshotQueue queue;

@@ -22,7 +22,8 @@ TEST(GameExit, CaptureAfterTheGameEndedGives11AndTakesNoHandle) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         SnapshotHandle after = 77;
-        EXPECT_EQ(QuarroInternal_CaptureSnapshot(session.handle(), &after), SdkStatus_ProcessExited);
+        EXPECT_EQ(QuarroInternal_CaptureSnapshot(session.handle(), &after),
+                  SdkStatus_ProcessExited);
         EXPECT_EQ(after, 0u);
     }
 

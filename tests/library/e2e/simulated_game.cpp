@@ -32,13 +32,9 @@ SimulatedGame::~SimulatedGame() {
     std::filesystem::remove(describeFile_, ignored);
 }
 
-std::uint32_t SimulatedGame::processId() const {
-    return process_->id();
-}
+std::uint32_t SimulatedGame::processId() const { return process_->id(); }
 
-void SimulatedGame::kill() {
-    process_->kill();
-}
+void SimulatedGame::kill() { process_->kill(); }
 
 void supportSimulatorBuild() {
     const std::string build = halvorne::test::supportedBuildOf(SimProcess::executable().string());

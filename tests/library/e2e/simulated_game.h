@@ -17,7 +17,7 @@ namespace brannock::testing {
 
 struct GameOptions {
     std::string world = "small";
-    int tickMs = 0;  // 0 freezes the world
+    int tickMs = 0;              // 0 freezes the world
     double rebuildSeconds = 10;  // how often a table or the root moves elsewhere; 0 never
 };
 

@@ -25,17 +25,17 @@ void copyKind(const std::function<SdkStatus(Record*, uint32_t, uint32_t*)>& copy
 template <typename Record>
 void copyKind(SdkStatus (*copy)(SnapshotHandle, Record*, uint32_t, uint32_t*),
               SnapshotHandle snapshot, CopiedKind<Record>& kind) {
-    copyKind<Record>([&](Record* dst, uint32_t capacity, uint32_t* count) {
-        return copy(snapshot, dst, capacity, count);
-    }, kind);
+    copyKind<Record>([&](Record* dst, uint32_t capacity,
+                         uint32_t* count) { return copy(snapshot, dst, capacity, count); },
+                     kind);
 }
 
 template <typename Record>
 void copyTrainKind(SdkStatus (*copy)(SnapshotHandle, uint64_t, Record*, uint32_t, uint32_t*),
                    SnapshotHandle snapshot, uint64_t train, CopiedKind<Record>& kind) {
-    copyKind<Record>([&](Record* dst, uint32_t capacity, uint32_t* count) {
-        return copy(snapshot, train, dst, capacity, count);
-    }, kind);
+    copyKind<Record>([&](Record* dst, uint32_t capacity,
+                         uint32_t* count) { return copy(snapshot, train, dst, capacity, count); },
+                     kind);
 }
 
 // One kind per train of the snapshot; a train's list keeps the storage of its earlier copy, and
@@ -76,8 +76,10 @@ void copySnapshotInto(SnapshotHandle snapshot, SnapshotCopies& copies) {
     copyKind(&QuarroInternal_CopyTrackNodes, snapshot, copies.nodes);
     copyKind(&QuarroInternal_CopySignalStates, snapshot, copies.signalStates);
     copyKind(&QuarroInternal_CopySignalTextures, snapshot, copies.signalTextures);
-    copyPerTrain(&QuarroInternal_CopyTrainLineStops, snapshot, copies.trains.records, copies.lineStops);
-    copyPerTrain(&QuarroInternal_CopyTrainPathTracks, snapshot, copies.trains.records, copies.paths);
+    copyPerTrain(&QuarroInternal_CopyTrainLineStops, snapshot, copies.trains.records,
+                 copies.lineStops);
+    copyPerTrain(&QuarroInternal_CopyTrainPathTracks, snapshot, copies.trains.records,
+                 copies.paths);
     copyKind(&QuarroInternal_CopyTrackReservations, snapshot, copies.reservations);
     copyKind(&QuarroInternal_CopyTrackOccupations, snapshot, copies.occupations);
 }

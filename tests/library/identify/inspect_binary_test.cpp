@@ -42,22 +42,57 @@ TEST_F(InspectBinary, RejectsEveryMalformedImageWithInvalidBinary) {
         std::function<Bytes()> make;
     };
     const Case cases[] = {
-        {"PE32 optional header", [] { auto b = pe32PlusImage(); putU16(b, 64 + 24, 0x10B); return b; }},
-        {"x86 machine", [] { auto b = pe32PlusImage(); putU16(b, 64 + 4, 0x14C); return b; }},
-        {"optional header size 239", [] { auto b = pe32PlusImage(); putU16(b, 64 + 20, 239); return b; }},
+        {"PE32 optional header",
+         [] {
+             auto b = pe32PlusImage();
+             putU16(b, 64 + 24, 0x10B);
+             return b;
+         }},
+        {"x86 machine",
+         [] {
+             auto b = pe32PlusImage();
+             putU16(b, 64 + 4, 0x14C);
+             return b;
+         }},
+        {"optional header size 239",
+         [] {
+             auto b = pe32PlusImage();
+             putU16(b, 64 + 20, 239);
+             return b;
+         }},
         {"e_lfanew 63", [] { return pe32PlusImage(63); }},
         {"negative e_lfanew", [] { return pe32PlusImage(-64); }},
         {"e_lfanew far past the end", [] { return pe32PlusImage(0x7FFFFFF0); }},
         {"shorter than e_lfanew + 264", [] { return pe32PlusImage(128, 128 + 263); }},
-        {"63 bytes", [] { auto b = pe32PlusImage(); b.resize(63); return b; }},
+        {"63 bytes",
+         [] {
+             auto b = pe32PlusImage();
+             b.resize(63);
+             return b;
+         }},
         {"empty", [] { return Bytes{}; }},
-        {"no DOS signature", [] { auto b = pe32PlusImage(); b[1] = 'X'; return b; }},
-        {"no PE signature", [] { auto b = pe32PlusImage(); b[64 + 2] = 1; return b; }},
+        {"no DOS signature",
+         [] {
+             auto b = pe32PlusImage();
+             b[1] = 'X';
+             return b;
+         }},
+        {"no PE signature",
+         [] {
+             auto b = pe32PlusImage();
+             b[64 + 2] = 1;
+             return b;
+         }},
         {"ELF32", [] { return elfImage(1, 1, 2, 62); }},
         {"ELF for AArch64", [] { return elfImage(2, 1, 2, 183); }},
         {"big-endian ELF", [] { return elfImage(2, 2, 2, 62); }},
         {"relocatable ELF", [] { return elfImage(2, 1, 1, 62); }},
-        {"ELF header cut short", [] { auto b = elfImage(2, 1, 2, 62); b.resize(40); return b; }},
+        {"ELF header cut short",
+         [] {
+             auto b = elfImage(2, 1, 2, 62);
+             b.resize(40);
+             return b;
+         }},
 #ifdef _WIN32
         // Windows runs PE32+ images only.
         {"ELF64 executable", [] { return elfImage(2, 1, 2, 62); }},
@@ -80,7 +115,12 @@ TEST_F(InspectBinary, AcceptsEverySixtyFourBitX8664ImageWithItsSizeAndDigest) {
     const Case cases[] = {
         {"PE32+", [] { return pe32PlusImage(); }},
         {"PE32+ ending exactly at e_lfanew + 264", [] { return pe32PlusImage(128, 128 + 264); }},
-        {"PE32+ larger optional header", [] { auto b = pe32PlusImage(); putU16(b, 64 + 20, 0xF0 + 16); return b; }},
+        {"PE32+ larger optional header",
+         [] {
+             auto b = pe32PlusImage();
+             putU16(b, 64 + 20, 0xF0 + 16);
+             return b;
+         }},
         {"PE32+ spanning several hash chunks", [] { return pe32PlusImage(64, 3 * 65536 + 17); }},
         {"PE32+ of exactly one hash chunk", [] { return pe32PlusImage(64, 65536); }},
 #ifndef _WIN32
@@ -117,7 +157,8 @@ TEST_F(InspectBinary, TheSupportedBuildIsKnown) {
     SdkBinaryInfo info = dirtyRecord();
     ASSERT_EQ(inspect(file, info), SdkStatus_Ok);
     EXPECT_EQ(info.known, 1u);
-    EXPECT_EQ(std::string(info.sha256Hex), referenceSha256Hex(bytes)) << "digest is written in upper case";
+    EXPECT_EQ(std::string(info.sha256Hex), referenceSha256Hex(bytes))
+        << "digest is written in upper case";
 }
 
 TEST_F(InspectBinary, FilesThatCannotBeOpenedGiveAccessFailed) {

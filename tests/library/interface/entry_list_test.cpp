@@ -16,8 +16,8 @@ namespace {
 
 // Each listed entry has exactly the type the header declares for its name; an entry whose
 // result or parameters drift from the declaration fails to compile.
-#define CHECK_DECLARED_TYPE(name, result, parameters, arguments)                                   \
-    static_assert(std::is_same_v<decltype(&QuarroInternal_##name), result(*) parameters>,           \
+#define CHECK_DECLARED_TYPE(name, result, parameters, arguments)                          \
+    static_assert(std::is_same_v<decltype(&QuarroInternal_##name), result(*) parameters>, \
                   "QuarroInternal_" #name " is listed with another type than declared");
 HALVORNE_SDK_ENTRIES(CHECK_DECLARED_TYPE)
 #undef CHECK_DECLARED_TYPE

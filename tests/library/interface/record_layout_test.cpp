@@ -8,8 +8,9 @@
 
 namespace {
 
-#define FIELD(type, member) \
-    FieldLayout{#type, #member, offsetof(type, member), sizeof(((type*)nullptr)->member), sizeof(type)},
+#define FIELD(type, member)                                                               \
+    FieldLayout{#type, #member, offsetof(type, member), sizeof(((type*)nullptr)->member), \
+                sizeof(type)},
 
 const std::vector<FieldLayout> recordLayoutFromCpp = {
 #include "record_fields.inc"

@@ -66,7 +66,8 @@ TEST_F(SharedLibrary, EveryBuiltEntryPointResolvesByName) {
 }
 
 TEST_F(SharedLibrary, TheVersionCheckPassesThroughTheResolvedEntryPoint) {
-    auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(entryPoint(handle_, "QuarroInternal_GetVersion"));
+    auto getVersion = reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(
+        entryPoint(handle_, "QuarroInternal_GetVersion"));
     ASSERT_NE(getVersion, nullptr);
     SdkVersion version{sizeof(SdkVersion), 0, 0, 0, 0};
     ASSERT_EQ(getVersion(&version), SdkStatus_Ok);

@@ -19,11 +19,13 @@ class ProcessBatchReadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-        void* mapped = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(mapped, MAP_FAILED);
         base = reinterpret_cast<std::uint64_t>(mapped);
         auto* bytes = static_cast<std::uint8_t*>(mapped);
-        for (std::uint64_t i = 0; i < 2 * page; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        for (std::uint64_t i = 0; i < 2 * page; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
         ASSERT_EQ(0, munmap(bytes + 2 * page, page));
         ASSERT_TRUE(process.open(currentProcessId()));
     }
@@ -58,7 +60,8 @@ TEST_F(ProcessBatchReadTest, MarksExactlyTheBlocksTheSingleReadReads) {
         {"unreadable last", {{0, 8}, {end, 1}}},
         {"empty blocks", {{0, 0}, {end, 0}, {8, 8}}},
         {"blocks that follow each other", {{0, 8}, {8, 8}, {16, 100}, {116, 4}}},
-        {"following blocks running off the mapping", {{end - 16, 8}, {end - 8, 8}, {end, 8}, {0, 8}}},
+        {"following blocks running off the mapping",
+         {{end - 16, 8}, {end - 8, 8}, {end, 8}, {0, 8}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +75,8 @@ TEST_F(ProcessBatchReadTest, MarksExactlyTheBlocksTheSingleReadReads) {
         }
         for (std::size_t i = 0; i < c.blocks.size(); ++i) {
             blocks.push_back({base + c.blocks[i].offset, batch[i].data(), c.blocks[i].size, true});
-            singleRead.push_back(process.read(base + c.blocks[i].offset, single[i].data(), c.blocks[i].size));
+            singleRead.push_back(
+                process.read(base + c.blocks[i].offset, single[i].data(), c.blocks[i].size));
         }
         const bool all = process.read(blocks.data(), blocks.size());
 

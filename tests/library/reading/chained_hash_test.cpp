@@ -33,14 +33,17 @@ protected:
         std::vector<gamemem::Bytes> nodes;
         for (std::uint32_t i = 0; i < 6; ++i) {
             gamemem::Bytes node(16, 0);
-            gamemem::store(std::span<std::uint8_t>(node), 0, makeId(IdTag::Train, i, static_cast<std::uint16_t>(i)));
+            gamemem::store(std::span<std::uint8_t>(node), 0,
+                           makeId(IdTag::Train, i, static_cast<std::uint16_t>(i)));
             gamemem::store(std::span<std::uint8_t>(node), 8, std::uint64_t{i});
             nodes.push_back(node);
         }
-        table = gamemem::buildChainedHash(
-            space, {.nodeSize = kNodeSize, .nextOffset = kNextOffset,
-                    .bucketCount = kBucketCount, .chainEnd = chainEnd},
-            nodes);
+        table = gamemem::buildChainedHash(space,
+                                          {.nodeSize = kNodeSize,
+                                           .nextOffset = kNextOffset,
+                                           .bucketCount = kBucketCount,
+                                           .chainEnd = chainEnd},
+                                          nodes);
         layout.headerAddress = space.allocate(kHeaderSize);
         space.writeValue<std::uint64_t>(layout.headerAddress, table.buckets);
         space.writeValue<std::uint64_t>(layout.headerAddress + 8, table.bucketCount);
@@ -49,18 +52,17 @@ protected:
 
     bool read() {
         visited.clear();
-        return readChainedHash(readThroughAddressSpace, &space, layout,
-                               [&](std::span<const std::uint8_t> node, std::uint64_t address) {
-                                   visited.push_back(address);
-                                   EXPECT_EQ(copy.visitedNodes, visited.size());
-                                   return loadField<std::uint64_t>(node, 8) != refusedValue;
-                               },
-                               copy);
+        return readChainedHash(
+            readThroughAddressSpace, &space, layout,
+            [&](std::span<const std::uint8_t> node, std::uint64_t address) {
+                visited.push_back(address);
+                EXPECT_EQ(copy.visitedNodes, visited.size());
+                return loadField<std::uint64_t>(node, 8) != refusedValue;
+            },
+            copy);
     }
 
-    std::uint64_t nextOf(std::size_t node) const {
-        return table.nodeAddresses[node] + kNextOffset;
-    }
+    std::uint64_t nextOf(std::size_t node) const { return table.nodeAddresses[node] + kNextOffset; }
 
     FakeAddressSpace space;
     gamemem::BuiltChainedHash table;
@@ -158,12 +160,11 @@ TEST_F(ChainedHashTest, ChangesBeforeTheFinalRereadFail) {
         std::uint64_t value;
     };
     const Case cases[] = {
-        {"bucket head", kReadsBeforeRereads, [&] { return table.buckets + 16; },
-         std::uint64_t{0}},
+        {"bucket head", kReadsBeforeRereads, [&] { return table.buckets + 16; }, std::uint64_t{0}},
         {"end marker", kReadsBeforeRereads, [&] { return table.buckets + 8 * kBucketCount; },
          std::uint64_t{0x40000}},
-        {"other header word", kReadsBeforeRereads + 1,
-         [&] { return layout.headerAddress + 16; }, std::uint64_t{1}},
+        {"other header word", kReadsBeforeRereads + 1, [&] { return layout.headerAddress + 16; },
+         std::uint64_t{1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,11 @@ namespace {
 TEST(GameArrayCount, BoundsOfTheGamesArrays) {
     constexpr std::uint64_t base = 0x20000;
     const GameArrayRule allocated{.elementSize = 32, .maxCapacityBytes = 0x80000};
-    const GameArrayRule emptyAnywhere{.elementSize = 80, .maxCapacityBytes = 320, .anyEmptyMayLackStorage = true};
-    const GameArrayRule partialCapacity{.elementSize = 8, .maxCapacityBytes = 2048, .wholeCapacity = false,
+    const GameArrayRule emptyAnywhere{
+        .elementSize = 80, .maxCapacityBytes = 320, .anyEmptyMayLackStorage = true};
+    const GameArrayRule partialCapacity{.elementSize = 8,
+                                        .maxCapacityBytes = 2048,
+                                        .wholeCapacity = false,
                                         .anyEmptyMayLackStorage = true};
     struct Case {
         const char* name;
@@ -27,7 +30,10 @@ TEST(GameArrayCount, BoundsOfTheGamesArrays) {
         {"partial entry", {base, base + 40, base + 64}, allocated, std::nullopt},
         {"partial capacity", {base, base + 32, base + 40}, allocated, std::nullopt},
         {"empty with storage at no pointer", {0x10004, 0x10004, 0x10024}, allocated, std::nullopt},
-        {"empty with storage at no pointer, tolerated", {0x10004, 0x10004, 0x10054}, emptyAnywhere, 0},
+        {"empty with storage at no pointer, tolerated",
+         {0x10004, 0x10004, 0x10054},
+         emptyAnywhere,
+         0},
         {"entries at no pointer", {0x10004, 0x10054, 0x10054}, emptyAnywhere, std::nullopt},
         {"256 ids with a partial capacity", {base, base + 2048, base + 2048}, partialCapacity, 256},
         {"capacity of 2052 bytes", {base, base + 8, base + 2052}, partialCapacity, std::nullopt},

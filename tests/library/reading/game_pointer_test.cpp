@@ -13,9 +13,9 @@ TEST(GamePointer, AcceptsOnlyAlignedUserSpaceAddresses) {
         bool valid;
     };
     const Case cases[] = {
-        {0x10000, true},        {0x10008, true},         {0x7FFFFFFEFFF8, true},
-        {0xFFF8, false},        {0x1000C, false},        {0x7FFFFFFF0000, false},
-        {0, false},             {0x10004, false},        {UINT64_MAX - 7, false},
+        {0x10000, true}, {0x10008, true},  {0x7FFFFFFEFFF8, true},
+        {0xFFF8, false}, {0x1000C, false}, {0x7FFFFFFF0000, false},
+        {0, false},      {0x10004, false}, {UINT64_MAX - 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.pointer);
@@ -29,7 +29,7 @@ TEST(GamePointer, ModuleBaseRange) {
         bool acceptable;
     };
     const Case cases[] = {
-        {0xFFFF, false}, {0x10000, true}, {0x140000000, true},
+        {0xFFFF, false},        {0x10000, true},         {0x140000000, true},
         {0x7FFFFF000000, true}, {0x7FFFFF000001, false},
     };
     for (const Case& c : cases) {

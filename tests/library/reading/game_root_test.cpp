@@ -91,9 +91,8 @@ TEST_F(GameRootTest, BadPointersFailTheLocation) {
          }},
         {"runtime state misaligned",
          [&] {
-             space.writeValue<std::uint64_t>(
-                 objects.rootObject + layout::root_object::runtimeState,
-                 objects.runtimeState + 1);
+             space.writeValue<std::uint64_t>(objects.rootObject + layout::root_object::runtimeState,
+                                             objects.runtimeState + 1);
          }},
         {"side table equal to runtime state",
          [&] {

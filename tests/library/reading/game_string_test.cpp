@@ -45,12 +45,13 @@ TEST(NarrowGameString, DecodesOnlyWellFormedStrings) {
          [&](auto& s) { return gamemem::narrowString(s, fifteen, 15); }, 256, fifteen},
         {"capacity 16 on the heap", [](auto& s) { return gamemem::narrowString(s, "abc", 16); },
          256, "abc"},
-        {"long heap string", [](auto& s) { return gamemem::narrowString(s, std::string(300, 'x')); },
-         300, std::string(300, 'x')},
+        {"long heap string",
+         [](auto& s) { return gamemem::narrowString(s, std::string(300, 'x')); }, 300,
+         std::string(300, 'x')},
         {"size just within maxLength",
          [](auto& s) { return gamemem::narrowString(s, "abcdefghij"); }, 10, "abcdefghij"},
-        {"size above maxLength", [](auto& s) { return gamemem::narrowString(s, "abcdefghij"); },
-         9, std::nullopt},
+        {"size above maxLength", [](auto& s) { return gamemem::narrowString(s, "abcdefghij"); }, 9,
+         std::nullopt},
         {"inner zero inline", [](auto& s) { return gamemem::narrowString(s, "ab\0cd"s); }, 256,
          std::nullopt},
         {"inner zero on the heap",
@@ -75,9 +76,7 @@ TEST(NarrowGameString, DecodesOnlyWellFormedStrings) {
          },
          256, std::nullopt},
         {"inline text without terminator",
-         [](auto& s) {
-             return withField(gamemem::narrowString(s, "abc", 15), layout::size, 2);
-         },
+         [](auto& s) { return withField(gamemem::narrowString(s, "abc", 15), layout::size, 2); },
          256, std::nullopt},
         {"heap pointer misaligned",
          [](auto& s) {
@@ -133,8 +132,8 @@ TEST(NarrowGameString, LooserRulesSkipTheRereadAndKeepInnerZeros) {
     const std::string stored = "abcdefgh\0ijklmnopq"s;
     const StringObject object = gamemem::narrowString(space, stored);
     space.changeAfterRead(1, field(object, layout::characters), gamemem::Bytes{'X'});
-    const GameStringRule loose{.maxLength = 256, .maxCapacity = 4096, .confirmHeapRead = false,
-                               .rejectInnerZero = false};
+    const GameStringRule loose{
+        .maxLength = 256, .maxCapacity = 4096, .confirmHeapRead = false, .rejectInnerZero = false};
     std::string text;
     EXPECT_TRUE(readGameString(readThroughAddressSpace, &space, object, loose, text));
     EXPECT_EQ(stored, text);

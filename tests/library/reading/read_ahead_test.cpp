@@ -34,14 +34,21 @@ struct AheadCase {
 // could not be read) every read goes to the game.
 TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
     const std::vector<AheadCase> cases = {
-        {"as planned", {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}}, {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}}, 0},
+        {"as planned",
+         {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}},
+         {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}},
+         0},
         {"fewer than planned", {{kMapped, 8}, {kMapped + 8, 16}}, {{kMapped, 8}}, 0},
         {"one more than planned", {{kMapped, 8}}, {{kMapped, 8}, {kMapped + 8, 8}}, 1},
         {"another size", {{kMapped, 8}, {kMapped + 8, 8}}, {{kMapped, 16}, {kMapped + 8, 8}}, 2},
-        {"off course in the middle", {{kMapped, 8}, {kMapped + 8, 8}, {kMapped + 16, 8}},
-         {{kMapped, 8}, {kMapped + 64, 8}, {kMapped + 16, 8}}, 2},
-        {"a planned block that could not be read", {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}},
-         {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}}, 2},
+        {"off course in the middle",
+         {{kMapped, 8}, {kMapped + 8, 8}, {kMapped + 16, 8}},
+         {{kMapped, 8}, {kMapped + 64, 8}, {kMapped + 16, 8}},
+         2},
+        {"a planned block that could not be read",
+         {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}},
+         {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}},
+         2},
         {"nothing planned", {}, {{kMapped, 8}}, 1},
     };
     for (const AheadCase& c : cases) {
@@ -59,7 +66,8 @@ TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
         void* context = ahead.serve(0);
         for (const Read& read : c.made) {
             std::vector<std::uint8_t> got(read.size, 0);
-            const bool mapped = read.address >= kMapped && read.address + read.size <= kMapped + 0x100;
+            const bool mapped =
+                read.address >= kMapped && read.address + read.size <= kMapped + 0x100;
             EXPECT_EQ(mapped, ReadAhead::read(context, read.address, got.data(), read.size));
             if (mapped) {
                 EXPECT_EQ(got.front(), std::uint8_t(read.address - kMapped + 1));

@@ -81,7 +81,8 @@ TEST_P(ReadBatchTest, ReadsEachBlockWholeOrMarksItUnread) {
         }
         for (std::size_t i = 0; i < c.blocks.size(); ++i) {
             // A stale `done` from an earlier batch must not survive a failed read.
-            blocks.push_back(ReadBlock{c.blocks[i].address, buffers[i].data(), c.blocks[i].size, true});
+            blocks.push_back(
+                ReadBlock{c.blocks[i].address, buffers[i].data(), c.blocks[i].size, true});
         }
         const std::uint64_t readsBefore = space.readCount();
         bool allRead = true;
@@ -108,9 +109,8 @@ TEST_P(ReadBatchTest, ReadsEachBlockWholeOrMarksItUnread) {
 
 TEST_P(ReadBatchTest, AFailingRawReadFailsOnlyItsBlock) {
     std::uint64_t values[3] = {};
-    std::vector<ReadBlock> blocks = {{kMapped, &values[0], 8},
-                                     {kMapped + 8, &values[1], 8},
-                                     {kMapped + 16, &values[2], 8}};
+    std::vector<ReadBlock> blocks = {
+        {kMapped, &values[0], 8}, {kMapped + 8, &values[1], 8}, {kMapped + 16, &values[2], 8}};
     space.failRead(2);  // the second raw read from here on
 
     EXPECT_FALSE(readBatch(blocks));

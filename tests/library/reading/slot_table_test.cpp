@@ -45,8 +45,8 @@ struct VisitedSlot {
 // number as payload.
 class SlotTableTest : public ::testing::Test {
 protected:
-    void build(const std::vector<std::uint32_t>& slotNumbers,
-               gamemem::SlotTableShape shape = {}, std::uint64_t slotSize = kSlotSize) {
+    void build(const std::vector<std::uint32_t>& slotNumbers, gamemem::SlotTableShape shape = {},
+               std::uint64_t slotSize = kSlotSize) {
         gamemem::SlotTableBuilder builder(space, slotSize, shape);
         for (std::uint32_t number : slotNumbers) {
             builder.add(number, slotBytes(makeId(IdTag::Track, number, 0x77), number, slotSize));
@@ -57,15 +57,14 @@ protected:
 
     bool read(std::uint64_t slotSize = kSlotSize) {
         visited.clear();
-        return readSlotTable(readThroughAddressSpace, &space, headerAddress, slotSize,
-                             GameTag::Track,
-                             [&](std::span<const std::uint8_t> slot, std::uint64_t address) {
-                                 visited.push_back(
-                                     {loadField<std::uint64_t>(slot, 0),
-                                      slot.size() >= 16 ? loadField<std::uint64_t>(slot, 8) : 0,
-                                      address});
-                                 return handlerAnswer;
-                             });
+        return readSlotTable(
+            readThroughAddressSpace, &space, headerAddress, slotSize, GameTag::Track,
+            [&](std::span<const std::uint8_t> slot, std::uint64_t address) {
+                visited.push_back({loadField<std::uint64_t>(slot, 0),
+                                   slot.size() >= 16 ? loadField<std::uint64_t>(slot, 8) : 0,
+                                   address});
+                return handlerAnswer;
+            });
     }
 
     template <typename T>
@@ -151,9 +150,7 @@ TEST_F(SlotTableTest, HeaderRulesBreakTheTable) {
         {"array length not a multiple of 8",
          [&] { patchHeader<std::uint64_t>(layout::pagesEnd, table.pagePointers + 12); }},
         {"begin not a valid pointer",
-         [&] {
-             patchHeader<std::uint64_t>(layout::pagesBegin, 0x1000C);
-         }},
+         [&] { patchHeader<std::uint64_t>(layout::pagesBegin, 0x1000C); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +211,8 @@ TEST_F(SlotTableTest, AnEmptyPageArrayIsAnEmptyTableWhateverItsBegin) {
 }
 
 TEST_F(SlotTableTest, FreeSlotsAreSkippedWhateverTheyHold) {
-    for (std::uint64_t freeId : {std::uint64_t{0x0000123456789ABC}, std::uint64_t{0xFFFF00000000DEAD}}) {
+    for (std::uint64_t freeId :
+         {std::uint64_t{0x0000123456789ABC}, std::uint64_t{0xFFFF00000000DEAD}}) {
         SCOPED_TRACE(freeId);
         build({0, 2});
         space.writeBytes(table.slotAddress(1), slotBytes(freeId, 0xCDCDCDCD));
@@ -288,9 +286,7 @@ TEST_F(SlotTableTest, ChangesBeforeTheFinalRereadBreakTheTableEvenWithGoodSlots)
     };
     const Case cases[] = {
         {"unread header word",
-         [&] {
-             space.changeValueAfterRead<std::uint32_t>(readsBeforeReread(), headerAddress, 1);
-         }},
+         [&] { space.changeValueAfterRead<std::uint32_t>(readsBeforeReread(), headerAddress, 1); }},
         {"page-pointer capacity",
          [&] {
              space.changeValueAfterRead<std::uint64_t>(readsBeforeReread(),

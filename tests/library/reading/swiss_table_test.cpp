@@ -47,14 +47,14 @@ protected:
     bool read(std::uint64_t capacityLimit = kCapacityLimit) {
         keys.clear();
         indexes.clear();
-        return readSwissTable(readThroughAddressSpace, &space, headerAddress, kSlotSize,
-                              capacityLimit,
-                              [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
-                                  keys.push_back(loadField<std::uint64_t>(slot, 0));
-                                  indexes.push_back(index);
-                                  return handlerAnswer;
-                              },
-                              copy);
+        return readSwissTable(
+            readThroughAddressSpace, &space, headerAddress, kSlotSize, capacityLimit,
+            [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
+                keys.push_back(loadField<std::uint64_t>(slot, 0));
+                indexes.push_back(index);
+                return handlerAnswer;
+            },
+            copy);
     }
 
     void patch(std::size_t offset, std::uint64_t value) {
@@ -102,8 +102,7 @@ TEST_F(SwissTableTest, HeaderAndCountRules) {
         {"slots pointer zero", [&] { patch(layout::slots, 0); }, kCapacityLimit, false},
         {"capacity at the use's limit", [] {}, 7, true},
         {"capacity above the use's limit", [] {}, 3, false},
-        {"capacity of all ones", [&] { patch(layout::capacity, UINT64_MAX); }, UINT64_MAX,
-         false},
+        {"capacity of all ones", [&] { patch(layout::capacity, UINT64_MAX); }, UINT64_MAX, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

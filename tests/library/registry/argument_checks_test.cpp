@@ -38,7 +38,8 @@ TEST(ArgumentChecks, SnapshotInfoChecksTheRecordBeforeTheHandle) {
     EXPECT_EQ(QuarroInternal_GetSnapshotInfo(unknownHandle, &info), SdkStatus_InvalidHandle);
     SdkSnapshotInfo zeroed{};
     zeroed.size = sizeof zeroed;
-    EXPECT_EQ(std::memcmp(&info, &zeroed, sizeof info), 0) << "an unknown handle leaves a zeroed record";
+    EXPECT_EQ(std::memcmp(&info, &zeroed, sizeof info), 0)
+        << "an unknown handle leaves a zeroed record";
 }
 
 }  // namespace

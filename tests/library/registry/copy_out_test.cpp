@@ -47,7 +47,8 @@ struct CopyKind {
 };
 
 template <typename Record>
-CopyKind plainKind(const char* name, SdkStatus (*copy)(SnapshotHandle, Record*, uint32_t, uint32_t*),
+CopyKind plainKind(const char* name,
+                   SdkStatus (*copy)(SnapshotHandle, Record*, uint32_t, uint32_t*),
                    std::vector<Record> CapturedSnapshot::*member, uint8_t seed) {
     return {name, sizeof(Record), seed,
             [copy](SnapshotHandle s, void* dst, uint32_t capacity, uint32_t* count) {
@@ -59,8 +60,10 @@ CopyKind plainKind(const char* name, SdkStatus (*copy)(SnapshotHandle, Record*, 
 }
 
 template <typename Record>
-CopyKind perTrainKind(const char* name, SdkStatus (*copy)(SnapshotHandle, uint64_t, Record*, uint32_t, uint32_t*),
-                      std::map<uint64_t, std::vector<Record>> CapturedSnapshot::*member, uint8_t seed) {
+CopyKind perTrainKind(const char* name,
+                      SdkStatus (*copy)(SnapshotHandle, uint64_t, Record*, uint32_t, uint32_t*),
+                      std::map<uint64_t, std::vector<Record>> CapturedSnapshot::*member,
+                      uint8_t seed) {
     return {name, sizeof(Record), seed,
             [copy](SnapshotHandle s, void* dst, uint32_t capacity, uint32_t* count) {
                 return copy(s, trainWithRecords, static_cast<Record*>(dst), capacity, count);
@@ -95,7 +98,8 @@ std::vector<CopyKind> allKinds() {
 
 // Every kind holds a different number of records (the k-th kind countOfFirst + k), so an
 // export that reads another kind's list shows a wrong count or wrong bytes.
-CapturedSnapshot snapshotWithEveryKind(const std::vector<CopyKind>& kinds, std::size_t countOfFirst) {
+CapturedSnapshot snapshotWithEveryKind(const std::vector<CopyKind>& kinds,
+                                       std::size_t countOfFirst) {
     CapturedSnapshot snapshot;
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         kinds[k].fill(snapshot, kinds[k].seed, countOfFirst + k);
@@ -142,16 +146,19 @@ TEST_F(CopyOut, EveryKindCountsAndCopiesItsOwnRecords) {
         const std::size_t capacity = n + 2;
         Bytes buffer(capacity * kind.recordSize, 0xEE);
         count = 0;
-        ASSERT_EQ(kind.copy(snapshot, buffer.data(), static_cast<uint32_t>(capacity), &count), SdkStatus_Ok);
+        ASSERT_EQ(kind.copy(snapshot, buffer.data(), static_cast<uint32_t>(capacity), &count),
+                  SdkStatus_Ok);
         EXPECT_EQ(count, n);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin())) << "records as stored";
-        EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(expected.size()), buffer.end(),
-                                [](uint8_t b) { return b == 0xEE; }))
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()))
+            << "records as stored";
+        EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(expected.size()),
+                                buffer.end(), [](uint8_t b) { return b == 0xEE; }))
             << "nothing written beyond the records";
 
         // Exact capacity gives the same bytes again: copying computes nothing.
         Bytes exact(n * kind.recordSize);
-        ASSERT_EQ(kind.copy(snapshot, exact.data(), static_cast<uint32_t>(n), &count), SdkStatus_Ok);
+        ASSERT_EQ(kind.copy(snapshot, exact.data(), static_cast<uint32_t>(n), &count),
+                  SdkStatus_Ok);
         EXPECT_EQ(exact, expected);
     }
 }
@@ -197,10 +204,12 @@ TEST_F(CopyOut, ArgumentsAreCheckedBeforeTheHandle) {
     const SnapshotHandle snapshot = add(snapshotWithEveryKind(kinds, 1));
     for (const CopyKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        EXPECT_EQ(kind.copy(0xDEADull, nullptr, 0, nullptr), SdkStatus_InvalidArgument) << "count NULL first";
+        EXPECT_EQ(kind.copy(0xDEADull, nullptr, 0, nullptr), SdkStatus_InvalidArgument)
+            << "count NULL first";
         EXPECT_EQ(kind.copy(snapshot, nullptr, 0, nullptr), SdkStatus_InvalidArgument);
         uint32_t count = 99;
-        EXPECT_EQ(kind.copy(snapshot, nullptr, 5, &count), SdkStatus_InvalidArgument) << "capacity without buffer";
+        EXPECT_EQ(kind.copy(snapshot, nullptr, 5, &count), SdkStatus_InvalidArgument)
+            << "capacity without buffer";
         EXPECT_EQ(count, 0u);
         count = 99;
         EXPECT_EQ(kind.copy(0xDEADull, nullptr, 0, &count), SdkStatus_InvalidHandle);
@@ -234,10 +243,12 @@ TEST_F(CopyOut, SpanKindsThatWereNotCapturedAreUnavailable) {
     const SnapshotHandle handle = add(std::move(snapshot));
 
     uint32_t count = 99;
-    EXPECT_EQ(QuarroInternal_CopyTrackReservations(handle, nullptr, 0, &count), SdkStatus_DataUnavailable);
+    EXPECT_EQ(QuarroInternal_CopyTrackReservations(handle, nullptr, 0, &count),
+              SdkStatus_DataUnavailable);
     EXPECT_EQ(count, 0u);
     std::vector<SdkTrackSpan> spans(4);
-    EXPECT_EQ(QuarroInternal_CopyTrackReservations(handle, spans.data(), 4, &count), SdkStatus_DataUnavailable);
+    EXPECT_EQ(QuarroInternal_CopyTrackReservations(handle, spans.data(), 4, &count),
+              SdkStatus_DataUnavailable);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(QuarroInternal_CopyTrackOccupations(handle, nullptr, 0, &count), SdkStatus_Ok);
     EXPECT_EQ(count, 3u);
@@ -250,10 +261,12 @@ TEST_F(CopyOut, PerTrainListsTellAnAbsentTrainFromAnEmptyList) {
         SdkStatus (*count)(SnapshotHandle, uint64_t, uint32_t*);
     };
     const Case cases[] = {
-        {"TrainLineStops", [](SnapshotHandle s, uint64_t train, uint32_t* n) {
+        {"TrainLineStops",
+         [](SnapshotHandle s, uint64_t train, uint32_t* n) {
              return QuarroInternal_CopyTrainLineStops(s, train, nullptr, 0, n);
          }},
-        {"TrainPathTracks", [](SnapshotHandle s, uint64_t train, uint32_t* n) {
+        {"TrainPathTracks",
+         [](SnapshotHandle s, uint64_t train, uint32_t* n) {
              return QuarroInternal_CopyTrainPathTracks(s, train, nullptr, 0, n);
          }},
     };

@@ -16,7 +16,8 @@ TEST(HandleCounter, AWrappedCounterRefusesEveryNewSessionAndSnapshot) {
     EXPECT_EQ(registry.sessionRoom(), SdkStatus_ResourceLimit);
     EXPECT_EQ(registry.snapshotRoom(), SdkStatus_ResourceLimit);
     ASSERT_TRUE(registry.releaseSnapshot(UINT64_MAX));
-    EXPECT_EQ(registry.snapshotRoom(), SdkStatus_ResourceLimit) << "released handles are never given again";
+    EXPECT_EQ(registry.snapshotRoom(), SdkStatus_ResourceLimit)
+        << "released handles are never given again";
 }
 
 TEST(HandleCounter, SessionsAndSnapshotsShareOneCounterAndNeverMeetAcrossKinds) {

@@ -166,7 +166,8 @@ TEST_F(ProcessSessions, ReadsAreAllOrNothing) {
     ASSERT_EQ(open(0, handle), SdkStatus_Ok);
 
     const long page = sysconf(_SC_PAGESIZE);
-    auto* pages = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(pages, MAP_FAILED);
     for (long i = 0; i < page; ++i) {
         pages[i] = static_cast<uint8_t>(i * 7);

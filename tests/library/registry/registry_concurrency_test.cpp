@@ -15,7 +15,8 @@ namespace {
 // Threads that open and close sessions, register, copy and release snapshots at once; run
 // under ThreadSanitizer (the tsan preset) this shows any access outside the registry lock.
 TEST(RegistryConcurrency, SessionsAndSnapshotsFromSeveralThreadsStayConsistent) {
-    const std::string supported = supportedBuildOf(std::filesystem::read_symlink("/proc/self/exe").string());
+    const std::string supported =
+        supportedBuildOf(std::filesystem::read_symlink("/proc/self/exe").string());
     ScopedEnv known("HALVORNE_SUPPORTED_BUILD", &supported);
 
     CapturedSnapshot shared;
@@ -60,7 +61,8 @@ TEST(RegistryConcurrency, SessionsAndSnapshotsFromSeveralThreadsStayConsistent) 
         std::vector<SdkTrain> trains(3);
         for (int i = 0; i < 400; ++i) {
             uint32_t count = 0;
-            expect(QuarroInternal_CopyTrains(sharedHandle, trains.data(), 3, &count) == SdkStatus_Ok);
+            expect(QuarroInternal_CopyTrains(sharedHandle, trains.data(), 3, &count) ==
+                   SdkStatus_Ok);
             expect(count == 3);
         }
     });

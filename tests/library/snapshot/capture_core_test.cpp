@@ -119,8 +119,9 @@ TEST_F(CaptureCoreTest, PositionedTrainOnUnknownTrackFailsTheCapture) {
 }
 
 TEST_F(CaptureCoreTest, SpanOfUnknownTrainLeavesOnlyReservationsOut) {
-    auto held = std::find_if(world.reservations.begin(), world.reservations.end(),
-                             [](const gamemem::TrackReservations& r) { return !r.entries.empty(); });
+    auto held =
+        std::find_if(world.reservations.begin(), world.reservations.end(),
+                     [](const gamemem::TrackReservations& r) { return !r.entries.empty(); });
     ASSERT_NE(held, world.reservations.end());
     held->entries.front().train = gamemem::makeId(gamemem::IdTag::Train, 60000);
     place();

@@ -24,7 +24,8 @@ TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
         network.tracks.push_back(TrackEntry{.id = id, .stationId = stationId});
         expected.emplace(id, stationId);
     };
-    for (std::uint64_t slot = 0; slot < 5000; ++slot) add(track(slot), slot % 7 == 0 ? station(slot) : 0);
+    for (std::uint64_t slot = 0; slot < 5000; ++slot)
+        add(track(slot), slot % 7 == 0 ? station(slot) : 0);
     add(track(12), station(999));
     add(track(12, 3), station(12));
     add(0, station(1));
@@ -36,7 +37,8 @@ TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
         EXPECT_TRUE(sets.hasTrack(id));
         EXPECT_EQ(sets.stationOfTrack(id), stationId);
     }
-    for (const std::uint64_t absent : {track(5000), track(13, 3), track(1, 1), station(1), std::uint64_t{1}}) {
+    for (const std::uint64_t absent :
+         {track(5000), track(13, 3), track(1, 1), station(1), std::uint64_t{1}}) {
         SCOPED_TRACE(absent);
         EXPECT_FALSE(sets.hasTrack(absent));
         EXPECT_EQ(sets.stationOfTrack(absent), std::nullopt);

@@ -105,19 +105,24 @@ TEST(TrainServiceTest, CompletionAndStateDemotion) {
         std::uint32_t stateOut;
     };
     const Case cases[] = {
-        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0, state::kTimedWithPositionAndPart5,
-         kTrack | kStop, track(1), station(1), track(2), station(1), state::kTimedWithPositionAndPart5},
-        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0, state::kTimedWithPositionAndPart5,
-         kTrack | kStop, track(1), station(1), track(3), station(2), state::kTimed},
-        {"no stop", kTrack, track(1), 0, 0, 0, state::kAtStopOnLine, kTrack, track(1), station(1), 0, 0, state::kTimed},
+        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0,
+         state::kTimedWithPositionAndPart5, kTrack | kStop, track(1), station(1), track(2),
+         station(1), state::kTimedWithPositionAndPart5},
+        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0,
+         state::kTimedWithPositionAndPart5, kTrack | kStop, track(1), station(1), track(3),
+         station(2), state::kTimed},
+        {"no stop", kTrack, track(1), 0, 0, 0, state::kAtStopOnLine, kTrack, track(1), station(1),
+         0, 0, state::kTimed},
         {"unknown service track keeps station", kTrack, track(9), station(2), 0, 0, state::kMoving,
          0, 0, station(2), 0, 0, state::kMoving},
-        {"track flag clear zeroes track", 0, track(1), station(2), 0, 0, 0,
-         0, 0, station(2), 0, 0, 0},
+        {"track flag clear zeroes track", 0, track(1), station(2), 0, 0, 0, 0, 0, station(2), 0, 0,
+         0},
         {"stop place contradicts its track", kTrack | kStop, track(1), 0, track(1), station(2),
          state::kAtStopOnLine, kTrack, track(1), station(1), 0, 0, state::kTimed},
-        {"stop on unknown track", kStop, 0, 0, track(9), 0, state::kMoving, 0, 0, 0, 0, 0, state::kMoving},
-        {"stop on a track without station", kStop, 0, 0, track(4), 0, state::kMoving, 0, 0, 0, 0, 0, state::kMoving},
+        {"stop on unknown track", kStop, 0, 0, track(9), 0, state::kMoving, 0, 0, 0, 0, 0,
+         state::kMoving},
+        {"stop on a track without station", kStop, 0, 0, track(4), 0, state::kMoving, 0, 0, 0, 0, 0,
+         state::kMoving},
     };
     const NetworkCapture network = smallNetwork();
     for (const Case& c : cases) {
@@ -203,9 +208,17 @@ TEST(TrainPathTest, PathRecordedOnlyWhenValidAndDelivered) {
 
 TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
     std::vector<TrackEntry> tracks = {
-        TrackEntry{.id = track(3), .linkA = track(1), .linkB = track(3), .x = 3, .y = 30,
+        TrackEntry{.id = track(3),
+                   .linkA = track(1),
+                   .linkB = track(3),
+                   .x = 3,
+                   .y = 30,
                    .hasGeometry = true},
-        TrackEntry{.id = track(1), .linkA = track(2), .linkB = track(3), .x = 1, .y = 10,
+        TrackEntry{.id = track(1),
+                   .linkA = track(2),
+                   .linkB = track(3),
+                   .x = 1,
+                   .y = 10,
                    .hasGeometry = true},
         TrackEntry{.id = track(2), .linkA = track(1), .x = 2, .y = 20},
     };
@@ -311,7 +324,8 @@ TEST(SignalStateTest, KeysMatchTheirFormatsAtTheEndsOfTheirRanges) {
                       static_cast<unsigned long long>(c.setId));
         std::snprintf(stateKey, sizeof stateKey, "kind.%d.state.%d", static_cast<int>(c.kind),
                       static_cast<int>(c.state));
-        EXPECT_EQ(std::memcmp(record.textureSetKey, setKey, sizeof setKey), 0) << record.textureSetKey;
+        EXPECT_EQ(std::memcmp(record.textureSetKey, setKey, sizeof setKey), 0)
+            << record.textureSetKey;
         EXPECT_EQ(std::memcmp(record.stateKey, stateKey, sizeof stateKey), 0) << record.stateKey;
     }
 }

@@ -37,7 +37,8 @@ Bytes pe32PlusImage(std::int32_t ntOffset, std::size_t totalSize) {
     return bytes;
 }
 
-Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type, std::uint16_t machine) {
+Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type,
+               std::uint16_t machine) {
     Bytes bytes(1024, 0);
     bytes[0] = 0x7F;
     bytes[1] = 'E';
@@ -76,7 +77,8 @@ ScratchDir::~ScratchDir() {
 std::filesystem::path ScratchDir::write(const std::string& name, const Bytes& bytes) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
@@ -104,8 +106,6 @@ ScopedEnv::ScopedEnv(const char* name, const std::string* value) : name_(name) {
     assign(name, value);
 }
 
-ScopedEnv::~ScopedEnv() {
-    assign(name_.c_str(), hadValue_ ? &oldValue_ : nullptr);
-}
+ScopedEnv::~ScopedEnv() { assign(name_.c_str(), hadValue_ ? &oldValue_ : nullptr); }
 
 }  // namespace halvorne::test

@@ -13,7 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 // A minimal PE32+ x86-64 image: DOS header, NT headers at ntOffset, filler up to totalSize.
 Bytes pe32PlusImage(std::int32_t ntOffset = 64, std::size_t totalSize = 4096);
 // A minimal ELF header with the given class, data encoding, type and machine.
-Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type, std::uint16_t machine);
+Bytes elfImage(std::uint8_t elfClass, std::uint8_t encoding, std::uint16_t type,
+               std::uint16_t machine);
 
 void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void putI32(Bytes& bytes, std::size_t offset, std::int32_t value);

@@ -11,7 +11,8 @@
 namespace halvorne::testing {
 
 inline bool readFakeBatch(void* space, ReadBlock* blocks, std::size_t count) {
-    return readEachBlock(gamemem::readThroughAddressSpace, space, std::span<ReadBlock>(blocks, count));
+    return readEachBlock(gamemem::readThroughAddressSpace, space,
+                         std::span<ReadBlock>(blocks, count));
 }
 
 }  // namespace halvorne::testing

@@ -61,9 +61,7 @@ protected:
     fs::path gameDir_;
 };
 
-std::u16string wide(const fs::path& path) {
-    return platform::utf8ToWide(path.string());
-}
+std::u16string wide(const fs::path& path) { return platform::utf8ToWide(path.string()); }
 
 TEST_F(TextureTree, EachSourceKindResolvesBelowItsBaseFolder) {
     const std::string resourceFile = makeFile(gameDir_ / "resources" / "signals" / "red.png");
@@ -193,11 +191,8 @@ TEST_F(TextureTree, WorkshopAppIdComesFromTheEnvironmentOnlyWhenAllDigits) {
         std::string expected;
     };
     const Case cases[] = {
-        {"4242", configuredFile},
-        {"", builtInFile},
-        {"42x", builtInFile},
-        {"-4242", builtInFile},
-        {" 4242", builtInFile},
+        {"4242", configuredFile}, {"", builtInFile},      {"42x", builtInFile},
+        {"-4242", builtInFile},   {" 4242", builtInFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -33,7 +33,7 @@ constexpr std::uint64_t size = 16;
 
 namespace station_slot {
 constexpr std::uint64_t id = 0x000;
-constexpr std::uint64_t name = 0x020;  // narrow string object
+constexpr std::uint64_t name = 0x020;      // narrow string object
 constexpr std::uint64_t nameMode = 0x040;  // uint8
 constexpr std::uint64_t slotSize = 1000;
 }  // namespace station_slot
@@ -49,7 +49,7 @@ constexpr std::uint64_t id = 0x000;
 constexpr std::uint64_t kind = 0x030;  // uint32
 constexpr std::uint64_t textureSetId = 0x038;
 constexpr std::uint64_t track = 0x040;
-constexpr std::uint64_t fraction = 0x048;  // float64
+constexpr std::uint64_t fraction = 0x048;   // float64
 constexpr std::uint64_t direction = 0x050;  // int8
 constexpr std::uint64_t slotSize = 200;
 }  // namespace signal_slot

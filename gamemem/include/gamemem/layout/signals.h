@@ -30,7 +30,7 @@ constexpr std::uint64_t headerSize = 0x20;
 
 namespace texture_set_node {
 constexpr std::uint64_t id = 0x00;
-constexpr std::uint64_t name = 0x08;  // narrow string object
+constexpr std::uint64_t name = 0x08;         // narrow string object
 constexpr std::uint64_t opaqueBytes = 0x28;  // up to 0x80, compared on re-read only
 constexpr std::uint64_t entriesBegin = 0x80;
 constexpr std::uint64_t entriesEnd = 0x88;

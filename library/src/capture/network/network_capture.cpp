@@ -47,8 +47,8 @@ bool readNetwork(const GameReader& reader, const GameRoot& root, NetworkCapture&
         return false;
     }
     std::vector<PlatformEntry> platformEntries;
-    if (!readTrackTable(reader, root.networkTables + network_layout::kTrackTable,
-                        platformEntries, network.tracks)) {
+    if (!readTrackTable(reader, root.networkTables + network_layout::kTrackTable, platformEntries,
+                        network.tracks)) {
         return false;
     }
     network.platforms = namePlatforms(platformEntries, stationsOfTracks(network.tracks));

@@ -15,16 +15,15 @@ static_assert(sizeof(MapPoint) == 16);
 
 constexpr std::uint64_t kMaxPolylineBytes = 1048576;
 
-bool samePoint(const MapPoint& a, const MapPoint& b) {
-    return a.x == b.x && a.y == b.y;
-}
+bool samePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
 
 bool hasTwoPoints(std::uint64_t begin, std::uint64_t end) {
     return end - begin >= 2 * sizeof(MapPoint);
 }
 
 bool plausibleBounds(std::uint64_t begin, std::uint64_t end) {
-    return begin <= end && (end - begin) % sizeof(MapPoint) == 0 && end - begin <= kMaxPolylineBytes;
+    return begin <= end && (end - begin) % sizeof(MapPoint) == 0 &&
+           end - begin <= kMaxPolylineBytes;
 }
 
 }  // namespace

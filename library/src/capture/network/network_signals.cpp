@@ -29,8 +29,7 @@ bool readSignals(ReadCallback read, void* context, std::uint64_t networkTables,
         signal.textureSetId = loadField<std::uint64_t>(slot, layout::kTextureSetId);
         if (!hasTag(signal.track, GameTag::Track) || !std::isfinite(signal.fraction) ||
             signal.fraction < 0 || signal.fraction > 1 ||
-            (signal.direction != 1 && signal.direction != -1) ||
-            signal.kind > kHighestSignalKind) {
+            (signal.direction != 1 && signal.direction != -1) || signal.kind > kHighestSignalKind) {
             return false;
         }
         signals.push_back(signal);

@@ -66,8 +66,8 @@ bool slotStillMatches(ReadCallback read, void* context, std::span<const std::uin
                        });
 }
 
-PlatformEntry platformOfSlot(ReadCallback read, void* context,
-                             std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
+PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const std::uint8_t> slot,
+                             std::uint64_t slotAddress) {
     PlatformEntry entry;
     entry.platform.id = loadField<std::uint64_t>(slot, 0);
     entry.platform.stationId = loadField<std::uint64_t>(slot, layout::kStationId);
@@ -86,9 +86,9 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context,
         }
     } else if (entry.numbered) {
         entry.platformIndex = loadField<std::uint32_t>(slot, layout::kPlatformIndex);
-        const PolylineDirection direction =
-            readPolylineDirection(read, context, loadField<std::uint64_t>(slot, layout::kPolylineBegin),
-                                  loadField<std::uint64_t>(slot, layout::kPolylineEnd));
+        const PolylineDirection direction = readPolylineDirection(
+            read, context, loadField<std::uint64_t>(slot, layout::kPolylineBegin),
+            loadField<std::uint64_t>(slot, layout::kPolylineEnd));
         entry.directionKnown = direction.known;
         entry.dx = direction.dx;
         entry.dy = direction.dy;
@@ -101,7 +101,8 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context,
 }
 
 // The reads platformOfSlot makes for a slot whose checks hold, in its order.
-void planPlatformReads(std::span<const std::uint8_t> slot, std::uint64_t slotAddress, ReadAhead& ahead) {
+void planPlatformReads(std::span<const std::uint8_t> slot, std::uint64_t slotAddress,
+                       ReadAhead& ahead) {
     const auto mode = loadField<std::uint8_t>(slot, layout::kNamingMode);
     if (mode == kNamingOwnName) {
         planGameStringReads(slot.subspan(layout::kPlatformName), kConfirmedNameRule, ahead);
@@ -136,9 +137,9 @@ public:
         ahead_.readPlanned();
         const std::span<const std::uint8_t> slots(slots_);
         for (std::size_t i = 0; i < addresses_.size(); ++i) {
-            platforms_.push_back(platformOfSlot(&ReadAhead::read, ahead_.serve(i),
-                                                slots.subspan(i * layout::kSlotSize, layout::kSlotSize),
-                                                addresses_[i]));
+            platforms_.push_back(platformOfSlot(
+                &ReadAhead::read, ahead_.serve(i),
+                slots.subspan(i * layout::kSlotSize, layout::kSlotSize), addresses_[i]));
         }
         ahead_.clear();
         slots_.clear();
@@ -187,8 +188,8 @@ bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
         return true;
     };
     const auto sizeTracks = [&](std::uint64_t slots) { tracks.reserve(tracks.size() + slots); };
-    if (!readSlotTable(reader.read, reader.context, headerAddress, layout::kSlotSize, GameTag::Track,
-                       handleSlot, sizeTracks)) {
+    if (!readSlotTable(reader.read, reader.context, headerAddress, layout::kSlotSize,
+                       GameTag::Track, handleSlot, sizeTracks)) {
         return false;
     }
     if (ahead) {

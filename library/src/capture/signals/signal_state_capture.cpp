@@ -53,10 +53,9 @@ bool readStateTable(ReadCallback read, void* context, const GameRoot& root,
 
 bool captureSignalStates(ReadCallback read, void* context, const GameRoot& root, bool enabled,
                          std::vector<SignalState>& states) {
-    return runOptionalStep(read, context, root, enabled, states,
-                           [&](std::vector<SignalState>& work) {
-                               return readStateTable(read, context, root, work);
-                           });
+    return runOptionalStep(
+        read, context, root, enabled, states,
+        [&](std::vector<SignalState>& work) { return readStateTable(read, context, root, work); });
 }
 
 }  // namespace halvorne

@@ -184,12 +184,11 @@ private:
 
 }  // namespace
 
-bool captureTextureCatalogue(ReadCallback read, void* context, const GameRoot& root,
-                             bool enabled, TextureCatalogue& catalogue) {
-    return runOptionalStep(read, context, root, enabled, catalogue,
-                           [&](TextureCatalogue& work) {
-                               return CatalogueAttempt(read, context, root, work).run();
-                           });
+bool captureTextureCatalogue(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                             TextureCatalogue& catalogue) {
+    return runOptionalStep(read, context, root, enabled, catalogue, [&](TextureCatalogue& work) {
+        return CatalogueAttempt(read, context, root, work).run();
+    });
 }
 
 }  // namespace halvorne

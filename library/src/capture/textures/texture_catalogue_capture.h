@@ -12,8 +12,8 @@ namespace halvorne {
 // the catalogue folder (left empty when it cannot be read, which does not fail the step).
 // False, with the catalogue empty, when no consistent reading came out of three attempts or
 // the game root is no longer the capture's.
-bool captureTextureCatalogue(ReadCallback read, void* context, const GameRoot& root,
-                             bool enabled, TextureCatalogue& catalogue);
+bool captureTextureCatalogue(ReadCallback read, void* context, const GameRoot& root, bool enabled,
+                             TextureCatalogue& catalogue);
 
 // The signal's texture set: the one with its own texture-set id, else its kind's default, else
 // none (nullptr). The result points into the catalogue.

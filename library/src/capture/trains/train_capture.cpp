@@ -21,14 +21,16 @@ bool readRuntimeTable(TrainCaptureWork& work, const SlotHandler& handler) {
 // With a batch read, the objects' further reads are made in batches of objects.
 bool readRuntimeObjects(TrainCaptureWork& work) {
     if (work.readBatch == nullptr) {
-        return readRuntimeTable(work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
-            return readTrainDetails(work, object, objectAddress);
-        });
+        return readRuntimeTable(
+            work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+                return readTrainDetails(work, object, objectAddress);
+            });
     }
     TrainObjectsAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
-    return readRuntimeTable(work, [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
-               return ahead.add(object, objectAddress);
-           }) &&
+    return readRuntimeTable(work,
+                            [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
+                                return ahead.add(object, objectAddress);
+                            }) &&
            ahead.finish();
 }
 

@@ -34,7 +34,8 @@ bool addCatalogueTrain(TrainCaptureWork& work, std::span<const std::uint8_t> slo
     work.catalogueAddresses.try_emplace(id, slotAddress);
     if (!work.trains.contains(id)) {
         work.trains.emplace(
-            id, makeCatalogueTrain(id, std::move(name), loadField<std::uint32_t>(slot, layout::kCatalogueMode)));
+            id, makeCatalogueTrain(id, std::move(name),
+                                   loadField<std::uint32_t>(slot, layout::kCatalogueMode)));
     }
     return true;
 }

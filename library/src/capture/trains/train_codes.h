@@ -7,15 +7,15 @@
 // carry the numbers.
 namespace halvorne::train_state {
 
-constexpr std::uint32_t kMoving = 1;                 // the motion part is present
+constexpr std::uint32_t kMoving = 1;                     // the motion part is present
 constexpr std::uint32_t kTimedWithPositionAndPart5 = 2;  // part 3 with parts 0 and 5
-constexpr std::uint32_t kTimed = 3;                  // part 3 without them
-constexpr std::uint32_t kAtStopOnLine = 4;           // a stopping line's stop before the motion
-constexpr std::uint32_t kPart7 = 5;                  // part 7 without motion or part 3
-constexpr std::uint32_t kActivity6 = 6;              // the activity is kActivity6 below
-constexpr std::uint32_t kFixedByCatalogue = 7;       // catalogue mode 2, whatever the parts
-constexpr std::uint32_t kNoPart = 8;                 // none of the parts that decide a state
-constexpr std::uint32_t kPositionedOnly = 9;         // part 0 or 1 alone
+constexpr std::uint32_t kTimed = 3;                      // part 3 without them
+constexpr std::uint32_t kAtStopOnLine = 4;               // a stopping line's stop before the motion
+constexpr std::uint32_t kPart7 = 5;                      // part 7 without motion or part 3
+constexpr std::uint32_t kActivity6 = 6;                  // the activity is kActivity6 below
+constexpr std::uint32_t kFixedByCatalogue = 7;           // catalogue mode 2, whatever the parts
+constexpr std::uint32_t kNoPart = 8;                     // none of the parts that decide a state
+constexpr std::uint32_t kPositionedOnly = 9;             // part 0 or 1 alone
 
 }  // namespace halvorne::train_state
 

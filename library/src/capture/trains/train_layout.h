@@ -69,8 +69,8 @@ inline constexpr std::size_t kDetailBlockSize = 20;  // ref, refValue and refInd
 
 inline constexpr std::size_t kPartCount = 11;
 // Presence byte of part n.
-inline constexpr std::size_t kPartPresence[kPartCount] = {
-    0x1D0, 0x218, 0x4B0, 0x4D0, 0x4F0, 0x510, 0x558, 0x598, 0x5D0, 0x5F0, 0x1F0};
+inline constexpr std::size_t kPartPresence[kPartCount] = {0x1D0, 0x218, 0x4B0, 0x4D0, 0x4F0, 0x510,
+                                                          0x558, 0x598, 0x5D0, 0x5F0, 0x1F0};
 
 // Part 2 is the train's live motion: its presence byte is the train's live flag.
 inline constexpr std::size_t kLiveFlag = kPartPresence[2];

@@ -50,8 +50,10 @@ void dropLineData(SdkTrainService& service) {
 // A train at a valid stop of a line of kind 1 with parts 1 and 5 and without live motion is in
 // state 4, unless its catalogue entry already fixed its state.
 void applyStopState(SdkTrainService& service, std::uint32_t kind) {
-    if (kind == kStoppingLineKind && (service.presenceBits & kPartsBeforeStop) == kPartsBeforeStop &&
-        !(service.presenceBits & kMotionPartBit) && service.state != train_state::kFixedByCatalogue) {
+    if (kind == kStoppingLineKind &&
+        (service.presenceBits & kPartsBeforeStop) == kPartsBeforeStop &&
+        !(service.presenceBits & kMotionPartBit) &&
+        service.state != train_state::kFixedByCatalogue) {
         service.state = train_state::kAtStopOnLine;
     }
 }
@@ -63,11 +65,12 @@ enum class StopOutcome { Taken, Missing, LineChanged };
 StopOutcome readCurrentStop(const TrainCaptureWork& work, SdkTrainService& service,
                             std::uint64_t lineAddress, std::span<const std::uint8_t> lineCopy,
                             const StopArray& stops) {
-    const StopArray current{.begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) *
-                                                       stop::kEntrySize,
-                            .count = 1};
+    const StopArray current{
+        .begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize,
+        .count = 1};
     std::vector<std::uint8_t> entry;
-    if (!readStopEntriesTwice(work, current, entry) || !lineUnchanged(work, lineAddress, lineCopy)) {
+    if (!readStopEntriesTwice(work, current, entry) ||
+        !lineUnchanged(work, lineAddress, lineCopy)) {
         return StopOutcome::LineChanged;
     }
     std::optional<SdkLineStop> place = stopEntryPlace(entry);
@@ -108,13 +111,13 @@ void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
         return;
     }
     switch (readCurrentStop(work, service, lineAddress, lineCopy, *stops)) {
-    case StopOutcome::LineChanged:
-        dropLineData(service);
-        return;
-    case StopOutcome::Missing:
-        return;
-    case StopOutcome::Taken:
-        break;
+        case StopOutcome::LineChanged:
+            dropLineData(service);
+            return;
+        case StopOutcome::Missing:
+            return;
+        case StopOutcome::Taken:
+            break;
     }
     readTrainStopList(work, train, lineAddress, lineCopy, *stops);
     applyStopState(service, kind);

@@ -63,7 +63,8 @@ bool pathBlockUnchanged(const TrainCaptureWork& work, const RawTrain& train,
     }
     return loadField<std::uint64_t>(again, runtime::kId) == train.id &&
            hasTrainPart(again, kMotionPart) &&
-           std::memcmp(again.data() + runtime::kPathCheckedBlock, firstCopy.data() + runtime::kPathCheckedBlock,
+           std::memcmp(again.data() + runtime::kPathCheckedBlock,
+                       firstCopy.data() + runtime::kPathCheckedBlock,
                        runtime::kPathCheckedBlockSize) == 0;
 }
 

@@ -20,9 +20,7 @@ bool TrainObjectsAhead::add(std::span<const std::uint8_t> object, std::uint64_t 
     return !ahead_.full() || handleBatch();
 }
 
-bool TrainObjectsAhead::finish() {
-    return addresses_.empty() || handleBatch();
-}
+bool TrainObjectsAhead::finish() { return addresses_.empty() || handleBatch(); }
 
 bool TrainObjectsAhead::handleBatch() {
     ahead_.readPlanned();
@@ -30,7 +28,8 @@ bool TrainObjectsAhead::handleBatch() {
     bool handled = true;
     for (std::size_t i = 0; i < addresses_.size() && handled; ++i) {
         handled = withReadsAhead(work_, ahead_, i, [&] {
-            return readTrainDetails(work_, objects.subspan(i * runtime::kObjectSize, runtime::kObjectSize),
+            return readTrainDetails(work_,
+                                    objects.subspan(i * runtime::kObjectSize, runtime::kObjectSize),
                                     addresses_[i]);
         });
     }

@@ -107,10 +107,12 @@ bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> obje
 }
 
 void planTrainDetailReads(const TrainCaptureWork& work, std::span<const std::uint8_t> object,
-                          std::uint64_t objectAddress, ReadAhead& ahead, std::uint64_t& pathBudget) {
+                          std::uint64_t objectAddress, ReadAhead& ahead,
+                          std::uint64_t& pathBudget) {
     const std::uint64_t runtimeState = work.root.runtimeState;
     ahead.expect(runtimeState + train_layout::kGameClock, sizeof(std::uint64_t));
-    const auto catalogue = work.catalogueAddresses.find(loadField<std::uint64_t>(object, runtime::kId));
+    const auto catalogue =
+        work.catalogueAddresses.find(loadField<std::uint64_t>(object, runtime::kId));
     if (catalogue != work.catalogueAddresses.end()) {
         ahead.expect(catalogue->second, train_layout::catalogue::kRecheckSize);
     }

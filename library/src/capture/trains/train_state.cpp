@@ -132,15 +132,12 @@ void decodeTime(std::span<const std::uint8_t> object, std::size_t offset, std::u
 
 void decodeTimes(std::span<const std::uint8_t> object, SdkTrainService& service) {
     if (hasTrainPart(object, 3)) {
-        decodeTime(object, layout::kTimeB, SdkTrainServiceFlag_TimeB, service.timeB,
-                   service.flags);
+        decodeTime(object, layout::kTimeB, SdkTrainServiceFlag_TimeB, service.timeB, service.flags);
     } else if (hasTrainPart(object, 2)) {
-        decodeTime(object, layout::kTimeA, SdkTrainServiceFlag_TimeA, service.timeA,
-                   service.flags);
+        decodeTime(object, layout::kTimeA, SdkTrainServiceFlag_TimeA, service.timeA, service.flags);
     }
     if (hasTrainPart(object, 7)) {
-        decodeTime(object, layout::kTimeC, SdkTrainServiceFlag_TimeC, service.timeC,
-                   service.flags);
+        decodeTime(object, layout::kTimeC, SdkTrainServiceFlag_TimeC, service.timeC, service.flags);
     }
 }
 

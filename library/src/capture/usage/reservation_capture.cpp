@@ -102,7 +102,8 @@ private:
         blocks_.clear();
         std::uint64_t offset = 0;
         for (const ReservedTrack& track : tracks_) {
-            blocks_.push_back({track.entriesAddress, entries_.data() + offset, track.count * kEntrySize});
+            blocks_.push_back(
+                {track.entriesAddress, entries_.data() + offset, track.count * kEntrySize});
             offset += track.count * kEntrySize;
         }
         if (!reader_.readBlocks(blocks_)) {
@@ -120,7 +121,8 @@ private:
             return false;
         }
         for (std::size_t k = 0; k < tracks_.size(); ++k) {
-            if (!std::equal(slotsAgain_.begin() + k * kSlotSize, slotsAgain_.begin() + (k + 1) * kSlotSize,
+            if (!std::equal(slotsAgain_.begin() + k * kSlotSize,
+                            slotsAgain_.begin() + (k + 1) * kSlotSize,
                             slots.begin() + tracks_[k].slotIndex * kSlotSize)) {
                 return false;
             }
@@ -156,20 +158,19 @@ private:
 }  // namespace
 
 bool captureReservationsWith(const GameReader& reader, const GameRoot& root, bool enabled,
-                         std::vector<SdkTrackSpan>& spans) {
-    return runOptionalStep(reader.read, reader.context, root, enabled, spans,
-                           [&](std::vector<SdkTrackSpan>& work) {
-                               ReservationAttempt attempt(reader, work);
-                               for (std::uint64_t k = 0; k < kSubTableCount; ++k) {
-                                   const std::uint64_t header = root.runtimeState +
-                                                                kFirstSubTableOffset +
-                                                                k * kSubTableStride;
-                                   if (!attempt.readSubTable(header)) {
-                                       return false;
-                                   }
-                               }
-                               return true;
-                           });
+                             std::vector<SdkTrackSpan>& spans) {
+    return runOptionalStep(
+        reader.read, reader.context, root, enabled, spans, [&](std::vector<SdkTrackSpan>& work) {
+            ReservationAttempt attempt(reader, work);
+            for (std::uint64_t k = 0; k < kSubTableCount; ++k) {
+                const std::uint64_t header =
+                    root.runtimeState + kFirstSubTableOffset + k * kSubTableStride;
+                if (!attempt.readSubTable(header)) {
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 bool captureReservations(ReadCallback read, void* context, const GameRoot& root, bool enabled,

@@ -9,9 +9,7 @@
 namespace halvorne {
 namespace {
 
-bool isFraction(double value) {
-    return std::isfinite(value) && value >= 0.0 && value <= 1.0;
-}
+bool isFraction(double value) { return std::isfinite(value) && value >= 0.0 && value <= 1.0; }
 
 }  // namespace
 
@@ -24,7 +22,8 @@ bool appendTrackSpan(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId,
         !isFraction(first) || !isFraction(second) || spans.size() >= kMaxTrackSpans) {
         return false;
     }
-    spans.push_back(SdkTrackSpan{trainId, trackId, std::min(first, second), std::max(first, second)});
+    spans.push_back(
+        SdkTrackSpan{trainId, trackId, std::min(first, second), std::max(first, second)});
     return true;
 }
 

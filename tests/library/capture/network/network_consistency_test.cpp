@@ -78,8 +78,7 @@ TEST_F(NetworkConsistencyTest, ARootChangingBeforeTheEndCheckFails) {
     const std::uint64_t totalReads = recordReads().size();
     const gamemem::GameRootObjects other = gamemem::buildGameRoot(space, gamemem::kFakeModuleBase);
     space.writeValue<std::uint64_t>(
-        gamemem::kFakeModuleBase + gamemem::layout::module_image::rootObject,
-        objects.rootObject);
+        gamemem::kFakeModuleBase + gamemem::layout::module_image::rootObject, objects.rootObject);
     space.changeValueAfterRead<std::uint64_t>(totalReads - 8, networkTablesWord(),
                                               other.networkTables);
     EXPECT_FALSE(run());

@@ -34,9 +34,7 @@ protected:
     }
 };
 
-std::uint64_t link(std::uint32_t slot) {
-    return slot == 0 ? 0 : trackId(slot);
-}
+std::uint64_t link(std::uint32_t slot) { return slot == 0 ? 0 : trackId(slot); }
 
 gamemem::TrackSlot numbered(std::uint32_t index, std::uint32_t linkA, std::uint32_t linkB,
                             std::vector<gamemem::MapPoint> polyline) {
@@ -71,8 +69,7 @@ TEST_F(PlatformTest, NamesFollowTheNamingModeAndTheOpenSide) {
         {"index 1000000", numbered(1000000, 0, 0, {}), ""},
         {"outside on A, dy negative", numbered(1, kOutside, kInside, southward), "2N"},
         {"outside on B, dy negative", numbered(1, kInside, kOutside, southward), "2S"},
-        {"diagonal takes north or south", numbered(1, kOutside, kInside, {{0, 3}, {3, 0}}),
-         "2N"},
+        {"diagonal takes north or south", numbered(1, kOutside, kInside, {{0, 3}, {3, 0}}), "2N"},
         {"mostly west, outside on A", numbered(4, kOutside, kInside, {{5, 0}, {0, 1}}), "5E"},
         {"mostly west, outside on B", numbered(4, kInside, kOutside, {{5, 0}, {0, 1}}), "5W"},
         {"single point, outside on A", numbered(1, kOutside, kInside, {{7, 7}}), "2S"},
@@ -85,8 +82,8 @@ TEST_F(PlatformTest, NamesFollowTheNamingModeAndTheOpenSide) {
         {"link B to a track not in the table", numbered(1, kInside, kMissing, southward), ""},
         {"direction unknown where a letter is needed",
          numbered(1, kOutside, kInside, {{nan, 0}, {0, 0}}), ""},
-        {"direction unknown without a letter",
-         numbered(1, kInside, kInside, {{nan, 0}, {0, 0}}), "2"},
+        {"direction unknown without a letter", numbered(1, kInside, kInside, {{nan, 0}, {0, 0}}),
+         "2"},
         {"own name", ownName("Quai 3 bis"), "Quai 3 bis"},
         {"own name on the heap", ownName("Voie de service nord"), "Voie de service nord"},
         {"own name of 256 bytes", ownName(std::string(256, 'q')), std::string(256, 'q')},
@@ -128,8 +125,7 @@ TEST_F(PlatformTest, AMisshapenPolylineLeavesTheDirectionUnknown) {
         const std::uint64_t slot = trackSlotAddress(kPlatform);
         std::uint64_t begin = 0;
         ASSERT_TRUE(space.read(slot + track_layout::polylineBegin, &begin, 8));
-        space.writeValue<std::uint64_t>(slot + track_layout::polylineBegin,
-                                        begin + c.beginOffset);
+        space.writeValue<std::uint64_t>(slot + track_layout::polylineBegin, begin + c.beginOffset);
         space.writeValue<std::uint64_t>(slot + track_layout::polylineEnd, begin + c.endOffset);
         ASSERT_TRUE(run());
         EXPECT_EQ(0u, platformRecord().flags);
@@ -149,7 +145,8 @@ TEST_F(PlatformTest, AnEndPointReadingDifferentlyTwiceOnlyMattersWhereALetterIsN
         setUpStation(numbered(1, c.linkA, kInside, {{0, 10}, {0, 5}, {0, 0}}));
         writeTables();
         std::uint64_t begin = 0;
-        ASSERT_TRUE(space.read(trackSlotAddress(kPlatform) + track_layout::polylineBegin, &begin, 8));
+        ASSERT_TRUE(
+            space.read(trackSlotAddress(kPlatform) + track_layout::polylineBegin, &begin, 8));
         const std::uint64_t lastPoint = begin + 32;
         space.changeValueAfterRead<double>(readNumberAt(lastPoint), lastPoint + 8, 0.5);
         ASSERT_TRUE(run());
@@ -164,7 +161,8 @@ TEST_F(PlatformTest, ANameChangingBetweenItsTwoReadsIsDroppedForThatPlatformOnly
     tracks[1].platformName = "Voie principale sud";
     writeTables();
     std::uint64_t characters = 0;
-    ASSERT_TRUE(space.read(trackSlotAddress(kPlatform) + track_layout::platformName, &characters, 8));
+    ASSERT_TRUE(
+        space.read(trackSlotAddress(kPlatform) + track_layout::platformName, &characters, 8));
     space.changeValueAfterRead<char>(readNumberAt(characters), characters + 2, 'X');
     ASSERT_TRUE(run());
     EXPECT_EQ(std::string("Voie principale sud"), network.platforms[0].name);
@@ -191,9 +189,8 @@ TEST_F(PlatformTest, ASlotChangingBeforeItsConfirmationLeavesThePlatformUnnamed)
         setUpStation(numbered(1, kInside, kInside, {}));
         writeTables();
         const std::uint64_t slot = trackSlotAddress(kPlatform);
-        const std::uint64_t confirmation = readNumber([&](const ReadRecord& r) {
-            return r.address == slot && r.size == 448;
-        });
+        const std::uint64_t confirmation =
+            readNumber([&](const ReadRecord& r) { return r.address == slot && r.size == 448; });
         // The page holding the slot was read before; change the slot just before it is
         // read again.
         space.changeValueAfterRead<std::uint8_t>(confirmation - 1, slot + c.offset, 0x3F);
@@ -207,9 +204,8 @@ TEST_F(PlatformTest, AnUnreadableConfirmationLeavesThePlatformUnnamed) {
     setUpStation(ownName("Quai 1"));
     writeTables();
     const std::uint64_t slot = trackSlotAddress(kPlatform);
-    space.failRead(readNumber([&](const ReadRecord& r) {
-        return r.address == slot && r.size == 448;
-    }));
+    space.failRead(
+        readNumber([&](const ReadRecord& r) { return r.address == slot && r.size == 448; }));
     ASSERT_TRUE(run());
     EXPECT_EQ(0u, platformRecord().flags);
     EXPECT_EQ(std::string(), platformRecord().name);

@@ -81,7 +81,8 @@ TEST_F(StationTest, OwnNamesAndNameModesDecideWhetherTheStepSucceeds) {
 }
 
 TEST_F(StationTest, AnUnusableNameTableOnlyLeavesNamesEmpty) {
-    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNameTable;
+    const std::uint64_t header =
+        objects.networkTables + gamemem::layout::network_tables::stationNameTable;
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -97,15 +98,13 @@ TEST_F(StationTest, AnUnusableNameTableOnlyLeavesNamesEmpty) {
          [&] { stationNames[1].name = std::string("Sec\0ond", 7); }, nothing, "Premier"},
         {"second slot naming another station", [&] { stationNames[1].id = stationId(1) + 9; },
          nothing, "Premier"},
-        {"table header all zero", nothing,
-         [&] { space.writeBytes(header, gamemem::Bytes(48, 0)); }, ""},
+        {"table header all zero", nothing, [&] { space.writeBytes(header, gamemem::Bytes(48, 0)); },
+         ""},
         {"table with shift 17", nothing,
          [&] { space.writeValue<std::int32_t>(header + gamemem::layout::slot_table::shift, 17); },
          ""},
-        {"slot of another kind",
-         nothing,
-         [&] { space.writeValue<std::uint64_t>(stationNameTable.slotAddress(1), trackId(1)); },
-         ""},
+        {"slot of another kind", nothing,
+         [&] { space.writeValue<std::uint64_t>(stationNameTable.slotAddress(1), trackId(1)); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,21 +122,22 @@ TEST_F(StationTest, NameTableChangesKeepTheStepButLoseTheNames) {
         std::function<void()> tear;
         const char* firstName;
     };
-    const std::uint64_t header = objects.networkTables + gamemem::layout::network_tables::stationNameTable;
+    const std::uint64_t header =
+        objects.networkTables + gamemem::layout::network_tables::stationNameTable;
     const Case cases[] = {
         {"second name changes between its reads",
          [&] {
              std::uint64_t characters = 0;
-             ASSERT_TRUE(space.read(stationNameTable.slotAddress(1) + name_layout::name,
-                                    &characters, 8));
+             ASSERT_TRUE(
+                 space.read(stationNameTable.slotAddress(1) + name_layout::name, &characters, 8));
              space.changeValueAfterRead<char>(readNumberAt(characters), characters, 'Z');
          },
          "Premier"},
         {"second slot changes before its confirmation",
          [&] {
              const std::uint64_t slot = stationNameTable.slotAddress(1);
-             const std::uint64_t confirmation = readNumber(
-                 [&](const ReadRecord& r) { return r.address == slot && r.size == 40; });
+             const std::uint64_t confirmation =
+                 readNumber([&](const ReadRecord& r) { return r.address == slot && r.size == 40; });
              space.changeValueAfterRead<std::uint64_t>(confirmation - 1,
                                                        slot + name_layout::name + 16, 6);
          },
@@ -189,8 +189,8 @@ TEST_F(SignalTest, OutOfRangeSignalsFailTheStep) {
         {"fraction 1", [](auto& s) { s.fraction = 1; }, true},
         {"fraction below 0", [](auto& s) { s.fraction = -0.0001; }, false},
         {"fraction above 1", [](auto& s) { s.fraction = 1.0001; }, false},
-        {"fraction NaN",
-         [](auto& s) { s.fraction = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"fraction NaN", [](auto& s) { s.fraction = std::numeric_limits<double>::quiet_NaN(); },
+         false},
         {"direction -1", [](auto& s) { s.direction = -1; }, true},
         {"direction 0", [](auto& s) { s.direction = 0; }, false},
         {"direction 2", [](auto& s) { s.direction = 2; }, false},

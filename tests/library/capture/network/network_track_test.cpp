@@ -50,8 +50,8 @@ TEST_F(TrackTableTest, LimitIsTheSmallerSpeedUnlessTheOverrideIsUnset) {
         float limit;
     };
     const Case cases[] = {
-        {0.5f, 0.5f}, {50.0f, 30.0f}, {0.2f, 30.0f}, {-1.0f, 30.0f},
-        {0.2777776f, 0.2777776f}, {std::nextafter(0.2777776f, 0.0f), 30.0f},
+        {0.5f, 0.5f},   {50.0f, 30.0f},           {0.2f, 30.0f},
+        {-1.0f, 30.0f}, {0.2777776f, 0.2777776f}, {std::nextafter(0.2777776f, 0.0f), 30.0f},
         {30.0f, 30.0f}, {-5.0f, 30.0f},
     };
     for (const Case& c : cases) {
@@ -73,10 +73,9 @@ TEST_F(TrackTableTest, SpeedValuesOutOfRangeFailTheStep) {
         bool accepted;
     };
     const Case cases[] = {
-        {10000.0f, 0, true},      {10000.5f, 0, false},    {-0.1f, 0, false},
-        {0.0f, 0, true},          {kNaN, 0, false},        {kInfinity, 0, false},
-        {30, 10000.0f, true},     {30, 10000.5f, false},   {30, kNaN, false},
-        {30, -kInfinity, false},  {30, -5.0f, true},
+        {10000.0f, 0, true}, {10000.5f, 0, false},    {-0.1f, 0, false},    {0.0f, 0, true},
+        {kNaN, 0, false},    {kInfinity, 0, false},   {30, 10000.0f, true}, {30, 10000.5f, false},
+        {30, kNaN, false},   {30, -kInfinity, false}, {30, -5.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " / " << c.limitOverride);
@@ -100,7 +99,7 @@ TEST_F(TrackTableTest, GeometryNeedsFiniteCoordinatesBelowABillion) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {999999999.0, 0, true}, {1e9, 0, false}, {-1e9, 0, false}, {-999999999.0, 0, true},
+        {999999999.0, 0, true}, {1e9, 0, false}, {-1e9, 0, false},     {-999999999.0, 0, true},
         {0, 1e9, false},        {nan, 0, false}, {0, infinity, false},
     };
     for (const Case& c : cases) {

@@ -18,17 +18,17 @@ using gamemem::SignalStateSlot;
 using namespace halvorne::testing;
 namespace swiss = gamemem::layout::swiss_table;
 
-std::uint64_t signalId(std::uint32_t n) {
-    return gamemem::makeId(gamemem::IdTag::Signal, n);
-}
+std::uint64_t signalId(std::uint32_t n) { return gamemem::makeId(gamemem::IdTag::Signal, n); }
 
 // The states in the order of the slots the builder put them in.
-std::vector<SignalState> inSlotOrder(const std::vector<SignalStateSlot>& slots, const gamemem::BuiltSwissTable& table) {
+std::vector<SignalState> inSlotOrder(const std::vector<SignalStateSlot>& slots,
+                                     const gamemem::BuiltSwissTable& table) {
     std::vector<std::pair<std::uint64_t, SignalState>> bySlot;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         bySlot.emplace_back(table.slotAddresses[i], SignalState{slots[i].signal, slots[i].state});
     }
-    std::sort(bySlot.begin(), bySlot.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(bySlot.begin(), bySlot.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<SignalState> states;
     for (const auto& entry : bySlot) {
         states.push_back(entry.second);
@@ -49,7 +49,8 @@ bool captureFrom(FakeGame& game, std::vector<SignalState>& states) {
 }
 
 std::uint64_t tableHeader(FakeGame& game) {
-    return game.wordAt(game.objects.runtimeState + gamemem::layout::runtime_state::signalStateOwner) +
+    return game.wordAt(game.objects.runtimeState +
+                       gamemem::layout::runtime_state::signalStateOwner) +
            gamemem::layout::signal_state_owner::table;
 }
 
@@ -100,17 +101,23 @@ TEST(SignalStates, BrokenTablesFailEveryAttempt) {
     const auto none = [](FakeGame&) {};
     const Case cases[] = {
         {"same signal twice", {{signalId(3), 1}, {signalId(4), 2}, {signalId(3), 1}}, none},
-        {"track id as key", {{signalId(3), 1}, {gamemem::makeId(gamemem::IdTag::Track, 3), 2}}, none},
+        {"track id as key",
+         {{signalId(3), 1}, {gamemem::makeId(gamemem::IdTag::Track, 3), 2}},
+         none},
         {"size above the full slots", someStates(3),
          [](FakeGame& g) { g.space.writeValue(tableHeader(g) + swiss::size, std::uint64_t(4)); }},
         {"size below the full slots", someStates(3),
          [](FakeGame& g) { g.space.writeValue(tableHeader(g) + swiss::size, std::uint64_t(2)); }},
         {"owner not a pointer", someStates(3),
          [](FakeGame& g) {
-             g.space.writeValue(g.objects.runtimeState + gamemem::layout::runtime_state::signalStateOwner, std::uint64_t(0xFFF8));
+             g.space.writeValue(
+                 g.objects.runtimeState + gamemem::layout::runtime_state::signalStateOwner,
+                 std::uint64_t(0xFFF8));
          }},
         {"slots not a pointer", someStates(3),
-         [](FakeGame& g) { g.space.writeValue(tableHeader(g) + swiss::slots, std::uint64_t(0x10004)); }},
+         [](FakeGame& g) {
+             g.space.writeValue(tableHeader(g) + swiss::slots, std::uint64_t(0x10004));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,15 +165,20 @@ TEST(SignalStates, ChangesBeforeTheReReadsAreReadAgain) {
     const auto newTableRead = [](const TwoTables& t) { return inSlotOrder(t.after, t.newTable); };
     const Case cases[] = {
         {"owner pointer", [](const TwoTables& t) { return t.ownerAddress; },
-         [](FakeGame& g, const TwoTables& t) { g.space.writeValue(t.ownerAddress, t.newOwner); }, newTableRead},
-        {"table header", [](const TwoTables& t) { return t.oldOwner + gamemem::layout::signal_state_owner::table; },
+         [](FakeGame& g, const TwoTables& t) { g.space.writeValue(t.ownerAddress, t.newOwner); },
+         newTableRead},
+        {"table header",
+         [](const TwoTables& t) { return t.oldOwner + gamemem::layout::signal_state_owner::table; },
          [](FakeGame& g, const TwoTables& t) {
-             g.space.writeBytes(t.oldOwner + gamemem::layout::signal_state_owner::table, t.newTable.header);
+             g.space.writeBytes(t.oldOwner + gamemem::layout::signal_state_owner::table,
+                                t.newTable.header);
          },
          newTableRead},
         {"state slots", [](const TwoTables& t) { return t.oldTable.slots; },
          [](FakeGame& g, const TwoTables& t) {
-             g.space.writeValue(t.oldTable.slotAddresses[2] + gamemem::layout::signal_state_slot::state, std::int32_t(77));
+             g.space.writeValue(
+                 t.oldTable.slotAddresses[2] + gamemem::layout::signal_state_slot::state,
+                 std::int32_t(77));
          },
          [](const TwoTables& t) {
              std::vector<SignalStateSlot> changed = t.before;

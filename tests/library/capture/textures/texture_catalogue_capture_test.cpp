@@ -30,7 +30,8 @@ struct CatalogueDescription {
         for (const TextureSetNode& node : sets) {
             TextureSet set{node.id, node.name, {}};
             for (const TextureFileEntry& entry : node.entries) {
-                set.entries.push_back(TextureEntry{entry.sourceKind, entry.entryValue, entry.relPathA, entry.relPathB});
+                set.entries.push_back(TextureEntry{entry.sourceKind, entry.entryValue,
+                                                   entry.relPathA, entry.relPathB});
             }
             catalogue.sets.emplace(node.id, std::move(set));
         }
@@ -43,7 +44,8 @@ struct CatalogueDescription {
         if (!folder.empty()) {
             gamemem::writeCatalogueFolder(game.space, game.objects.moduleBase, folder);
         }
-        return gamemem::writeTextureCatalogue(game.space, game.objects, sets, kindList, bucketCount);
+        return gamemem::writeTextureCatalogue(game.space, game.objects, sets, kindList,
+                                              bucketCount);
     }
 };
 
@@ -51,9 +53,10 @@ std::vector<TextureFileEntry> someEntries(std::uint32_t seed, std::size_t count)
     std::vector<TextureFileEntry> entries;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t kind = std::uint32_t((seed + i) % 3);
-        entries.push_back({kind, kind == 2 ? std::to_string(1000 + seed) : "signals",
-                           "state-" + std::to_string(i) + (i % 2 == 0 ? ".png" : "-with-a-longer-name.png"),
-                           seed * 100 + i});
+        entries.push_back(
+            {kind, kind == 2 ? std::to_string(1000 + seed) : "signals",
+             "state-" + std::to_string(i) + (i % 2 == 0 ? ".png" : "-with-a-longer-name.png"),
+             seed * 100 + i});
     }
     return entries;
 }
@@ -61,9 +64,11 @@ std::vector<TextureFileEntry> someEntries(std::uint32_t seed, std::size_t count)
 CatalogueDescription someCatalogue() {
     CatalogueDescription description;
     for (std::uint64_t id = 10; id < 17; ++id) {
-        description.sets.push_back({id, "set " + std::to_string(id), someEntries(std::uint32_t(id), id % 4)});
+        description.sets.push_back(
+            {id, "set " + std::to_string(id), someEntries(std::uint32_t(id), id % 4)});
     }
-    description.sets.push_back({0x123456789, "a set named with more than fifteen bytes", someEntries(3, 2)});
+    description.sets.push_back(
+        {0x123456789, "a set named with more than fifteen bytes", someEntries(3, 2)});
     description.kindList = {12, 10, 16, 99, 10, 0, 14};
     description.folder = u"/games/Brannock/textures/catalogue";
     return description;
@@ -95,8 +100,10 @@ TEST(TextureCatalogues, LimitsThatStillHold) {
          }},
         {"set without entries", [](CatalogueDescription& d) { d.sets[0].entries.clear(); }},
         {"name of 127 bytes", [](CatalogueDescription& d) { d.sets[1].name.assign(127, 'n'); }},
-        {"relPathA of 255 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(255, 'a'); }},
-        {"relPathB of 511 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(511, 'b'); }},
+        {"relPathA of 255 bytes",
+         [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(255, 'a'); }},
+        {"relPathB of 511 bytes",
+         [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(511, 'b'); }},
         {"kind list of 256 ids", [](CatalogueDescription& d) { d.kindList.assign(256, 12); }},
         {"one bucket", [](CatalogueDescription& d) { d.bucketCount = 1; }},
         {"65536 buckets", [](CatalogueDescription& d) { d.bucketCount = 65536; }},
@@ -104,7 +111,9 @@ TEST(TextureCatalogues, LimitsThatStillHold) {
          [](CatalogueDescription& d) {
              d.sets.clear();
              for (std::uint64_t id = 1; id <= 16; ++id) {
-                 d.sets.push_back({id, "full", std::vector<TextureFileEntry>(4096, TextureFileEntry{0, "a", "b.png", id})});
+                 d.sets.push_back(
+                     {id, "full",
+                      std::vector<TextureFileEntry>(4096, TextureFileEntry{0, "a", "b.png", id})});
              }
          }},
     };
@@ -132,44 +141,71 @@ TEST(TextureCatalogues, BrokenCataloguesFailEveryAttempt) {
         return g.objects.networkTables + gamemem::layout::network_tables::textureCatalogue;
     };
     const Case cases[] = {
-        {"name of 128 bytes", [](CatalogueDescription& d) { d.sets[1].name.assign(128, 'n'); }, untouched},
-        {"relPathA of 256 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(256, 'a'); }, untouched},
-        {"relPathB of 512 bytes", [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(512, 'b'); }, untouched},
-        {"source kind 3", [](CatalogueDescription& d) { d.sets[3].entries[0].sourceKind = 3; }, untouched},
-        {"kind list of 257 ids", [](CatalogueDescription& d) { d.kindList.assign(257, 12); }, untouched},
+        {"name of 128 bytes", [](CatalogueDescription& d) { d.sets[1].name.assign(128, 'n'); },
+         untouched},
+        {"relPathA of 256 bytes",
+         [](CatalogueDescription& d) { d.sets[5].entries[0].relPathA.assign(256, 'a'); },
+         untouched},
+        {"relPathB of 512 bytes",
+         [](CatalogueDescription& d) { d.sets[5].entries[0].relPathB.assign(512, 'b'); },
+         untouched},
+        {"source kind 3", [](CatalogueDescription& d) { d.sets[3].entries[0].sourceKind = 3; },
+         untouched},
+        {"kind list of 257 ids", [](CatalogueDescription& d) { d.kindList.assign(257, 12); },
+         untouched},
         {"set of 4097 entries",
-         [](CatalogueDescription& d) { d.sets[0].entries.assign(4097, TextureFileEntry{0, "a", "b.png", 1}); }, untouched},
+         [](CatalogueDescription& d) {
+             d.sets[0].entries.assign(4097, TextureFileEntry{0, "a", "b.png", 1});
+         },
+         untouched},
         {"65537 entries in all",
          [](CatalogueDescription& d) {
              d.sets.clear();
              for (std::uint64_t id = 1; id <= 16; ++id) {
-                 d.sets.push_back({id, "full", std::vector<TextureFileEntry>(4096, TextureFileEntry{0, "a", "b.png", id})});
+                 d.sets.push_back(
+                     {id, "full",
+                      std::vector<TextureFileEntry>(4096, TextureFileEntry{0, "a", "b.png", id})});
              }
              d.sets.push_back({17, "one more", {TextureFileEntry{0, "a", "b.png", 17}}});
          },
          untouched},
         {"same set id twice",
-         [](CatalogueDescription& d) { d.sets.push_back({d.sets[0].id, "again", {}}); }, untouched},
+         [](CatalogueDescription& d) {
+             d.sets.push_back({d.sets[0].id, "again", {}});
+         },
+         untouched},
         {"65537 buckets", [](CatalogueDescription& d) { d.bucketCount = 65537; }, untouched},
         {"node in another bucket", unchanged,
-         [](FakeGame& g, const auto& built) { g.space.writeValue(built.hash.nodeAddresses[0] + setNode::id, std::uint64_t(11 + 4 * 5)); }},
+         [](FakeGame& g, const auto& built) {
+             g.space.writeValue(built.hash.nodeAddresses[0] + setNode::id,
+                                std::uint64_t(11 + 4 * 5));
+         }},
         {"chain back to an earlier node", unchanged,
          [](FakeGame& g, const auto& built) {
              // Sets 10 and 14 share bucket 2; 14 links back to 10.
-             g.space.writeValue(built.hash.nodeAddresses[4] + setNode::next, built.hash.nodeAddresses[0]);
+             g.space.writeValue(built.hash.nodeAddresses[4] + setNode::next,
+                                built.hash.nodeAddresses[0]);
          }},
         {"chain ending at the end marker", unchanged,
          [](FakeGame& g, const auto& built) {
              g.space.writeValue(built.hash.nodeAddresses[4] + setNode::next, built.hash.endMarker);
          }},
         {"bucket head at the end marker", unchanged,
-         [](FakeGame& g, const auto& built) { g.space.writeValue(built.hash.buckets + 8, built.hash.endMarker); }},
+         [](FakeGame& g, const auto& built) {
+             g.space.writeValue(built.hash.buckets + 8, built.hash.endMarker);
+         }},
         {"element count above the sets", unchanged,
-         [&](FakeGame& g, const auto&) { g.space.writeValue(headerAddress(g) + hash::elementCount, std::uint64_t(9)); }},
+         [&](FakeGame& g, const auto&) {
+             g.space.writeValue(headerAddress(g) + hash::elementCount, std::uint64_t(9));
+         }},
         {"element count below the sets", unchanged,
-         [&](FakeGame& g, const auto&) { g.space.writeValue(headerAddress(g) + hash::elementCount, std::uint64_t(7)); }},
+         [&](FakeGame& g, const auto&) {
+             g.space.writeValue(headerAddress(g) + hash::elementCount, std::uint64_t(7));
+         }},
         {"bucket array not a pointer", unchanged,
-         [&](FakeGame& g, const auto& built) { g.space.writeValue(headerAddress(g) + hash::buckets, built.hash.buckets + 2); }},
+         [&](FakeGame& g, const auto& built) {
+             g.space.writeValue(headerAddress(g) + hash::buckets, built.hash.buckets + 2);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,17 +233,26 @@ TEST(TextureCatalogues, UnreadableFolderLeavesItEmpty) {
         g.space.writeBytes(g.objects.moduleBase + folderOffset, object);
     };
     const Case cases[] = {
-        {"short form", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, u"C:\\t")); }, u"C:\\t"},
-        {"1023 units", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, longest)); }, longest},
-        {"1024 units", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, longest + u"f")); }, u""},
+        {"short form", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, u"C:\\t")); },
+         u"C:\\t"},
+        {"1023 units", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, longest)); },
+         longest},
+        {"1024 units",
+         [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, longest + u"f")); }, u""},
         {"never written", [](FakeGame&) {}, u""},
-        {"capacity 6", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, u"abc", 6)); }, u""},
-        {"zero unit inside", [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, std::u16string(u"ab\0cd", 5))); }, u""},
+        {"capacity 6",
+         [&](FakeGame& g) { writeObject(g, gamemem::wideString(g.space, u"abc", 6)); }, u""},
+        {"zero unit inside",
+         [&](FakeGame& g) {
+             writeObject(g, gamemem::wideString(g.space, std::u16string(u"ab\0cd", 5)));
+         },
+         u""},
         {"changed before the re-read",
          [&](FakeGame& g) {
              writeObject(g, gamemem::wideString(g.space, u"/first/folder/name"));
              const gamemem::StringObject second = gamemem::wideString(g.space, u"/second");
-             g.watch.after(g.objects.moduleBase + folderOffset, 1, [&g, second, writeObject] { writeObject(g, second); });
+             g.watch.after(g.objects.moduleBase + folderOffset, 1,
+                           [&g, second, writeObject] { writeObject(g, second); });
          },
          u""},
     };
@@ -234,12 +279,17 @@ TEST(TextureCatalogues, NodeAndEntriesChangedBeforeTheReReadAreReadAgain) {
     };
     const Case cases[] = {
         {"set name", [](FakeGame&, const auto& built) { return built.hash.nodeAddresses[1]; },
-         [](FakeGame& g, std::uint64_t node) { g.space.writeBytes(node + setNode::name, gamemem::narrowString(g.space, "renamed")); },
+         [](FakeGame& g, std::uint64_t node) {
+             g.space.writeBytes(node + setNode::name, gamemem::narrowString(g.space, "renamed"));
+         },
          [](CatalogueDescription& d) { d.sets[1].name = "renamed"; }},
         {"entry path",
-         [](FakeGame& g, const auto& built) { return g.wordAt(built.hash.nodeAddresses[3] + setNode::entriesBegin); },
+         [](FakeGame& g, const auto& built) {
+             return g.wordAt(built.hash.nodeAddresses[3] + setNode::entriesBegin);
+         },
          [](FakeGame& g, std::uint64_t entries) {
-             g.space.writeBytes(entries + entryLayout::relPathB, gamemem::narrowString(g.space, "moved.png"));
+             g.space.writeBytes(entries + entryLayout::relPathB,
+                                gamemem::narrowString(g.space, "moved.png"));
          },
          [](CatalogueDescription& d) { d.sets[3].entries[0].relPathB = "moved.png"; }},
     };

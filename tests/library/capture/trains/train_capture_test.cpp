@@ -122,7 +122,10 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<FailureCase> cases = {
         {"runtime object without catalogue entry",
-         [](TrainWorld& w) { w.runtime = {liveTrain(1), standingTrain(3)}; }, nullptr},
+         [](TrainWorld& w) {
+             w.runtime = {liveTrain(1), standingTrain(3)};
+         },
+         nullptr},
         {"speed just above 10000", [](TrainWorld& w) { liveAtSpeed(w, 10000.0001); }, nullptr},
         {"speed 10000.5", [](TrainWorld& w) { liveAtSpeed(w, 10000.5); }, nullptr},
         {"speed below -10000", [](TrainWorld& w) { liveAtSpeed(w, -10000.0001); }, nullptr},
@@ -148,21 +151,22 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
          [](TrainWorld& w) { w.failReadAt(catalogueNameHeap(w)); }},
         {"catalogue table header broken", nullptr,
          [](TrainWorld& w) {
-             w.space.writeValue<std::int32_t>(w.objects.networkTables +
-                                                  gamemem::layout::network_tables::trainCatalogueTable +
-                                                  gamemem::layout::slot_table::shift,
-                                              0);
+             w.space.writeValue<std::int32_t>(
+                 w.objects.networkTables + gamemem::layout::network_tables::trainCatalogueTable +
+                     gamemem::layout::slot_table::shift,
+                 0);
          }},
         {"catalogue header changes before the table's re-read", nullptr,
          [](TrainWorld& w) {
-             tearTableHeader(w, w.catalogueTable.pages[0],
-                             w.objects.networkTables +
-                                 gamemem::layout::network_tables::trainCatalogueTable);
+             tearTableHeader(
+                 w, w.catalogueTable.pages[0],
+                 w.objects.networkTables + gamemem::layout::network_tables::trainCatalogueTable);
          }},
         {"runtime header changes before the table's re-read", nullptr,
          [](TrainWorld& w) {
-             tearTableHeader(w, w.runtimeTable.pages[0],
-                             w.objects.runtimeState + gamemem::layout::runtime_state::trainRuntimeTable);
+             tearTableHeader(
+                 w, w.runtimeTable.pages[0],
+                 w.objects.runtimeState + gamemem::layout::runtime_state::trainRuntimeTable);
          }},
         {"runtime page unreadable", nullptr,
          [](TrainWorld& w) { w.failReadAt(w.runtimeTable.pages[0]); }},
@@ -181,8 +185,7 @@ TEST(CaptureTrains, FailsAsAWholeWhenTheTrainsCannotBeReadConsistently) {
          }},
         {"standing train re-read fails", [](TrainWorld& w) { w.runtime = {standingTrain(1)}; },
          [](TrainWorld& w) { w.failReadAt(w.runtimeObjectAddress(1), 2); }},
-        {"root moved before the step", nullptr,
-         [](TrainWorld& w) { w.gameRoot.sideTable += 8; }},
+        {"root moved before the step", nullptr, [](TrainWorld& w) { w.gameRoot.sideTable += 8; }},
         {"root moved by the end of the step", nullptr,
          [](TrainWorld& w) {
              const std::uint64_t rootPointer =
@@ -211,7 +214,8 @@ TEST(CaptureTrains, AcceptsWhatLiesJustInsideTheBounds) {
     const std::vector<Case> cases = {
         {"speed 10000", [](TrainWorld& w) { liveAtSpeed(w, 10000.0); }},
         {"speed -10000", [](TrainWorld& w) { liveAtSpeed(w, -10000.0); }},
-        {"name of 256 bytes", [](TrainWorld& w) { nameOf(w, std::string(256, 'n'), std::nullopt); }},
+        {"name of 256 bytes",
+         [](TrainWorld& w) { nameOf(w, std::string(256, 'n'), std::nullopt); }},
         {"name capacity 4096", [](TrainWorld& w) { nameOf(w, "roomy", 4096); }},
         {"name of 15 bytes inline", [](TrainWorld& w) { nameOf(w, std::string(15, 's'), 15); }},
         {"name with an inner 0 byte",

@@ -54,7 +54,8 @@ TrainWorld lineWorld() {
     TrainWorld world;
     world.catalogue = {catalogueEntry(1)};
     world.runtime = {stoppingTrain(1)};
-    world.lines = {gamemem::LineSlot{.id = lineId(0), .name = kLineName, .kind = 1, .stops = threeStops()}};
+    world.lines = {
+        gamemem::LineSlot{.id = lineId(0), .name = kLineName, .kind = 1, .stops = threeStops()}};
     return world;
 }
 
@@ -104,9 +105,8 @@ TEST(CaptureTrains, StopTimesAreKeptOnlyWhenOrderedAndNotNegative) {
         std::int32_t first, second;
         bool valid;
     };
-    const std::vector<Case> cases = {{5, 5, true},   {-1, 5, false}, {6, 5, false},
-                                     {0, 0, true},   {0, 9, true},   {-3, -1, false},
-                                     {7, -7, false}};
+    const std::vector<Case> cases = {{5, 5, true}, {-1, 5, false},  {6, 5, false}, {0, 0, true},
+                                     {0, 9, true}, {-3, -1, false}, {7, -7, false}};
     TrainWorld world = lineWorld();
     std::vector<gamemem::StopEntry> stops;
     for (const Case& c : cases) {
@@ -169,19 +169,22 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
     };
     const std::vector<LineCase> cases = {
         {"the whole line", nullptr, nullptr, kEverything},
-        {"kind 0", [](TrainWorld& w) { w.lines[0].kind = 0; }, nullptr,
+        {"kind 0",
+         [](TrainWorld& w) { w.lines[0].kind = 0; },
+         nullptr,
          {true, true, true, true, 9}},
-        {"kind 2", [](TrainWorld& w) { w.lines[0].kind = 2; }, nullptr,
+        {"kind 2",
+         [](TrainWorld& w) { w.lines[0].kind = 2; },
+         nullptr,
          {true, true, true, true, 9}},
         {"kind 3", [](TrainWorld& w) { w.lines[0].kind = 3; }, nullptr, kNothing},
-        {"a line the game does not hold",
-         [](TrainWorld& w) { w.lines[0].id = lineId(3); }, nullptr, kNothing},
-        {"stop index equal to the count",
-         [](TrainWorld& w) { w.runtime = {stoppingTrain(1, 3)}; }, nullptr, kLineOnly},
+        {"a line the game does not hold", [](TrainWorld& w) { w.lines[0].id = lineId(3); }, nullptr,
+         kNothing},
+        {"stop index equal to the count", [](TrainWorld& w) { w.runtime = {stoppingTrain(1, 3)}; },
+         nullptr, kLineOnly},
         {"no stops at all", [](TrainWorld& w) { w.lines[0].stops.clear(); }, nullptr, kLineOnly},
-        {"16385 stops",
-         [](TrainWorld& w) { w.lines[0].stops = manyStops(kLargestStopList + 1); }, nullptr,
-         kLineOnly},
+        {"16385 stops", [](TrainWorld& w) { w.lines[0].stops = manyStops(kLargestStopList + 1); },
+         nullptr, kLineOnly},
         {"16384 stops, at the last one",
          [](TrainWorld& w) {
              w.lines[0].stops = manyStops(kLargestStopList);
@@ -196,11 +199,15 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
          nullptr, kLineOnly},
         {"another stop at a track as its place",
          setStop(2, {.track = trackId(22), .firstTime = 0, .secondTime = 0, .place = trackId(2)}),
-         nullptr, {true, true, true, false, 4}},
+         nullptr,
+         {true, true, true, false, 4}},
         {"a name with a 0 byte",
-         [](TrainWorld& w) { w.lines[0].name = std::string("Ligne\0Sud", 9); }, nullptr,
+         [](TrainWorld& w) { w.lines[0].name = std::string("Ligne\0Sud", 9); },
+         nullptr,
          {true, false, true, true, 4}},
-        {"an empty name", [](TrainWorld& w) { w.lines[0].name.clear(); }, nullptr,
+        {"an empty name",
+         [](TrainWorld& w) { w.lines[0].name.clear(); },
+         nullptr,
          {true, false, true, true, 4}},
         {"the line table cannot be read", nullptr,
          [](TrainWorld& w) { w.failReadAt(w.lineTable.pages[0]); }, kNothing},
@@ -213,7 +220,8 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
                                  gamemem::Bytes(8, 0));
          },
          kNothing},
-        {"the name changes between its two reads", nullptr,
+        {"the name changes between its two reads",
+         nullptr,
          [](TrainWorld& w) { w.changeAfterReadAt(lineNameHeap(w), 1, lineNameHeap(w), {'X'}); },
          {true, false, true, true, 4}},
         {"the line slot changes before its re-read", nullptr,
@@ -234,12 +242,14 @@ TEST(CaptureTrains, LineDataIsKeptAsFarAsItsChecksHold) {
              w.changeAfterReadAt(current, 2, w.lineSlotAddress(0) + kUnusedLineByte, {0x77});
          },
          kNothing},
-        {"the stop list changes between its two reads", nullptr,
+        {"the stop list changes between its two reads",
+         nullptr,
          [](TrainWorld& w) {
              w.changeAfterReadAt(stopsBegin(w), 1, stopsBegin(w) + stop_entry::firstTime, {9});
          },
          {true, true, true, false, 4}},
-        {"the line slot changes while the stop list is read", nullptr,
+        {"the line slot changes while the stop list is read",
+         nullptr,
          [](TrainWorld& w) {
              w.changeAfterReadAt(stopsBegin(w), 2, w.lineSlotAddress(0) + kUnusedLineByte, {0x77});
          },
@@ -271,10 +281,12 @@ TEST(CaptureTrains, AStopOnALineOfKind1GivesState4) {
         {"without part 1",
          [](auto& t) {
              t.part1.reset();
-             t.part0 = gamemem::TrainPosition{.track = trackId(21), .fraction = 0.5, .direction = 1};
+             t.part0 =
+                 gamemem::TrainPosition{.track = trackId(21), .fraction = 0.5, .direction = 1};
          },
          1, 0, state::kPositionedOnly},
-        {"with live motion", [](auto& t) { t.part2 = gamemem::TrainMotion{}; }, 1, 0, state::kMoving},
+        {"with live motion", [](auto& t) { t.part2 = gamemem::TrainMotion{}; }, 1, 0,
+         state::kMoving},
         {"catalogue mode 2", [](auto&) {}, 1, 2, state::kFixedByCatalogue},
     };
     for (const StateRuleCase& c : cases) {

@@ -9,7 +9,8 @@
 namespace train_test {
 namespace {
 
-const gamemem::TrainPosition kMotionPosition{.track = trackId(7), .fraction = 0.75, .direction = -1};
+const gamemem::TrainPosition kMotionPosition{
+    .track = trackId(7), .fraction = 0.75, .direction = -1};
 const gamemem::TrainPosition kPart0Position{.track = trackId(8), .fraction = 0.0, .direction = 1};
 const gamemem::TrainPosition kInvalidPosition{.track = trackId(9), .fraction = 1.5, .direction = 1};
 
@@ -36,7 +37,9 @@ TEST(CaptureTrains, PositionAndSpeedFollowLiveMotionThenPart0) {
          },
          true, 4.0, kPart0Position},
         {"live with an invalid motion position and no part 0",
-         [](auto& t) { t.part2 = gamemem::TrainMotion{.position = kInvalidPosition, .speed = 4.0}; },
+         [](auto& t) {
+             t.part2 = gamemem::TrainMotion{.position = kInvalidPosition, .speed = 4.0};
+         },
          true, 4.0, std::nullopt},
         {"live with both positions invalid",
          [](auto& t) {
@@ -46,8 +49,8 @@ TEST(CaptureTrains, PositionAndSpeedFollowLiveMotionThenPart0) {
          true, 4.0, std::nullopt},
         {"not live stands on part 0", [](auto& t) { t.part0 = kPart0Position; }, false, 0.0,
          kPart0Position},
-        {"not live ignores part 1",
-         [](auto& t) { t.part1 = kMotionPosition; }, false, 0.0, std::nullopt},
+        {"not live ignores part 1", [](auto& t) { t.part1 = kMotionPosition; }, false, 0.0,
+         std::nullopt},
         {"not live with an invalid part 0", [](auto& t) { t.part0 = kInvalidPosition; }, false, 0.0,
          std::nullopt},
     };

@@ -87,24 +87,24 @@ TEST(CaptureTrains, PathIsTakenOnlyWhenItsChecksHold) {
          false},
         {"last byte of the path block changes", withPath(trackPath(3)),
          [](TrainWorld& w) {
-             w.changeAfterReadAt(pathBegin(w, 1), 2,
-                                 w.runtimeObjectAddress(1) + obj::pathCheckedBlock +
-                                     obj::pathCheckedBlockSize - 1,
-                                 {0x5A});
+             w.changeAfterReadAt(
+                 pathBegin(w, 1), 2,
+                 w.runtimeObjectAddress(1) + obj::pathCheckedBlock + obj::pathCheckedBlockSize - 1,
+                 {0x5A});
          },
          false},
         {"a byte after the path block changes", withPath(trackPath(3)),
          [](TrainWorld& w) {
-             w.changeAfterReadAt(pathBegin(w, 1), 2,
-                                 w.runtimeObjectAddress(1) + obj::pathCheckedBlock +
-                                     obj::pathCheckedBlockSize,
-                                 {0x5A});
+             w.changeAfterReadAt(
+                 pathBegin(w, 1), 2,
+                 w.runtimeObjectAddress(1) + obj::pathCheckedBlock + obj::pathCheckedBlockSize,
+                 {0x5A});
          },
          true},
         {"train no longer live at the re-read", withPath(trackPath(3)),
          [](TrainWorld& w) {
-             w.changeAfterReadAt(pathBegin(w, 1), 2, w.runtimeObjectAddress(1) + obj::partPresence[2],
-                                 {0});
+             w.changeAfterReadAt(pathBegin(w, 1), 2,
+                                 w.runtimeObjectAddress(1) + obj::partPresence[2], {0});
          },
          false},
         {"object re-read fails", withPath(trackPath(3)),

@@ -20,7 +20,8 @@ namespace obj = gamemem::layout::train_object;
 using halvorne::testing::readFakeBatch;
 
 bool captureWithBatches(gamemem::FakeAddressSpace& space, const halvorne::GameRoot& root,
-                        halvorne::ReadBatchCallback batch, std::vector<halvorne::RawTrain>& trains) {
+                        halvorne::ReadBatchCallback batch,
+                        std::vector<halvorne::RawTrain>& trains) {
     const halvorne::GameReader reader{gamemem::readThroughAddressSpace, batch, &space};
     return halvorne::captureTrainsWith(reader, root, true, trains);
 }
@@ -65,7 +66,8 @@ TEST(TrainReadAhead, DeliversTheTrainsOfReadingOneByOne) {
 
         std::vector<halvorne::RawTrain> oneByOne;
         std::vector<halvorne::RawTrain> batched;
-        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &space, root, true, oneByOne));
+        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &space, root, true,
+                                            oneByOne));
         ASSERT_TRUE(captureWithBatches(space, root, readFakeBatch, batched));
         ASSERT_EQ(oneByOne.size(), batched.size());
         for (std::size_t i = 0; i < oneByOne.size(); ++i) {
@@ -102,7 +104,8 @@ TEST(TrainReadAhead, ReReadsStayReadsOfTheGame) {
 
     changingSpace = &world.space;
     std::vector<halvorne::RawTrain> changing;
-    const bool captured = captureWithBatches(world.space, world.gameRoot, readAndChangeBatch, changing);
+    const bool captured =
+        captureWithBatches(world.space, world.gameRoot, readAndChangeBatch, changing);
     changingSpace = nullptr;
     ASSERT_TRUE(captured);
     ASSERT_EQ(1u, changing.size());

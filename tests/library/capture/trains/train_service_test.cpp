@@ -64,21 +64,27 @@ struct DeltaCase {
 TEST(CaptureTrains, DeltasSetTimesAgainstTheGameClock) {
     const std::vector<DeltaCase> cases = {
         {"timeA ahead",
-         [](auto& t, std::uint64_t clock) { t.part2 = gamemem::TrainMotion{.timeA = clock + 3'000'000}; },
+         [](auto& t, std::uint64_t clock) {
+             t.part2 = gamemem::TrainMotion{.timeA = clock + 3'000'000};
+         },
          3.0, 0.0, 0.0},
         {"timeA behind is negative",
-         [](auto& t, std::uint64_t clock) { t.part2 = gamemem::TrainMotion{.timeA = clock - 2'500'000}; },
+         [](auto& t, std::uint64_t clock) {
+             t.part2 = gamemem::TrainMotion{.timeA = clock - 2'500'000};
+         },
          -2.5, 0.0, 0.0},
-        {"timeB ahead",
-         [](auto& t, std::uint64_t clock) { t.part3TimeB = clock + 1'500'000; }, 0.0, 1.5, 0.0},
+        {"timeB ahead", [](auto& t, std::uint64_t clock) { t.part3TimeB = clock + 1'500'000; }, 0.0,
+         1.5, 0.0},
         {"timeB behind is 0",
          [](auto& t, std::uint64_t clock) { t.part3TimeB = clock - 1'000'000; }, 0.0, 0.0, 0.0},
         {"timeC ahead",
-         [](auto& t, std::uint64_t clock) { t.part7 = gamemem::TrainPart7{.timeC = clock + 500'000}; },
+         [](auto& t, std::uint64_t clock) {
+             t.part7 = gamemem::TrainPart7{.timeC = clock + 500'000};
+         },
          0.0, 0.0, 0.5},
         {"timeC behind is 0",
-         [](auto& t, std::uint64_t clock) { t.part7 = gamemem::TrainPart7{.timeC = clock - 7}; }, 0.0,
-         0.0, 0.0},
+         [](auto& t, std::uint64_t clock) { t.part7 = gamemem::TrainPart7{.timeC = clock - 7}; },
+         0.0, 0.0, 0.0},
     };
     for (const DeltaCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +233,8 @@ TEST(CaptureTrains, APresenceByteOf2OutsideTheLiveFlagOnlyLeavesTheServiceUndeco
         world.catalogue = {catalogueEntry(1)};
         world.runtime = {liveTrain(1)};
         world.build();
-        world.space.writeValue<std::uint8_t>(world.runtimeObjectAddress(1) + obj::partPresence[part], 2);
+        world.space.writeValue<std::uint8_t>(
+            world.runtimeObjectAddress(1) + obj::partPresence[part], 2);
 
         std::vector<halvorne::RawTrain> trains;
         ASSERT_TRUE(world.capture(trains));

@@ -35,8 +35,8 @@ gamemem::TrainObject bareTrain() {
     return train;
 }
 
-constexpr gamemem::TrainPosition kValidPosition{.track = makeId(IdTag::Track, 9), .fraction = 0.5,
-                                                .direction = 1};
+constexpr gamemem::TrainPosition kValidPosition{
+    .track = makeId(IdTag::Track, 9), .fraction = 0.5, .direction = 1};
 
 void withMotion(gamemem::TrainObject& train) { train.part2 = gamemem::TrainMotion{}; }
 
@@ -51,9 +51,12 @@ struct StateCase {
 TEST(DecodeTrainState, StateAndActivityFollowTheFirstRuleThatApplies) {
     const std::vector<StateCase> cases = {
         {"no part", [](auto&) {}, 0, state::kNoPart, activity::kNone},
-        {"part 0 only", [](auto& t) { t.part0 = kValidPosition; }, 0, state::kPositionedOnly, activity::kNone},
-        {"part 1 only", [](auto& t) { t.part1 = kValidPosition; }, 0, state::kPositionedOnly, activity::kNone},
-        {"part 7 only", [](auto& t) { t.part7 = gamemem::TrainPart7{}; }, 0, state::kPart7, activity::kNone},
+        {"part 0 only", [](auto& t) { t.part0 = kValidPosition; }, 0, state::kPositionedOnly,
+         activity::kNone},
+        {"part 1 only", [](auto& t) { t.part1 = kValidPosition; }, 0, state::kPositionedOnly,
+         activity::kNone},
+        {"part 7 only", [](auto& t) { t.part7 = gamemem::TrainPart7{}; }, 0, state::kPart7,
+         activity::kNone},
         {"part 3 only", [](auto& t) { t.part3TimeB = 0; }, 0, state::kTimed, activity::kNone},
         {"parts 3, 0 and 5",
          [](auto& t) {
@@ -120,15 +123,30 @@ TEST(DecodeTrainState, StateAndActivityFollowTheFirstRuleThatApplies) {
          },
          0, state::kMoving, activity::kFromCode0},
         {"part 7 with input 3",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}}; }, 0, state::kPart7, activity::kPart7Input3},
+         [](auto& t) {
+             t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}};
+         },
+         0, state::kPart7, activity::kPart7Input3},
         {"part 7 with input 2",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 1, 0}}; }, 0, state::kPart7, activity::kPart7Input2},
+         [](auto& t) {
+             t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 1, 0}};
+         },
+         0, state::kPart7, activity::kPart7Input2},
         {"part 7 with input 1 zero",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 0}}; }, 0, state::kPart7, activity::kPart7Input1Clear},
+         [](auto& t) {
+             t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 0}};
+         },
+         0, state::kPart7, activity::kPart7Input1Clear},
         {"part 7 with input 1 set",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {1, 1, 0, 0}}; }, 0, state::kPart7, activity::kNone},
+         [](auto& t) {
+             t.part7 = gamemem::TrainPart7{.inputs = {1, 1, 0, 0}};
+         },
+         0, state::kPart7, activity::kNone},
         {"part 7 inputs ignored while input 0 is zero",
-         [](auto& t) { t.part7 = gamemem::TrainPart7{.inputs = {0, 0, 0, 1}}; }, 0, state::kPart7, activity::kNone},
+         [](auto& t) {
+             t.part7 = gamemem::TrainPart7{.inputs = {0, 0, 0, 1}};
+         },
+         0, state::kPart7, activity::kNone},
         {"part 7 inputs ignored with part 0",
          [](auto& t) {
              t.part7 = gamemem::TrainPart7{.inputs = {1, 0, 0, 1}};
@@ -149,7 +167,8 @@ TEST(DecodeTrainState, StateAndActivityFollowTheFirstRuleThatApplies) {
         c.mutate(train);
         gamemem::Bytes bytes = encode(train);
         SdkTrainService service;
-        ASSERT_TRUE(halvorne::decodeTrainState(bytes.data(), bytes.size(), c.catalogueMode, service));
+        ASSERT_TRUE(
+            halvorne::decodeTrainState(bytes.data(), bytes.size(), c.catalogueMode, service));
         EXPECT_EQ(service.state, c.state);
         EXPECT_EQ(service.activity, c.activity);
         EXPECT_EQ(service.train, train.id);

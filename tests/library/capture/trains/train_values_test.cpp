@@ -30,7 +30,7 @@ TrainWorld valueWorld() {
 void expectValues(const std::vector<halvorne::RawTrain>& trains, bool applied,
                   std::uint32_t firstValue = 17) {
     const std::vector<std::pair<std::uint64_t, std::uint32_t>> looked = {{trainId(1), firstValue},
-                                                                        {trainId(2), 0}};
+                                                                         {trainId(2), 0}};
     for (const auto& [id, value] : looked) {
         SCOPED_TRACE(id);
         const SdkTrainDetail& detail = trainOf(trains, id).detail;
@@ -72,13 +72,18 @@ struct ValueCase {
 };
 
 TEST(CaptureTrains, AnUnreadableValueTableLeavesOnlyTheValuesOut) {
-    auto nodeAt = [](TrainWorld& w, std::size_t index) { return w.valueTable->nodeAddresses[index]; };
+    auto nodeAt = [](TrainWorld& w, std::size_t index) {
+        return w.valueTable->nodeAddresses[index];
+    };
     const std::vector<ValueCase> cases = {
         {"negative value", [](TrainWorld& w) { w.values[1].value = -1; }, nullptr, false},
-        {"a key that is not a train", [](TrainWorld& w) { w.values[2].train = trackId(9); }, nullptr,
-         false},
-        {"a key listed twice", [](TrainWorld& w) { w.values.push_back({trainId(1), 4}); }, nullptr,
-         false},
+        {"a key that is not a train", [](TrainWorld& w) { w.values[2].train = trackId(9); },
+         nullptr, false},
+        {"a key listed twice",
+         [](TrainWorld& w) {
+             w.values.push_back({trainId(1), 4});
+         },
+         nullptr, false},
         {"a single bucket", [](TrainWorld& w) { w.valueBuckets = 1; }, nullptr, true},
         {"a chain that loops", nullptr,
          [=](TrainWorld& w) {
@@ -86,14 +91,16 @@ TEST(CaptureTrains, AnUnreadableValueTableLeavesOnlyTheValuesOut) {
          },
          false},
         {"a node on an invalid pointer", nullptr,
-         [=](TrainWorld& w) { w.space.writeValue<std::uint64_t>(nodeAt(w, 0) + node::next, 0x10004); },
+         [=](TrainWorld& w) {
+             w.space.writeValue<std::uint64_t>(nodeAt(w, 0) + node::next, 0x10004);
+         },
          false},
         {"no owner object", nullptr,
          [](TrainWorld& w) { w.space.writeValue<std::uint64_t>(valueOwnerPlace(w), 0); }, false},
-        {"owner unreadable in two attempts", nullptr,
-         [](TrainWorld& w) { failOwnerReads(w, 2); }, true},
-        {"owner unreadable in three attempts", nullptr,
-         [](TrainWorld& w) { failOwnerReads(w, 3); }, false},
+        {"owner unreadable in two attempts", nullptr, [](TrainWorld& w) { failOwnerReads(w, 2); },
+         true},
+        {"owner unreadable in three attempts", nullptr, [](TrainWorld& w) { failOwnerReads(w, 3); },
+         false},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,8 @@ using namespace halvorne::testing;
 namespace swiss = gamemem::layout::swiss_table;
 
 // The spans of one sub-table's tracks in the order of the slots they landed in.
-void appendInSlotOrder(std::vector<SpanFields>& spans, const std::vector<const TrackReservations*>& tracks,
+void appendInSlotOrder(std::vector<SpanFields>& spans,
+                       const std::vector<const TrackReservations*>& tracks,
                        const gamemem::BuiltSwissTable& table) {
     std::vector<std::pair<std::uint64_t, const TrackReservations*>> bySlot;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
@@ -98,7 +99,10 @@ TEST(ReservationEntries, MustNameATrainAndHoldTwoFractions) {
         {"not a number", trackId(3), {trainId(1), nan, 0.5}, false},
         {"infinite", trackId(3), {trainId(1), 0.5, infinity}, false},
         {"train id with a track tag", trackId(3), {trackId(1), 0.2, 0.4}, false},
-        {"key with a station tag", gamemem::makeId(gamemem::IdTag::Station, 3), {trainId(1), 0.2, 0.4}, false},
+        {"key with a station tag",
+         gamemem::makeId(gamemem::IdTag::Station, 3),
+         {trainId(1), 0.2, 0.4},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +148,9 @@ TEST(ReservationSubTables, ShapeAndSlotBudget) {
         }
         if (c.lastCapacityWritten != 0) {
             const unsigned last = unsigned(c.capacities.size() - 1);
-            game.space.writeValue(gamemem::reservationHeaderAddress(game.objects, last) + swiss::capacity,
-                                  c.lastCapacityWritten);
+            game.space.writeValue(
+                gamemem::reservationHeaderAddress(game.objects, last) + swiss::capacity,
+                c.lastCapacityWritten);
         }
         std::vector<SdkTrackSpan> spans;
         EXPECT_EQ(captureFrom(game, spans), c.accepted);
@@ -167,8 +172,9 @@ TEST(ReservationEntryArrays, OneTrackHoldsAtMost16384Entries) {
     for (const std::uint64_t spare : {std::uint64_t(16383), std::uint64_t(16384)}) {
         SCOPED_TRACE(spare);
         FakeGame game;
-        gamemem::writeReservationTable(game.space, game.objects, 0,
-                                       std::vector{TrackReservations{trackId(1), someEntries(1, 1), spare}});
+        gamemem::writeReservationTable(
+            game.space, game.objects, 0,
+            std::vector{TrackReservations{trackId(1), someEntries(1, 1), spare}});
         std::vector<SdkTrackSpan> spans;
         EXPECT_EQ(captureFrom(game, spans), spare + 1 <= 16384);
     }
@@ -203,7 +209,8 @@ TEST_F(Reservations, ChangesBeforeTheReReadAreReadAgain) {
     const auto oldTable = gamemem::writeReservationTable(game.space, game.objects, 4, before);
     const auto newTable = gamemem::writeReservationTable(game.space, game.objects, 4, after);
     game.space.writeBytes(headerAddress(4), oldTable.header);
-    game.watch.after(headerAddress(4), 1, [&] { game.space.writeBytes(headerAddress(4), newTable.header); });
+    game.watch.after(headerAddress(4), 1,
+                     [&] { game.space.writeBytes(headerAddress(4), newTable.header); });
 
     std::vector<SdkTrackSpan> spans;
     ASSERT_TRUE(captureFrom(game, spans));
@@ -231,8 +238,11 @@ TEST_F(Reservations, EntriesChangedBeforeTheReReadAreReadAgain) {
     const std::vector tracks{TrackReservations{trackId(7), someEntries(7, 2)}};
     const auto table = gamemem::writeReservationTable(game.space, game.objects, 7, tracks);
     const std::uint64_t entries = game.wordAt(table.slotAddresses[0] + 8);
-    const std::vector<HeldSpan> moved{HeldSpan{trainId(3), 0.9, 0.6}, HeldSpan{trainId(4), 0.1, 0.0}};
-    game.watch.after(entries, 1, [&] { game.space.writeBytes(entries, gamemem::encodeReservationEntries(moved)); });
+    const std::vector<HeldSpan> moved{HeldSpan{trainId(3), 0.9, 0.6},
+                                      HeldSpan{trainId(4), 0.1, 0.0}};
+    game.watch.after(entries, 1, [&] {
+        game.space.writeBytes(entries, gamemem::encodeReservationEntries(moved));
+    });
 
     std::vector<SdkTrackSpan> spans;
     ASSERT_TRUE(captureFrom(game, spans));

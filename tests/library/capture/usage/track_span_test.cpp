@@ -13,7 +13,8 @@ namespace {
 
 using namespace halvorne::testing;
 
-std::array<std::uint8_t, 32> entryBytes(std::uint64_t train, std::size_t fractionOffset, double first, double second) {
+std::array<std::uint8_t, 32> entryBytes(std::uint64_t train, std::size_t fractionOffset,
+                                        double first, double second) {
     std::array<std::uint8_t, 32> bytes{};
     std::memcpy(bytes.data(), &train, 8);
     std::memcpy(bytes.data() + fractionOffset, &first, 8);
@@ -52,16 +53,20 @@ TEST(AppendTrackSpan, ValidatesIdsAndFractions) {
             std::vector<SdkTrackSpan> spans{SdkTrackSpan{trainId(7), trackId(7), 0.0, 1.0}};
             std::vector<SpanFields> expected = fieldsOf(spans);
             if (c.accepted) {
-                expected.emplace_back(c.train, c.track, std::min(c.first, c.second), std::max(c.first, c.second));
+                expected.emplace_back(c.train, c.track, std::min(c.first, c.second),
+                                      std::max(c.first, c.second));
             }
-            EXPECT_EQ(appendTrackSpan(spans, c.track, entryBytes(c.train, offset, c.first, c.second), offset), c.accepted);
+            EXPECT_EQ(appendTrackSpan(spans, c.track,
+                                      entryBytes(c.train, offset, c.first, c.second), offset),
+                      c.accepted);
             EXPECT_EQ(fieldsOf(spans), expected);
         }
     }
 }
 
 TEST(AppendTrackSpan, ListHoldsAtMostTheCap) {
-    std::vector<SdkTrackSpan> spans(kMaxTrackSpans - 1, SdkTrackSpan{trainId(1), trackId(1), 0.0, 0.5});
+    std::vector<SdkTrackSpan> spans(kMaxTrackSpans - 1,
+                                    SdkTrackSpan{trainId(1), trackId(1), 0.0, 0.5});
     const auto entry = entryBytes(trainId(3), 8, 0.5, 0.25);
     EXPECT_TRUE(appendTrackSpan(spans, trackId(4), entry, 8));
     EXPECT_EQ(spans.size(), kMaxTrackSpans);
