@@ -6,6 +6,20 @@
 function(quarro_add_window_module target)
   set(files
     ${PROJECT_SOURCE_DIR}/app/qml/Main.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/HeaderRow.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/CounterRow.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/CounterCard.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrainColumn.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrainCard.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/SynopticColumn.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrackBoard.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/SegmentCard.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/SignalSymbol.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrainMarker.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/LegendLabel.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/Choice.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/PlainToolTip.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/StatusRow.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Panel.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainFilter.js)
   foreach(file IN LISTS files)

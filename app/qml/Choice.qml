@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+
+// A combo box whose entries, from a list of texts or of maps (shown by `textRole`), are plain
+// text cut with an ellipsis, in the window's dark pop-up.
+ComboBox {
+    id: choice
+
+    // A box of fixed choices (a list of texts) is as wide as its widest one needs, in whatever
+    // font the machine substitutes; a box of other entries is as wide as its current one.
+    readonly property real widestChoiceWidth: Array.isArray(model)
+        ? Math.max(...model.map(text => metrics.advanceWidth(text))) : implicitContentWidth
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
+    leftPadding: 12
+
+    FontMetrics {
+        id: metrics
+        font: choice.font
+    }
+
+    delegate: ItemDelegate {
+        id: entry
+        required property var modelData
+        required property int index
+
+        width: ListView.view.width
+        highlighted: choice.highlightedIndex === index
+        hoverEnabled: choice.hoverEnabled
+        contentItem: Label {
+            text: choice.textRole ? entry.modelData[choice.textRole] : entry.modelData
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+            color: entry.highlighted || entry.down ? choice.palette.highlightedText : choice.palette.text
+        }
+    }
+    contentItem: Label {
+        text: choice.displayText
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: choice.palette.buttonText
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+
+// A signal on the rail: the game's texture, or a drawn symbol while no texture is ready.
+// Coordinates are relative to the point on the rail's top edge.
+Item {
+    id: symbol
+    required property var modelData
+    required property real railWidth
+
+    readonly property real size: window.signalSize
+    readonly property real symbolBorder: window.highContrast ? 3 : 2
+
+    x: modelData.fraction * railWidth
+    y: 0
+
+    Image {
+        id: texture
+        x: -symbol.size / 2
+        y: -4 - symbol.size
+        width: symbol.size
+        height: symbol.size
+        source: symbol.modelData.textureUrl
+        sourceSize: Qt.size(192, 192)
+        fillMode: Image.PreserveAspectFit
+        asynchronous: false
+    }
+    Item {
+        visible: texture.status !== Image.Ready
+
+        Rectangle {
+            x: 0
+            y: -13
+            width: 2
+            height: 17
+            color: theme.mast
+        }
+        Rectangle {
+            x: -7
+            y: -28
+            width: 16
+            height: 16
+            color: theme.segmentCard
+            border.width: symbol.symbolBorder
+            border.color: symbol.modelData.balise ? theme.baliseSymbol : theme.signalSymbol
+            radius: symbol.modelData.balise || symbol.modelData.marker ? 0 : 8
+            rotation: symbol.modelData.balise ? 45 : 0
+        }
+        Label {
+            x: -4
+            y: -28
+            height: 16
+            verticalAlignment: Text.AlignVCenter
+            visible: symbol.modelData.marker
+            text: "M"
+            font.pixelSize: 12
+            color: theme.markerSymbol
+        }
+        Label {
+            x: -18
+            y: -46
+            text: symbol.modelData.aspect
+            textFormat: Text.PlainText
+            font.pixelSize: 9
+            color: theme.rail
+        }
+    }
+    MouseArea {
+        x: -symbol.size / 2
+        y: -4 - symbol.size
+        width: symbol.size
+        height: symbol.size + 12
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: window.selectedSignal = symbol.modelData.id
+        PlainToolTip {
+            visible: parent.containsMouse
+            text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
+                  + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
+        }
+    }
+}
