@@ -64,6 +64,12 @@ QJsonObject goodManifest(const QUrl& url, const QByteArray& sha256, qint64 size)
                        {"size", static_cast<double>(size)}};
 }
 
+// The same file, served a byte every half second.
+QUrl dripping(QUrl url) {
+    url.setPath(QStringLiteral("/drip") + url.path());
+    return url;
+}
+
 bool isSettled(const Updater& updater) { return !updater.status().endsWith(QStringLiteral("…")); }
 
 QStringList installerFiles() {
@@ -320,10 +326,6 @@ private slots:
     void transferThatNeverEnds() {
         QFETCH(bool, installerDrips);
         QFETCH(QString, status);
-        const auto dripping = [](QUrl url) {
-            url.setPath(QStringLiteral("/drip") + url.path());
-            return url;
-        };
         const QByteArray installer = recordingInstaller() + QByteArray(4096, '#');
         QUrl installerUrl = serve(installer);
         if (installerDrips) installerUrl = dripping(installerUrl);
@@ -358,10 +360,6 @@ private slots:
         QFETCH(int, manifestDeadlineMs);
         QFETCH(int, installerDeadlineMs);
         QFETCH(QString, status);
-        const auto dripping = [](QUrl url) {
-            url.setPath(QStringLiteral("/drip") + url.path());
-            return url;
-        };
         const QByteArray installer(kTricklingBytes, '#');
         QUrl installerUrl = serve(installer);
         if (installerDrips) installerUrl = dripping(installerUrl);
