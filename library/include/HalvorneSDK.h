@@ -116,8 +116,8 @@ enum SdkTrainFlag {
     SdkTrainFlag_LiveMotion = 1u << 0,     /* the train's live-motion data is present */
     SdkTrainFlag_Positioned = 1u << 1,     /* track, fraction and direction are valid */
     SdkTrainFlag_SpeedAvailable = 1u << 2, /* speed is valid */
-    SdkTrainFlag_SpeedDefaulted =
-        1u << 3 /* speed known, not from live motion (only with SpeedAvailable) */
+    /* speed known, not from live motion (only with SpeedAvailable) */
+    SdkTrainFlag_SpeedDefaulted = 1u << 3
 };
 
 /* Which fields of an SdkTrainService are valid. */
@@ -162,8 +162,8 @@ enum SdkSignalStateFlag {
 enum SdkSignalTextureFlag {
     SdkSignalTextureFlag_SetFound = 1u << 0,   /* a texture set was found */
     SdkSignalTextureFlag_FileExists = 1u << 1, /* texturePath holds an existing file */
-    SdkSignalTextureFlag_KindDefault =
-        1u << 2, /* the set came from the signal kind's default, not its id */
+    /* the set came from the signal kind's default, not its id */
+    SdkSignalTextureFlag_KindDefault = 1u << 2,
     SdkSignalTextureFlag_StateClamped = 1u << 3 /* the state was clamped to choose the entry */
 };
 
@@ -227,27 +227,30 @@ typedef struct SdkTrain {
 
 /* The service state of one train, in the order of SdkTrain; flags say which fields hold. */
 typedef struct SdkTrainService {
-    uint64_t train;        /* train id (tag 5) */
-    uint32_t flags;        /* SdkTrainServiceFlag; other bits 0 */
-    uint32_t presenceBits; /* bits 0 to 10: which of the train object's eleven optional parts are
-                              present */
-    uint32_t state;        /* derived train state, 1 to 9; 2 and 4 are reported as 3 */
-    uint32_t activity;     /* derived train activity, 1 to 10, or 0 for none */
-    uint64_t track;        /* track id (tag 1) of the service position; 0 unless TrackAndStation */
-    uint64_t station;      /* station id of that track; 0 when the track has none */
-    uint64_t lineRef;      /* line id (tag 4) the train serves; valid with LineRefAndStopIndex */
-    uint64_t stopTrack;    /* track id of the current stop; 0 unless StopTrackAndPlace */
-    uint64_t stopPlace;    /* station id (tag 2) of the current stop; 0 unless StopTrackAndPlace */
-    uint64_t gameClock;    /* the game clock times 10000; valid with GameClock */
-    uint64_t timeA;        /* a game time in gameClock units, 1 to 10^17 - 1; valid with TimeA */
-    uint64_t timeB;        /* as timeA; valid with TimeB */
-    uint64_t timeC;        /* as timeA; valid with TimeC */
-    uint64_t wallClock;    /* the game's wall clock in Unix seconds; valid with WallClock */
+    uint64_t train; /* train id (tag 5) */
+    uint32_t flags; /* SdkTrainServiceFlag; other bits 0 */
+    /* bits 0 to 10: which of the train object's eleven optional parts are present */
+    uint32_t presenceBits;
+    /* derived train state, 1 to 9. States 2 and 4 are kept only while the train stands at the
+     * station of its current stop (StopTrackAndPlace set, station non-zero and equal to
+     * stopPlace); otherwise they are reported as 3. */
+    uint32_t state;
+    uint32_t activity;  /* derived train activity, 1 to 10, or 0 for none */
+    uint64_t track;     /* track id (tag 1) of the service position; 0 unless TrackAndStation */
+    uint64_t station;   /* station id of that track; 0 when the track has none */
+    uint64_t lineRef;   /* line id (tag 4) the train serves; valid with LineRefAndStopIndex */
+    uint64_t stopTrack; /* track id of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t stopPlace; /* station id (tag 2) of the current stop; 0 unless StopTrackAndPlace */
+    uint64_t gameClock; /* the game clock times 10000; valid with GameClock */
+    uint64_t timeA;     /* a game time in gameClock units, 1 to 10^17 - 1; valid with TimeA */
+    uint64_t timeB;     /* as timeA; valid with TimeB */
+    uint64_t timeC;     /* as timeA; valid with TimeC */
+    uint64_t wallClock; /* the game's wall clock in Unix seconds; valid with WallClock */
     double deltaA;      /* (timeA - gameClock) / 10^6, may be negative; with GameClock and TimeA */
     double deltaB;      /* max(0, (timeB - gameClock) / 10^6); with GameClock and TimeB */
     double deltaC;      /* max(0, (timeC - gameClock) / 10^6); with GameClock and TimeC */
-    int32_t stopIndex;  /* index of the current stop in the line's stop list, -1 none; 0 unless
-                           Decoded */
+    /* index of the current stop in the line's stop list, -1 none; 0 unless Decoded */
+    int32_t stopIndex;
     int32_t lineKind;   /* kind 0 to 2 of the resolved line, -1 none; 0 unless Decoded */
     char lineName[264]; /* name of the resolved line, at most 256 bytes; empty when none */
 } SdkTrainService;
@@ -268,8 +271,8 @@ typedef struct SdkTrainDetail {
 typedef struct SdkLineStop {
     uint64_t line;  /* line id (tag 4): the train's lineRef */
     uint64_t track; /* track id (tag 1) of the stop */
-    uint64_t
-        place; /* station id (tag 2) of the stop; when the game gives none, that of its track */
+    /* station id (tag 2) of the stop; when the game gives none, that of its track */
+    uint64_t place;
     uint32_t index;      /* position of the stop in the line's stop list, from 0 */
     uint32_t timesValid; /* 1 when 0 <= startTime <= endTime in the game's stop entry, else 0 */
     int32_t startTime;   /* first time of the stop entry; 0 unless timesValid */
@@ -323,15 +326,15 @@ typedef struct SdkSignal {
 /* The state of one signal, in the order of SdkSignal; a signal without a state has flags 0,
  * state 0 and two empty keys. */
 typedef struct SdkSignalState {
-    uint64_t signal;        /* signal id (tag 8) */
-    uint32_t flags;         /* SdkSignalStateFlag: 6 when the game gave a state, else 0 */
-    uint32_t reserved0;     /* 0 */
-    int32_t state;          /* the game's native state of the signal; 0 unless StateValid */
-    uint32_t reserved1;     /* 0 */
-    char textureSetKey[32]; /* "quarro:%016llx" of the texture-set id (lower-case); empty unless
-                               KeysValid */
-    char stateKey[64]; /* "kind.%d.state.%d" of the signal's kind and state; empty unless KeysValid
-                        */
+    uint64_t signal;    /* signal id (tag 8) */
+    uint32_t flags;     /* SdkSignalStateFlag: 6 when the game gave a state, else 0 */
+    uint32_t reserved0; /* 0 */
+    int32_t state;      /* the game's native state of the signal; 0 unless StateValid */
+    uint32_t reserved1; /* 0 */
+    /* "quarro:%016llx" of the texture-set id (lower-case); empty unless KeysValid */
+    char textureSetKey[32];
+    /* "kind.%d.state.%d" of the signal's kind and state; empty unless KeysValid */
+    char stateKey[64];
 } SdkSignalState;
 
 /* The texture the game would draw for one signal's state, in the order of SdkSignal; a signal
@@ -347,39 +350,68 @@ typedef struct SdkSignalTexture {
     char setName[128];   /* texture set name, at most 127 bytes */
     char relPathA[256];  /* first relative path of the chosen entry, at most 255 bytes */
     char relPathB[512];  /* second relative path of the chosen entry, at most 511 bytes */
-    char texturePath[1024]; /* absolute path of the resolved file, at most 1023 bytes; empty unless
-                               FileExists */
+    /* absolute path of the resolved file, at most 1023 bytes; empty unless FileExists */
+    char texturePath[1024];
 } SdkSignalTexture;
 
 /* A reservation or an occupation of part of a track by a train. */
 typedef struct SdkTrackSpan {
     uint64_t train; /* train id (tag 5) holding the span */
     uint64_t track; /* track id (tag 1) */
-    double begin;   /* start of the span along the track, 0 to 1: the smaller of the game's two
-                       fractions */
-    double end;     /* end of the span, 0 to 1: the larger */
+    /* start of the span along the track, 0 to 1: the smaller of the game's two fractions */
+    double begin;
+    double end; /* end of the span, 0 to 1: the larger */
 } SdkTrackSpan;
 
 /* ------------------------------------------------------------------------------------
  * Exports
  * ---------------------------------------------------------------------------------- */
 
+/* Each function's comment lists every status it can return, by number and SdkStatusValue name.
+ * Output handles and counts are set to 0 as soon as their pointer is known not to be NULL,
+ * before any other check; argument errors are answered before any lock is taken. */
+
 /* Version and status texts; no lock, no state. */
+
+/* Fills abi, major, minor and patch behind the size field the caller set.
+ * Returns 0 Ok; 1 InvalidArgument when version is NULL or its size is not 20 (nothing written). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_GetVersion(SdkVersion* version);
+/* The English text of a status, "Unknown status" for any value above 12; a static text owned by
+ * the library, never NULL. Callable at any time from any thread. */
 HALVORNE_SDK_API const char* QuarroInternal_StatusString(SdkStatus status);
 
 /* Sessions and snapshots; serialised on the registry lock. */
+
+/* Opens a session on the game process processId (0: this process) once its executable is
+ * identified as the supported build.
+ * Returns 0 Ok; 1 InvalidArgument (session NULL, abi not 2); 2 AccessFailed (the process, its
+ * image name or its executable file cannot be opened or read, or its module base not found);
+ * 3 InvalidBinary; 6 InternalError; 7 UnsupportedBinary; 11 ProcessExited (the process ended while
+ * the session was being opened); 12 ResourceLimit (8 sessions open, or the handles exhausted). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_OpenProcess(uint32_t abi, uint32_t processId,
                                                       SessionHandle* session);
+/* Returns 0 Ok; 9 InvalidHandle. Snapshots taken through the session stay valid. */
 HALVORNE_SDK_API SdkStatus QuarroInternal_CloseSession(SessionHandle session);
+/* Captures the whole game state into a new snapshot; holds the registry lock throughout.
+ * Returns 0 Ok; 1 InvalidArgument (snapshot NULL); 6 InternalError (building the records or
+ * resolving texture files failed); 8 DataUnavailable (the game could not be read consistently:
+ * retry); 9 InvalidHandle; 11 ProcessExited (close the session and open a new one);
+ * 12 ResourceLimit (16 snapshots open, or the handles exhausted). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_CaptureSnapshot(SessionHandle session,
                                                           SnapshotHandle* snapshot);
+/* Returns 0 Ok; 9 InvalidHandle. */
 HALVORNE_SDK_API SdkStatus QuarroInternal_ReleaseSnapshot(SnapshotHandle snapshot);
+/* Returns 0 Ok; 1 InvalidArgument when info is NULL or its size is not 112 (nothing written);
+ * 9 InvalidHandle (info then all zero but its size). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_GetSnapshotInfo(SnapshotHandle snapshot,
                                                           SdkSnapshotInfo* info);
 
 /* Copy-out: dst NULL with capacity 0 asks for the count; a capacity below the count
- * answers SdkStatus_BufferTooSmall with the count filled in and dst untouched. */
+ * answers SdkStatus_BufferTooSmall with the count filled in and dst untouched.
+ * Every copy function returns 0 Ok; 1 InvalidArgument (count NULL, or dst NULL with a non-zero
+ * capacity); 9 InvalidHandle; 10 BufferTooSmall. CopyTrackReservations and CopyTrackOccupations
+ * also return 8 DataUnavailable when the snapshot did not capture that kind, CopyTrainLineStops
+ * and CopyTrainPathTracks when the snapshot holds no entry of that kind for the train. */
 HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrains(SnapshotHandle snapshot, SdkTrain* dst,
                                                      uint32_t capacity, uint32_t* count);
 HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainServices(SnapshotHandle snapshot,
@@ -418,13 +450,32 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainPathTracks(SnapshotHandle sna
                                                               uint32_t capacity, uint32_t* count);
 
 /* Identification of an executable file; no lock. */
+
+/* Identifies the file at path: its size, SHA-256 and whether it is the supported game build.
+ * Returns 0 Ok; 1 InvalidArgument (info NULL or its size not 88, or path NULL or empty);
+ * 2 AccessFailed (the file cannot be opened, sized or read, or changed while it was read);
+ * 3 InvalidBinary (not a PE32+ image for x86-64; Linux builds also take an ELF64 x86-64 one);
+ * 6 InternalError (the hashing provider failed, or no memory to read with). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_InspectBinary(const SdkPathChar* path,
                                                         SdkBinaryInfo* info);
 
-/* In-process diagnostics, for a library loaded into a host; serialised on the host lock. */
+/* In-process diagnostics, for a library loaded into a host; serialised on the host lock. None of
+ * them ever installs a hook. */
+
+/* Returns 1 InvalidArgument when reserved is not NULL; otherwise what
+ * QuarroInternal_Initialize(2, 0) returns: 0, 2, 3, 4 or 6. */
 HALVORNE_SDK_API SdkStatus QuarroInternal_Bootstrap(void* reserved);
+/* Starts diagnostics on the host's own executable (mode 0); hook mode (mode 1) is always refused.
+ * Returns 0 Ok; 1 InvalidArgument (abi not 2, mode above 1); 2 AccessFailed (the host's path not
+ * obtained, or its file unreadable); 3 InvalidBinary (the host is not a PE32+ image for x86-64);
+ * 4 AlreadyInitialized; 5 HooksUnavailable (mode 1); 6 InternalError (hashing or the hooking kit
+ * failed). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_Initialize(uint32_t abi, uint32_t mode);
+/* Returns 0 Ok with the host's identification; 1 InvalidArgument when info is NULL or its size
+ * is not 88, or when diagnostics are not running (info then all zero but its size). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_GetHostInfo(SdkBinaryInfo* info);
+/* Stops diagnostics; succeeds when they are not running.
+ * Returns 0 Ok; 6 InternalError when the hooking kit fails to stop (diagnostics keep running). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_Shutdown(void);
 
 /* ------------------------------------------------------------------------------------

@@ -1,11 +1,19 @@
 #include "shared_library_file.h"
 
+#include "elf_bounds.h"
+#include "elf_dynamic_section.h"
+
 #include <QFile>
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace quarro {
 
@@ -32,16 +40,30 @@ bool isNativeSharedObject(const Elf64_Ehdr& header) {
            header.e_phnum > 0;
 }
 
-// Offsets and sizes come from the file: an end is computed only when it cannot overflow.
-bool liesWithin(std::uint64_t offset, std::uint64_t length, std::uint64_t fileSize) {
-    return offset <= fileSize && length <= fileSize - offset;
+// Opens `path` for reading as a regular file only, without waiting: opening a FIFO for reading
+// blocks until a writer comes, and a device has no end. The type is asked of the opened file,
+// so that nothing can be put in the file's place between the question and the reading.
+QString openRegularFile(const QString& path, QFile& file) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return qt_error_string(errno);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return QStringLiteral("not a regular file");
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return file.errorString();
+    }
+    return {};
 }
 
 }  // namespace
 
 QString sharedLibraryFileProblem(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    QFile file;
+    if (const QString problem = openRegularFile(path, file); !problem.isEmpty()) return problem;
     const auto fileSize = static_cast<std::uint64_t>(file.size());
     const QString notALibrary = QStringLiteral("not a shared library for this platform");
 
@@ -55,14 +77,14 @@ QString sharedLibraryFileProblem(const QString& path) {
         return notALibrary;
 
     const QString cut = QStringLiteral("incomplete file: a loadable segment lies beyond its end");
-    for (Elf64_Half index = 0; index < header.e_phnum; ++index) {
-        Elf64_Phdr segment{};
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    for (Elf64_Phdr& segment : segments) {
         if (file.read(reinterpret_cast<char*>(&segment), sizeof segment) != sizeof segment)
             return cut;
         if (segment.p_type == PT_LOAD && !liesWithin(segment.p_offset, segment.p_filesz, fileSize))
             return cut;
     }
-    return {};
+    return dynamicSectionProblem(file, segments);
 }
 
 }  // namespace quarro

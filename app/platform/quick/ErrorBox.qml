@@ -59,6 +59,8 @@ Window {
             anchors.rightMargin: 24
             y: 24
             text: box.message
+            // The message holds an install path and the loader's words: never markup.
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: "#1b1b1b"

@@ -39,6 +39,8 @@ class ErrorBoxTest : public QObject {
 private slots:
     void showsTheTextAndWaitsForTheUser_data();
     void showsTheTextAndWaitsForTheUser();
+    void showsTheTextAsWritten_data();
+    void showsTheTextAsWritten();
 };
 
 void ErrorBoxTest::showsTheTextAndWaitsForTheUser_data() {
@@ -93,6 +95,33 @@ void ErrorBoxTest::showsTheTextAndWaitsForTheUser() {
     QVERIFY(seen.dismissed);
     QCoreApplication::processEvents();
     QVERIFY(!openBox());
+}
+
+void ErrorBoxTest::showsTheTextAsWritten_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    // The message holds the install path and the loader's words, either of which may look like
+    // markup; shown as rich text, a tag would break or hide part of it.
+    QTest::newRow("line-break tag in a path")
+        << QStringLiteral("Cannot load library /opt/a<br>b/libHalvorneSDK.so") << 1;
+    QTest::newRow("paragraphs") << QStringLiteral("<p>SDK</p><p>absent</p>") << 1;
+    QTest::newRow("markup and a line feed") << QStringLiteral("<b>SDK</b> absent\nici") << 2;
+}
+
+void ErrorBoxTest::showsTheTextAsWritten() {
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    int shownLines = -1;
+    QTimer::singleShot(0, [&] {
+        QQuickWindow* box = openBox();
+        if (!box) return;
+        if (QTest::qWaitForWindowExposed(box))
+            if (QQuickItem* body = itemWithText(box->contentItem(), text))
+                shownLines = body->property("lineCount").toInt();
+        box->close();
+    });
+    quarro::showErrorBox(QStringLiteral("Quarro Orvel — SDK incompatible"), text);
+    QCOMPARE(shownLines, lines);
 }
 
 QTEST_MAIN(ErrorBoxTest)

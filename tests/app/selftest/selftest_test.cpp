@@ -12,46 +12,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "sim_process.h"
+
+#include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
+using brannock::testing::SimProcess;
+
 // Guards against a hung process only; a self-test run ends by itself after about eight seconds.
 constexpr int runGuardMs = 60000;
-constexpr int readyGuardMs = 60000;
 
-// The simulator, started with a small world that moves fast, and stopped at the end.
-class Simulator {
-public:
-    Simulator() {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(BRANNOCK_EXE,
-                       {"--world", "small", "--tick-ms", "20", "--swap-seconds", "1"});
-        while (process_.waitForReadyRead(readyGuardMs)) {
-            if (process_.canReadLine()) {
-                ready_ = process_.readLine().startsWith("READY ");
-                return;
-            }
-        }
+// Starts the simulator with a small world that moves fast and waits for its READY line; the
+// simulator ends with the test case that holds it.
+bool startSimulator(std::optional<SimProcess>& simulator) {
+    try {
+        simulator.emplace(
+            std::vector<std::string>{"--world", "small", "--tick-ms", "20", "--swap-seconds", "1"});
+        simulator->awaitReady();
+        return true;
+    } catch (const std::exception& failure) {
+        qWarning("%s", failure.what());
+        return false;
     }
-    ~Simulator() {
-        process_.terminate();
-        if (!process_.waitForFinished(readyGuardMs)) process_.kill();
-        process_.waitForFinished();
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    bool ready() const { return ready_; }
-
-private:
-    QProcess process_;
-    bool ready_ = false;
-};
+}
 
 // The library accepts only the game build whose size and digest it is told.
 QString supportedBuildOfSimulator() {
-    QFile file(BRANNOCK_EXE);
+    QFile file(SimProcess::executable());
     if (!file.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
@@ -171,8 +162,8 @@ void SelfTestRunTest::passingRun() {
     QFETCH(QStringList, options);
     QFETCH(bool, textures);
     QFETCH(bool, blink);
-    const Simulator simulator;
-    QVERIFY(simulator.ready());
+    std::optional<SimProcess> simulator;
+    QVERIFY(startSimulator(simulator));
     const QTemporaryDir dir;
     const qsizetype at = options.indexOf("shot.png");
     if (at >= 0) options[at] = dir.filePath("shot.png");
@@ -217,8 +208,8 @@ void SelfTestRunTest::failingRun_data() {
 // Everything else went well: the verdict fails for the one missing piece alone.
 void SelfTestRunTest::failingRun() {
     QFETCH(QStringList, options);
-    const Simulator simulator;
-    QVERIFY(simulator.ready());
+    std::optional<SimProcess> simulator;
+    QVERIFY(startSimulator(simulator));
 
     const Run run = runQuarroOrvel(options);
     int liveLines = 0;
@@ -241,8 +232,8 @@ void SelfTestRunTest::runWithoutGame() {
 }
 
 void SelfTestRunTest::smokeEndsBeforeTheVerdict() {
-    const Simulator simulator;
-    QVERIFY(simulator.ready());
+    std::optional<SimProcess> simulator;
+    QVERIFY(startSimulator(simulator));
 
     const Run run = runQuarroOrvel({"--verify-live", "--smoke"});
     int liveLines = 0;

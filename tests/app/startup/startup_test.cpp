@@ -5,9 +5,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <elf.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +70,44 @@ QStringList pathsNamedIn(const QString& text) {
     return paths;
 }
 
+// The library's bytes with its dynamic section, found through its program headers, passed
+// through `damage`. Empty when the bytes hold no dynamic section.
+template <typename Damage>
+QByteArray withDamagedDynamicSection(QByteArray bytes, Damage damage) {
+    Elf64_Ehdr header{};
+    if (bytes.size() < qsizetype(sizeof header)) return {};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    for (Elf64_Half index = 0; index < header.e_phnum; ++index) {
+        Elf64_Phdr segment{};
+        std::memcpy(&segment, bytes.constData() + header.e_phoff + index * sizeof segment,
+                    sizeof segment);
+        if (segment.p_type != PT_DYNAMIC) continue;
+        auto* entries = reinterpret_cast<Elf64_Dyn*>(bytes.data() + segment.p_offset);
+        damage(entries, segment.p_filesz / sizeof(Elf64_Dyn));
+        return bytes;
+    }
+    return {};
+}
+
+// The same bytes with `added` added to the value of every entry `tag` of the dynamic section.
+QByteArray withDynamicEntryMoved(const QByteArray& bytes, Elf64_Sxword tag, std::uint64_t added) {
+    return withDamagedDynamicSection(bytes, [&](Elf64_Dyn* entries, std::uint64_t count) {
+        for (std::uint64_t index = 0; index < count; ++index)
+            if (entries[index].d_tag == tag) entries[index].d_un.d_val += added;
+    });
+}
+
+// A run that ended as one whose library cannot be loaded: exit code 3 and one line that names
+// the library file and nothing else.
+void verifyLibraryRefused(const Run& result, const QString& library) {
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(pathsNamedIn(result.err), QStringList(library));
+    QCOMPARE(result.out, QString());
+}
+
 // "--smoke" quits after 3500 ms; a coarse timer may fire up to 5 % early.
 constexpr qint64 smokeLowerBoundMs = 3325;
 
@@ -76,6 +121,9 @@ private slots:
     void missingLibraryWithCheckSdk();
     void damagedLibraryWithCheckSdk_data();
     void damagedLibraryWithCheckSdk();
+    void specialFileAsLibraryWithCheckSdk_data();
+    void specialFileAsLibraryWithCheckSdk();
+    void linkToTheLibraryWithCheckSdk();
     void goodLibraryWithCheckSdkEndsAtOnce_data();
     void goodLibraryWithCheckSdkEndsAtOnce();
     void smokeRunsTheWindowThenQuits_data();
@@ -96,14 +144,8 @@ void StartupTest::missingLibraryWithCheckSdk() {
     const QString program = executableWithoutLibrary(dir);
     QVERIFY(!program.isEmpty());
 
-    const Run result = run(program, arguments);
-    QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "),
-             qPrintable(result.err));
-    QCOMPARE(result.err.count('\n'), 1);
-    QCOMPARE(result.out, QString());
     // The file looked for, and no guess of the loader's at another name.
-    QCOMPARE(pathsNamedIn(result.err), QStringList(dir.filePath("libHalvorneSDK.so")));
+    verifyLibraryRefused(run(program, arguments), dir.filePath("libHalvorneSDK.so"));
 }
 
 void StartupTest::damagedLibraryWithCheckSdk_data() {
@@ -115,6 +157,29 @@ void StartupTest::damagedLibraryWithCheckSdk_data() {
     QTest::newRow("random bytes") << QByteArray(4096, '\x5a');
     for (const int length : {1024, 4096, 65536})
         QTest::newRow(qPrintable(QString("first %1 bytes").arg(length))) << whole.left(length);
+
+    // Damage that keeps the size: the loader would follow the dynamic section into nowhere.
+    const auto sameSize = [&whole](const char* name, const QByteArray& bytes) {
+        QVERIFY2(bytes.size() == whole.size() && bytes != whole, name);
+        QTest::newRow(name) << bytes;
+    };
+    sameSize("dynamic section zeroed",
+             withDamagedDynamicSection(whole, [](Elf64_Dyn* entries, std::uint64_t count) {
+                 std::memset(entries, 0, count * sizeof *entries);
+             }));
+    sameSize("dynamic section garbled",
+             withDamagedDynamicSection(whole, [](Elf64_Dyn* entries, std::uint64_t count) {
+                 QRandomGenerator garble(29);
+                 garble.fillRange(reinterpret_cast<quint32*>(entries), count * sizeof *entries / 4);
+             }));
+    sameSize("symbol table far off", withDynamicEntryMoved(whole, DT_SYMTAB, 1ull << 40));
+    sameSize("relocations running past the segments",
+             withDynamicEntryMoved(whole, DT_RELASZ, 1ull << 30));
+    sameSize("no end mark",
+             withDamagedDynamicSection(whole, [](Elf64_Dyn* entries, std::uint64_t count) {
+                 for (std::uint64_t index = 0; index < count; ++index)
+                     if (entries[index].d_tag == DT_NULL) entries[index].d_tag = DT_DEBUG;
+             }));
 }
 
 // A library file cut short or of another kind ends the run like a missing one, not in a crash.
@@ -128,13 +193,45 @@ void StartupTest::damagedLibraryWithCheckSdk() {
     QCOMPARE(library.write(bytes), bytes.size());
     library.close();
 
+    verifyLibraryRefused(run(program, {"--check-sdk"}), library.fileName());
+}
+
+using MakeSpecialFile = bool (*)(const QString& path);
+Q_DECLARE_METATYPE(MakeSpecialFile)
+
+void StartupTest::specialFileAsLibraryWithCheckSdk_data() {
+    QTest::addColumn<MakeSpecialFile>("make");
+    QTest::newRow("FIFO") << MakeSpecialFile(
+        [](const QString& path) { return mkfifo(QFile::encodeName(path), 0600) == 0; });
+    QTest::newRow("link to /dev/zero")
+        << MakeSpecialFile([](const QString& path) { return QFile::link("/dev/zero", path); });
+    QTest::newRow("folder") << MakeSpecialFile(
+        [](const QString& path) { return QDir().mkdir(path); });
+}
+
+// Something under the library's name that is no regular file is refused without reading it: a
+// FIFO would block the reader until a writer came, a device never ends.
+void StartupTest::specialFileAsLibraryWithCheckSdk() {
+    QFETCH(MakeSpecialFile, make);
+    QTemporaryDir dir;
+    const QString program = executableWithoutLibrary(dir);
+    QVERIFY(!program.isEmpty());
+    const QString library = dir.filePath("libHalvorneSDK.so");
+    QVERIFY(make(library));
+
+    verifyLibraryRefused(run(program, {"--check-sdk"}), library);
+}
+
+// A link to a whole library is as good as the library: only what it leads to is looked at.
+void StartupTest::linkToTheLibraryWithCheckSdk() {
+    QTemporaryDir dir;
+    const QString program = executableWithoutLibrary(dir);
+    QVERIFY(!program.isEmpty());
+    QVERIFY(QFile::link(SDK_LIBRARY, dir.filePath("libHalvorneSDK.so")));
+
     const Run result = run(program, {"--check-sdk"});
-    QCOMPARE(result.exitCode, 3);
-    QVERIFY2(result.err.startsWith("SDK absent ou impossible à charger : "),
-             qPrintable(result.err));
-    QCOMPARE(result.err.count('\n'), 1);
-    QCOMPARE(pathsNamedIn(result.err), QStringList(library.fileName()));
-    QCOMPARE(result.out, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
 }
 
 void StartupTest::goodLibraryWithCheckSdkEndsAtOnce_data() {

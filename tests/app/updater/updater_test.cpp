@@ -36,6 +36,11 @@ constexpr int kNetworkWaitMs = 20000;
 const Updater::Schedule kManualChecks{3600000, 3600000};
 // Checks only when a test asks for one, and transfers cut off after a second.
 const Updater::Schedule kShortDeadlines{3600000, 3600000, 1000, 1000};
+// A transfer of this many bytes, served a byte every half second, lasts about 5.5 s: ten times
+// the short deadline below, and a fraction of the long one.
+constexpr int kTricklingBytes = 12;
+constexpr int kShortDeadlineMs = 500;
+constexpr int kLongDeadlineMs = 3600000;
 
 QByteArray sha256Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -57,6 +62,12 @@ QJsonObject goodManifest(const QUrl& url, const QByteArray& sha256, qint64 size)
                        {"url", url.toString()},
                        {"sha256", QString::fromLatin1(sha256)},
                        {"size", static_cast<double>(size)}};
+}
+
+// The same file, served a byte every half second.
+QUrl dripping(QUrl url) {
+    url.setPath(QStringLiteral("/drip") + url.path());
+    return url;
 }
 
 bool isSettled(const Updater& updater) { return !updater.status().endsWith(QStringLiteral("…")); }
@@ -315,10 +326,6 @@ private slots:
     void transferThatNeverEnds() {
         QFETCH(bool, installerDrips);
         QFETCH(QString, status);
-        const auto dripping = [](QUrl url) {
-            url.setPath(QStringLiteral("/drip") + url.path());
-            return url;
-        };
         const QByteArray installer = recordingInstaller() + QByteArray(4096, '#');
         QUrl installerUrl = serve(installer);
         if (installerDrips) installerUrl = dripping(installerUrl);
@@ -333,6 +340,42 @@ private slots:
         QCOMPARE(installerFiles().size(), 0);
         updater.check();
         QCOMPARE(updater.status(), kChecking);
+    }
+
+    void eachTransferHasItsOwnDeadline_data() {
+        QTest::addColumn<bool>("installerDrips");  // else the manifest does
+        QTest::addColumn<int>("manifestDeadlineMs");
+        QTest::addColumn<int>("installerDeadlineMs");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("manifest") << false << kShortDeadlineMs << kLongDeadlineMs << kUnavailable;
+        QTest::newRow("installer") << true << kLongDeadlineMs << kShortDeadlineMs << kRejected;
+    }
+
+    // A transfer that trickles for several seconds and then ends whole. Its own deadline, short,
+    // cuts it off; the other transfer's deadline, long, lets it through. Were the deadlines
+    // swapped, or one cut off only after the transfer's seconds, the transfer would end whole and
+    // the check would end in another status: the outcome, not a measured time, tells them apart.
+    void eachTransferHasItsOwnDeadline() {
+        QFETCH(bool, installerDrips);
+        QFETCH(int, manifestDeadlineMs);
+        QFETCH(int, installerDeadlineMs);
+        QFETCH(QString, status);
+        const QByteArray installer(kTricklingBytes, '#');
+        QUrl installerUrl = serve(installer);
+        if (installerDrips) installerUrl = dripping(installerUrl);
+        const QByteArray manifest =
+            installerDrips
+                ? QJsonDocument(goodManifest(installerUrl, sha256Hex(installer), installer.size()))
+                      .toJson()
+                : paddedJson(QJsonObject(), kTricklingBytes);
+        useFeed(installerDrips ? serve(manifest) : dripping(serve(manifest)));
+
+        Updater updater(appDir->path(), Updater::Schedule{3600000, 3600000, manifestDeadlineMs,
+                                                          installerDeadlineMs});
+        checkAndSettle(updater);
+        QCOMPARE(updater.status(), status);
+        QVERIFY(!updater.ready());
+        QCOMPARE(installerFiles().size(), 0);
     }
 
     void installAtExitStartsTheVerifiedInstaller() {
