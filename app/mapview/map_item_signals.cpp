@@ -1,6 +1,7 @@
 #include "map_item.h"
 #include "map_style.h"
 #include "overlay_canvas.h"
+#include "parallel_parts.h"
 #include "texture_placement.h"
 
 #include <QtGui/QImageReader>
@@ -21,25 +22,28 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 
 }  // namespace
 
+// With pictures, tens of thousands of leader lines run far across the view.
 void MapItem::drawSignals(OverlayCanvas& canvas) {
-    PlacedTextures placedTextures;
-    const bool stateText = viewScale > stateTextScale;
-    for (const SignalMark& signal : frameMarks.signalMarks) {
-        const QPointF point = nodePoint(signal.node);
-        if (!isVisible(point)) continue;
-        if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
-            const QImage image = loadTexture(signal.texturePath);
-            if (!image.isNull()) {
-                canvas.stamp(stamps->signalStem(signal.marker), point);
-                drawTexture(canvas, point, signal.marker, image, placedTextures);
-                continue;
+    runAsPoolTask([&] {
+        PlacedTextures placedTextures;
+        const bool stateText = viewScale > stateTextScale;
+        for (const SignalMark& signal : frameMarks.signalMarks) {
+            const QPointF point = nodePoint(signal.node);
+            if (!isVisible(point)) continue;
+            if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
+                const QImage image = loadTexture(signal.texturePath);
+                if (!image.isNull()) {
+                    canvas.stamp(stamps->signalStem(signal.marker), point);
+                    drawTexture(canvas, point, signal.marker, image, placedTextures);
+                    continue;
+                }
             }
+            const std::optional<int> state = stateText && signal.stateAvailable
+                                                 ? std::optional<int>(signal.textureState)
+                                                 : std::nullopt;
+            canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
         }
-        const std::optional<int> state = stateText && signal.stateAvailable
-                                             ? std::optional<int>(signal.textureState)
-                                             : std::nullopt;
-        canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
-    }
+    });
 }
 
 void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,

@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -44,7 +45,7 @@ MarkStamp drawStamp(const MarkPainter& draw, int phaseX, int phaseY) {
         draw(painter, QPointF(-stampBox.left() + middle(phaseX), -stampBox.top() + middle(phaseY)));
     }
     const QRect used = opaqueBounds(image);
-    return {image.copy(used), used.topLeft() + stampBox.topLeft()};
+    return {image.copy(used), used.translated(stampBox.topLeft())};
 }
 
 // x × alpha / 255 on the two channels held in the even bytes, rounded as the raster engine
@@ -128,15 +129,21 @@ const MarkStamp& StampSet::at(int phaseX, int phaseY) {
 }
 
 void blendStamp(StampTarget target, const MarkStamp& stamp, QPoint pixel, const QRect& clip) {
-    const QRect place = stamp.placeAt(pixel).intersected(clip);
-    if (place.isEmpty()) return;
-    const QPoint from = place.topLeft() - pixel - stamp.offset;
+    // Rows first: a band of rows is what most stamps miss.
+    const int top = std::max(pixel.y() + stamp.area.top(), clip.top());
+    const int bottom = std::min(pixel.y() + stamp.area.bottom(), clip.bottom());
+    if (top > bottom) return;
+    const int left = std::max(pixel.x() + stamp.area.left(), clip.left());
+    const int right = std::min(pixel.x() + stamp.area.right(), clip.right());
+    if (left > right) return;
+    const int fromX = left - pixel.x() - stamp.area.left();
+    const int fromY = top - pixel.y() - stamp.area.top();
     const qsizetype sourceStride = stamp.image.bytesPerLine() / 4;
     const auto* sourceRow = reinterpret_cast<const std::uint32_t*>(stamp.image.constBits()) +
-                            from.y() * sourceStride + from.x();
-    std::uint32_t* targetRow = target.pixels + place.top() * target.stride + place.left();
-    for (int y = 0; y < place.height(); ++y) {
-        blendRow(sourceRow, targetRow, place.width());
+                            fromY * sourceStride + fromX;
+    std::uint32_t* targetRow = target.pixels + top * target.stride + left;
+    for (int y = top; y <= bottom; ++y) {
+        blendRow(sourceRow, targetRow, right - left + 1);
         sourceRow += sourceStride;
         targetRow += target.stride;
     }

@@ -22,11 +22,12 @@ inline constexpr int stampPhases = 8;
 // A mark drawn once into a small premultiplied image, cropped to the pixels it touches.
 struct MarkStamp {
     QImage image;
-    // Of the image's top-left corner from the pixel that holds the mark's point.
-    QPoint offset;
+    // The image's pixels from the pixel that holds the mark's point, kept beside the image so
+    // that the many stamps that miss a band of rows are passed over without asking it.
+    QRect area;
 
     // Where the mark's pixels lie when its point is on pixel.
-    QRect placeAt(QPoint pixel) const { return {pixel + offset, image.size()}; }
+    QRect placeAt(QPoint pixel) const { return area.translated(pixel); }
 };
 
 // Premultiplied ARGB pixels that stamps are composited over, rows of stride pixels.

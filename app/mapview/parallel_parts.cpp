@@ -1,13 +1,34 @@
 #include "parallel_parts.h"
 
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
 #include <algorithm>
-#include <future>
+#include <exception>
+#include <latch>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t mostParts = 4;
+
+// The map's own threads, started once and kept: starting a thread per part and call cost
+// more than the smaller parts take. Not the global pool, whose threads may be the very ones
+// that paint and wait here.
+QThreadPool& partPool() {
+    static QThreadPool pool;
+    return pool;
+}
+
+// Keeps what work throws, to be thrown again on the thread that waits for it.
+void runKeepingFailure(const std::function<void()>& work, std::exception_ptr& failure) {
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
 
 }  // namespace
 
@@ -16,11 +37,44 @@ std::size_t parallelParts() {
 }
 
 void runInParallel(std::size_t parts, const std::function<void(std::size_t part)>& work) {
-    std::vector<std::future<void>> others;
-    for (std::size_t part = 1; part < parts; ++part)
-        others.push_back(std::async(std::launch::async, work, part));
-    if (parts > 0) work(0);
-    for (std::future<void>& other : others) other.get();
+    if (parts <= 1) {
+        if (parts == 1) work(0);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(parts);
+    std::latch done(static_cast<std::ptrdiff_t>(parts - 1));
+    QThreadPool& pool = partPool();
+    for (std::size_t part = 1; part < parts; ++part) {
+        pool.start([&, part] {
+            runKeepingFailure([&] { work(part); }, failures[part]);
+            done.count_down();
+        });
+    }
+    runKeepingFailure([&] { work(0); }, failures[0]);
+    done.wait();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+}
+
+void runAsPoolTask(const std::function<void()>& work) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    std::latch done(1);
+    const bool started = pool->tryStart([&] {
+        runKeepingFailure(work, failure);
+        done.count_down();
+    });
+    if (!started) {
+        work();
+        return;
+    }
+    done.wait();
+    if (failure) std::rethrow_exception(failure);
 }
 
 PartRange partOf(std::size_t count, std::size_t part, std::size_t parts) {

@@ -7,9 +7,17 @@
 // painting thread waits for them and the machine has other work.
 std::size_t parallelParts();
 
-// Runs work(0) .. work(parts - 1), part 0 on the calling thread and the others each on a
-// thread of its own, and returns once every part has finished.
+// Runs work(0) .. work(parts - 1), part 0 on the calling thread and the others on threads
+// the map keeps for them, and returns once every part has finished; an exception of a part
+// is thrown again here once all have finished.
 void runInParallel(std::size_t parts, const std::function<void(std::size_t part)>& work);
+
+// Runs work once on a thread of Qt's global thread pool and returns when it has finished.
+// Qt's raster engine, drawing on any other thread, hands every batch of a few hundred spans to
+// that pool and waits for it: for a long line of small spans, the hand-over costs more than the
+// filling. On a thread of the pool it fills them itself, with the same pixels. When the caller
+// is such a thread already, or no thread of the pool is free, work runs on the caller.
+void runAsPoolTask(const std::function<void()>& work);
 
 // The first and one past the last of count items that part of parts takes, in order.
 struct PartRange {

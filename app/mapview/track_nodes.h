@@ -1,49 +1,17 @@
 #pragma once
 
 #include "HalvorneSDK.h"
+#include "open_id_table.h"
 
 #include <QtCore/QByteArray>
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
-// Track id to position of its first record. Open addressing over a power-of-two table kept at
-// most half full: a network of a hundred thousand tracks is indexed and looked up hundreds of
-// thousands of times per new network and per frame, which a node-based map does several times
-// slower.
-class TrackNodeIndex {
-public:
-    TrackNodeIndex() = default;
-    TrackNodeIndex(std::initializer_list<std::pair<std::uint64_t, std::size_t>> entries);
-
-    void clear();
-    void reserve(std::size_t count);
-    // Adds the entry unless the id is already there; answers whether it was added.
-    bool try_emplace(std::uint64_t id, std::size_t position);
-
-    // The position of the id, or nullptr when it has none.
-    const std::size_t* find(std::uint64_t id) const;
-    std::size_t at(std::uint64_t id) const;
-    bool contains(std::uint64_t id) const { return find(id) != nullptr; }
-    std::size_t size() const { return count; }
-    bool empty() const { return count == 0; }
-    float max_load_factor() const { return 0.5f; }
-
-private:
-    struct Slot {
-        std::uint64_t id = 0;
-        std::size_t position = vacant;
-    };
-    static constexpr std::size_t vacant = static_cast<std::size_t>(-1);
-
-    std::size_t slotOf(std::uint64_t id) const;
-
-    std::vector<Slot> table;
-    std::size_t count = 0;
-};
+// Track id to position of its first record, looked up in the order a data map mostly names
+// ids (slot order) in neighbouring places.
+using TrackNodeIndex = OpenIdTable<std::size_t, openid::SlotOrderHome>;
 
 // One link between two records, drawn as one segment: first names second, or both name each
 // other.

@@ -35,6 +35,10 @@ const QSizeF itemSize{1600, 1000};
 // The views measured: the whole network, and zoomed in by this factor about the centre.
 constexpr int zoomedIn = 20;
 constexpr double newFrameGoalMs = 16;
+// The signal layer with a picture on every signal: one reader cycle at the whole-network view,
+// one display frame zoomed in.
+constexpr double texturedWholeGoalMs = 250;
+constexpr double texturedZoomedGoalMs = 16;
 constexpr double panStepGoalMs = 50;
 constexpr double decodeGoalMs = 20;
 
@@ -306,6 +310,8 @@ public:
             const std::string view = zoom == 0 ? "whole network" : text("zoomed x", zoom);
             const std::string arg = text("/", zoom);
             line("new frame, " + view, "BM_NewFrame" + arg, newFrameGoalMs);
+            line("signal pictures, " + view, "BM_TexturedSignals" + arg,
+                 zoom == 0 ? texturedWholeGoalMs : texturedZoomedGoalMs);
             line("pan or zoom step, " + view, "BM_PanStep" + arg, panStepGoalMs);
             figure("  static layer rebuild", "BM_StaticLayerRebuild" + arg);
             shares(view, arg);

@@ -18,22 +18,9 @@ bool containsSorted(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
 
 CaptureWorkSets::CaptureWorkSets(const NetworkCapture& network,
                                  const std::vector<RawTrain>& rawTrains) {
-    // At most half the places used, so that a probe ends soon on an empty place.
-    std::size_t places = 16;
-    placeShift_ = 60;
-    while (places < 2 * network.tracks.size()) {
-        places *= 2;
-        --placeShift_;
-    }
-    trackPlaces_.resize(places);
-    placeMask_ = places - 1;
-    for (const TrackEntry& track : network.tracks) {
-        std::size_t place = firstPlace(track.id);
-        while (trackPlaces_[place].used && trackPlaces_[place].track != track.id)
-            place = (place + 1) & placeMask_;
-        if (!trackPlaces_[place].used)
-            trackPlaces_[place] = TrackPlace{track.id, track.stationId, true};
-    }
+    trackStations_.reserve(network.tracks.size());
+    for (const TrackEntry& track : network.tracks)
+        trackStations_.try_emplace(track.id, track.stationId);
 
     stations_.reserve(network.stations.size());
     for (const StationEntry& station : network.stations) stations_.push_back(station.id);
@@ -43,28 +30,14 @@ CaptureWorkSets::CaptureWorkSets(const NetworkCapture& network,
     sortUnique(trains_);
 }
 
-std::size_t CaptureWorkSets::firstPlace(std::uint64_t id) const {
-    // Fibonacci hashing: the top bits of the product depend on every bit of the id, so ids
-    // that differ only in their slot numbers spread over the table.
-    return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> placeShift_);
-}
-
-const CaptureWorkSets::TrackPlace* CaptureWorkSets::findTrack(std::uint64_t id) const {
-    for (std::size_t place = firstPlace(id); trackPlaces_[place].used;
-         place = (place + 1) & placeMask_) {
-        if (trackPlaces_[place].track == id) return &trackPlaces_[place];
-    }
-    return nullptr;
-}
-
 bool CaptureWorkSets::hasStation(std::uint64_t id) const { return containsSorted(stations_, id); }
 
 bool CaptureWorkSets::hasTrain(std::uint64_t id) const { return containsSorted(trains_, id); }
 
 std::optional<std::uint64_t> CaptureWorkSets::stationOfTrack(std::uint64_t track) const {
-    const TrackPlace* found = findTrack(track);
-    if (found == nullptr) return std::nullopt;
-    return found->station;
+    const std::uint64_t* station = trackStations_.find(track);
+    if (station == nullptr) return std::nullopt;
+    return *station;
 }
 
 }  // namespace halvorne

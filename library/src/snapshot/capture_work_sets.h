@@ -6,6 +6,7 @@
 
 #include "capture/network/network_capture.h"
 #include "capture/trains/train_raw.h"
+#include "open_id_table.h"
 
 namespace halvorne {
 
@@ -18,25 +19,16 @@ class CaptureWorkSets {
 public:
     CaptureWorkSets(const NetworkCapture& network, const std::vector<RawTrain>& trains);
 
-    bool hasTrack(std::uint64_t id) const { return findTrack(id) != nullptr; }
+    bool hasTrack(std::uint64_t id) const { return trackStations_.contains(id); }
     bool hasStation(std::uint64_t id) const;
     bool hasTrain(std::uint64_t id) const;
     // The station of a delivered track (0: none); nothing for a track that was not delivered.
     std::optional<std::uint64_t> stationOfTrack(std::uint64_t track) const;
 
 private:
-    struct TrackPlace {
-        std::uint64_t track = 0;
-        std::uint64_t station = 0;
-        bool used = false;
-    };
-
-    std::size_t firstPlace(std::uint64_t id) const;
-    const TrackPlace* findTrack(std::uint64_t id) const;
-
-    std::vector<TrackPlace> trackPlaces_;  // the first entry of an id kept
-    std::size_t placeMask_ = 0;
-    unsigned placeShift_ = 60;
+    // Every bit of an id picks its place, so ids that differ only in their slot numbers
+    // spread over the table. The first entry of an id is kept.
+    OpenIdTable<std::uint64_t, openid::MixedHome> trackStations_;
     std::vector<std::uint64_t> stations_;
     std::vector<std::uint64_t> trains_;
 };
