@@ -15,7 +15,7 @@ namespace {
 bool readRuntimeTable(TrainCaptureWork& work, const SlotHandler& handler) {
     return readSlotTable(work.read, work.context,
                          work.root.runtimeState + train_layout::kTrainRuntimeTable,
-                         train_layout::runtime::kObjectSize, GameTag::Train, handler);
+                         train_layout::train_object::kObjectSize, IdTag::Train, handler);
 }
 
 // With a batch read, the objects' further reads are made in batches of objects.
@@ -40,7 +40,7 @@ bool readTrainTables(TrainCaptureWork& work) {
     };
     return readSlotTable(work.read, work.context,
                          work.root.networkTables + train_layout::kTrainCatalogueTable,
-                         train_layout::catalogue::kSlotSize, GameTag::Train, catalogueHandler) &&
+                         train_layout::catalogue_slot::kSlotSize, IdTag::Train, catalogueHandler) &&
            readRuntimeObjects(work);
 }
 

@@ -15,8 +15,8 @@
 
 namespace halvorne {
 
-namespace line = train_layout::line;
-namespace stop = train_layout::stop;
+namespace line_slot = train_layout::line_slot;
+namespace stop_entry = train_layout::stop_entry;
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr std::uint32_t kMotionPartBit = 1u << 2;
 
 bool keepLineCopy(TrainCaptureWork& work, std::span<const std::uint8_t> slot,
                   std::uint64_t slotAddress) {
-    auto id = loadField<std::uint64_t>(slot, line::kId);
+    auto id = loadField<std::uint64_t>(slot, line_slot::kId);
     auto [copy, added] = work.lineCopies.try_emplace(id);
     if (added) {
-        std::copy_n(slot.begin(), line::kSlotSize, copy->second.begin());
+        std::copy_n(slot.begin(), line_slot::kSlotSize, copy->second.begin());
         work.lineAddresses.emplace(id, slotAddress);
     }
     return true;
@@ -65,9 +65,9 @@ enum class StopOutcome { Taken, Missing, LineChanged };
 StopOutcome readCurrentStop(const TrainCaptureWork& work, SdkTrainService& service,
                             std::uint64_t lineAddress, std::span<const std::uint8_t> lineCopy,
                             const StopArray& stops) {
-    const StopArray current{
-        .begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize,
-        .count = 1};
+    const StopArray current{.begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) *
+                                                       stop_entry::kEntrySize,
+                            .count = 1};
     std::vector<std::uint8_t> entry;
     if (!readStopEntriesTwice(work, current, entry) ||
         !lineUnchanged(work, lineAddress, lineCopy)) {
@@ -91,14 +91,14 @@ void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
     }
     std::span<const std::uint8_t> lineCopy(found->second);
     const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
-    auto kind = loadField<std::uint32_t>(lineCopy, line::kKind);
+    auto kind = loadField<std::uint32_t>(lineCopy, line_slot::kKind);
     if (kind > kLargestLineKind) {
         return;
     }
     service.lineKind = static_cast<std::int32_t>(kind);
     service.flags |= SdkTrainServiceFlag_LineResolved;
     std::string name;
-    if (readGameString(work.read, work.context, lineCopy.subspan(line::kName, kGameStringSize),
+    if (readGameString(work.read, work.context, lineCopy.subspan(line_slot::kName, kGameStringSize),
                        kConfirmedNameRule, name)) {
         setLineName(service, name);
     }
@@ -131,20 +131,21 @@ void planTrainLineReads(const TrainCaptureWork& work, const RawTrain& train, Rea
     const SdkTrainService& service = train.service;
     const auto found = work.lineCopies.find(service.lineRef);
     if (found != work.lineCopies.end() &&
-        loadField<std::uint32_t>(found->second, line::kKind) <= kLargestLineKind) {
+        loadField<std::uint32_t>(found->second, line_slot::kKind) <= kLargestLineKind) {
         const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
-        ahead.expect(lineAddress, line::kSlotSize);
+        ahead.expect(lineAddress, line_slot::kSlotSize);
         const std::optional<StopArray> stops = lineStopArray(found->second);
         if (stops && static_cast<std::uint64_t>(service.stopIndex) < stops->count) {
             const std::uint64_t entry =
-                stops->begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize;
-            ahead.expect(entry, stop::kEntrySize);
-            ahead.expect(entry, stop::kEntrySize);
-            ahead.expect(lineAddress, line::kSlotSize);
+                stops->begin +
+                static_cast<std::uint64_t>(service.stopIndex) * stop_entry::kEntrySize;
+            ahead.expect(entry, stop_entry::kEntrySize);
+            ahead.expect(entry, stop_entry::kEntrySize);
+            ahead.expect(lineAddress, line_slot::kSlotSize);
             if (stops->count <= stopBudget) {
-                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
-                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
-                ahead.expect(lineAddress, line::kSlotSize);
+                ahead.expect(stops->begin, stops->count * stop_entry::kEntrySize);
+                ahead.expect(stops->begin, stops->count * stop_entry::kEntrySize);
+                ahead.expect(lineAddress, line_slot::kSlotSize);
                 stopBudget -= stops->count;
             }
         }
@@ -197,7 +198,7 @@ void collectLines(TrainCaptureWork& work) {
         return keepLineCopy(work, slot, slotAddress);
     };
     if (!readSlotTable(work.read, work.context, work.root.networkTables + train_layout::kLineTable,
-                       line::kSlotSize, GameTag::Line, handler)) {
+                       line_slot::kSlotSize, IdTag::Line, handler)) {
         work.lineCopies.clear();
         work.lineAddresses.clear();
     }

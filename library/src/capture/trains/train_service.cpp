@@ -11,8 +11,8 @@
 
 namespace halvorne {
 
-namespace runtime = train_layout::runtime;
-namespace catalogue = train_layout::catalogue;
+namespace train_object = train_layout::train_object;
+namespace catalogue_slot = train_layout::catalogue_slot;
 
 namespace {
 
@@ -23,12 +23,12 @@ bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train
     if (address == work.catalogueAddresses.end()) {
         return false;
     }
-    std::array<std::uint8_t, catalogue::kRecheckSize> entry{};
+    std::array<std::uint8_t, catalogue_slot::kRecheckSize> entry{};
     if (!work.read(work.context, address->second, entry.data(), entry.size())) {
         return false;
     }
-    return loadField<std::uint64_t>(entry, catalogue::kId) == train.id &&
-           loadField<std::uint32_t>(entry, catalogue::kCatalogueMode) == train.catalogueMode;
+    return loadField<std::uint64_t>(entry, catalogue_slot::kId) == train.id &&
+           loadField<std::uint32_t>(entry, catalogue_slot::kCatalogueMode) == train.catalogueMode;
 }
 
 bool sameService(const SdkTrainService& a, const SdkTrainService& b) {
@@ -39,14 +39,15 @@ bool sameService(const SdkTrainService& a, const SdkTrainService& b) {
 void applyDetailReference(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
                           SdkTrainDetail& detail) {
     if (!hasTrainPart(first, kDetailPart) || !hasTrainPart(second, kDetailPart) ||
-        std::memcmp(first.data() + runtime::kDetailRef, second.data() + runtime::kDetailRef,
-                    runtime::kDetailBlockSize) != 0) {
+        std::memcmp(first.data() + train_object::kDetailRef,
+                    second.data() + train_object::kDetailRef,
+                    train_object::kDetailBlockSize) != 0) {
         return;
     }
-    auto ref = loadField<std::uint64_t>(first, runtime::kDetailRef);
-    auto refValue = loadField<std::uint64_t>(first, runtime::kDetailRefValue);
-    auto refIndex = loadField<std::int32_t>(first, runtime::kDetailRefIndex);
-    if (!hasTag(ref, GameTag::DetailRef) || refValue == 0 || refIndex < 0) {
+    auto ref = loadField<std::uint64_t>(first, train_object::kDetailRef);
+    auto refValue = loadField<std::uint64_t>(first, train_object::kDetailRefValue);
+    auto refIndex = loadField<std::int32_t>(first, train_object::kDetailRefIndex);
+    if (!hasTag(ref, IdTag::DetailRef) || refValue == 0 || refIndex < 0) {
         return;
     }
     detail.ref = ref;
@@ -65,7 +66,7 @@ void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
         !catalogueEntryUnchanged(work, train)) {
         return;
     }
-    std::vector<std::uint8_t> secondCopy(runtime::kObjectSize, 0);
+    std::vector<std::uint8_t> secondCopy(train_object::kObjectSize, 0);
     SdkTrainService confirmed;
     if (!work.read(work.context, objectAddress, secondCopy.data(), secondCopy.size()) ||
         !decodeTrainState(secondCopy.data(), secondCopy.size(), train.catalogueMode, confirmed) ||

@@ -28,7 +28,7 @@ struct TrainCaptureWork {
     std::unordered_map<std::uint64_t, std::uint64_t> catalogueAddresses;
     std::map<std::uint64_t, RawTrain> trains;
     std::unordered_map<std::uint64_t, std::uint32_t> trainValues;
-    std::unordered_map<std::uint64_t, std::array<std::uint8_t, train_layout::line::kSlotSize>>
+    std::unordered_map<std::uint64_t, std::array<std::uint8_t, train_layout::line_slot::kSlotSize>>
         lineCopies;
     std::unordered_map<std::uint64_t, std::uint64_t> lineAddresses;
     std::uint64_t pathBudget = kPathBudget;
