@@ -66,6 +66,38 @@ bool slotStillMatches(ReadCallback read, void* context, std::span<const std::uin
                        });
 }
 
+void planSlotConfirmation(std::uint64_t slotAddress, ReadAhead& ahead) {
+    ahead.expect(slotAddress, track_slot::kConfirmationSize);
+}
+
+// How a slot names its platform: the platform's reads and their plan both go by it.
+enum class PlatformNaming { OwnName, Numbered, None };
+
+PlatformNaming platformNaming(std::span<const std::uint8_t> slot) {
+    const auto mode = loadField<std::uint8_t>(slot, track_slot::kNamingMode);
+    if (mode == kNamingOwnName) return PlatformNaming::OwnName;
+    if (mode == kNamingNumbered) return PlatformNaming::Numbered;
+    return PlatformNaming::None;
+}
+
+std::uint32_t platformIndexOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint32_t>(slot, track_slot::kPlatformIndex);
+}
+
+bool acceptablePlatformIndex(std::uint32_t index) { return index <= kMaxPlatformIndex; }
+
+std::span<const std::uint8_t> platformNameOf(std::span<const std::uint8_t> slot) {
+    return slot.subspan(track_slot::kPlatformName);
+}
+
+std::uint64_t polylineBeginOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint64_t>(slot, track_slot::kPolylineBegin);
+}
+
+std::uint64_t polylineEndOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint64_t>(slot, track_slot::kPolylineEnd);
+}
+
 PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const std::uint8_t> slot,
                              std::uint64_t slotAddress) {
     PlatformEntry entry;
@@ -73,26 +105,24 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const s
     entry.platform.stationId = loadField<std::uint64_t>(slot, track_slot::kStationId);
     entry.linkA = loadField<std::uint64_t>(slot, track_slot::kLinkA);
     entry.linkB = loadField<std::uint64_t>(slot, track_slot::kLinkB);
-    const auto mode = loadField<std::uint8_t>(slot, track_slot::kNamingMode);
-    entry.numbered = mode == kNamingNumbered;
+    const PlatformNaming naming = platformNaming(slot);
+    entry.numbered = naming == PlatformNaming::Numbered;
 
     bool candidate = false;
-    if (mode == kNamingOwnName) {
+    if (naming == PlatformNaming::OwnName) {
         std::string name;
-        candidate = readGameString(read, context, slot.subspan(track_slot::kPlatformName),
-                                   kConfirmedNameRule, name);
+        candidate = readGameString(read, context, platformNameOf(slot), kConfirmedNameRule, name);
         if (candidate) {
             copyPlatformName(name, entry.platform);
         }
     } else if (entry.numbered) {
-        entry.platformIndex = loadField<std::uint32_t>(slot, track_slot::kPlatformIndex);
-        const PolylineDirection direction = readPolylineDirection(
-            read, context, loadField<std::uint64_t>(slot, track_slot::kPolylineBegin),
-            loadField<std::uint64_t>(slot, track_slot::kPolylineEnd));
+        entry.platformIndex = platformIndexOf(slot);
+        const PolylineDirection direction =
+            readPolylineDirection(read, context, polylineBeginOf(slot), polylineEndOf(slot));
         entry.directionKnown = direction.known;
         entry.dx = direction.dx;
         entry.dy = direction.dy;
-        candidate = entry.platformIndex <= kMaxPlatformIndex;
+        candidate = acceptablePlatformIndex(entry.platformIndex);
     }
     if (candidate && slotStillMatches(read, context, slot, slotAddress)) {
         entry.platform.flags = SdkPlatformFlag_NameValid;
@@ -100,20 +130,23 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const s
     return entry;
 }
 
-// The reads platformOfSlot makes for a slot whose checks hold, in its order.
+// The reads platformOfSlot makes for a slot when the checks of what it reads hold, in its order.
 void planPlatformReads(std::span<const std::uint8_t> slot, std::uint64_t slotAddress,
                        ReadAhead& ahead) {
-    const auto mode = loadField<std::uint8_t>(slot, track_slot::kNamingMode);
-    if (mode == kNamingOwnName) {
-        planGameStringReads(slot.subspan(track_slot::kPlatformName), kConfirmedNameRule, ahead);
-    } else if (mode == kNamingNumbered) {
-        planPolylineDirectionReads(loadField<std::uint64_t>(slot, track_slot::kPolylineBegin),
-                                   loadField<std::uint64_t>(slot, track_slot::kPolylineEnd), ahead);
-    } else {
-        ahead.endItem();
-        return;
+    switch (platformNaming(slot)) {
+        case PlatformNaming::OwnName:
+            planGameStringReads(platformNameOf(slot), kConfirmedNameRule, ahead);
+            planSlotConfirmation(slotAddress, ahead);
+            break;
+        case PlatformNaming::Numbered:
+            planPolylineDirectionReads(polylineBeginOf(slot), polylineEndOf(slot), ahead);
+            if (acceptablePlatformIndex(platformIndexOf(slot))) {
+                planSlotConfirmation(slotAddress, ahead);
+            }
+            break;
+        case PlatformNaming::None:
+            break;
     }
-    ahead.expect(slotAddress, track_slot::kConfirmationSize);
     ahead.endItem();
 }
 

@@ -26,7 +26,7 @@ bool readRuntimeObjects(TrainCaptureWork& work) {
                 return readTrainDetails(work, object, objectAddress);
             });
     }
-    TrainObjectsAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
+    TrainObjectsAhead ahead(work, work.reader());
     return readRuntimeTable(work,
                             [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
                                 return ahead.add(object, objectAddress);
@@ -74,6 +74,7 @@ bool captureTrainsWith(const GameReader& reader, const GameRoot& root, bool enab
         work.read = reader.read;
         work.readBatch = reader.readBatch;
         work.context = reader.context;
+        work.offPlanReads = reader.offPlanReads;
         work.root = root;
         if (captureTrainsInto(work, trains)) {
             return true;

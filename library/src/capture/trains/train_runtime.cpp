@@ -18,10 +18,22 @@ namespace {
 constexpr double kFastestSpeed = 10000.0;
 constexpr std::uint8_t kPathPresent = 1;
 
+std::uint64_t gameClockAddress(const TrainCaptureWork& work) {
+    return work.root.runtimeState + train_layout::kGameClock;
+}
+
+// The live flag as the first copy shows it: 1 for a live train, 0 for one that stands.
+std::uint8_t liveFlagOf(std::span<const std::uint8_t> object) {
+    return object[train_object::kLiveFlag];
+}
+
+bool hasPathToRead(std::span<const std::uint8_t> object) {
+    return object[train_object::kPathPresent] == kPathPresent;
+}
+
 std::optional<std::uint64_t> readRawGameClock(const TrainCaptureWork& work) {
     std::uint64_t clock = 0;
-    if (!readValue(work.read, work.context, work.root.runtimeState + train_layout::kGameClock,
-                   clock)) {
+    if (!readValue(work.read, work.context, gameClockAddress(work), clock)) {
         return std::nullopt;
     }
     return clock;
@@ -56,7 +68,7 @@ bool readLiveMotion(TrainCaptureWork& work, RawTrain& train, std::span<const std
         placeAt(train, motion);
         train.positioned = true;
     }
-    if (object[train_object::kPathPresent] == kPathPresent) {
+    if (hasPathToRead(object)) {
         readTrainPath(work, train, object, objectAddress);
     }
     train.speedKnown = true;
@@ -93,7 +105,7 @@ bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> obje
         return false;
     }
     RawTrain& train = found->second;
-    std::uint8_t liveFlag = object[train_object::kLiveFlag];
+    const std::uint8_t liveFlag = liveFlagOf(object);
     if (liveFlag > 1) {
         return false;
     }
@@ -109,19 +121,15 @@ bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> obje
 void planTrainDetailReads(const TrainCaptureWork& work, std::span<const std::uint8_t> object,
                           std::uint64_t objectAddress, ReadAhead& ahead,
                           std::uint64_t& pathBudget) {
-    const std::uint64_t runtimeState = work.root.runtimeState;
-    ahead.expect(runtimeState + train_layout::kGameClock, sizeof(std::uint64_t));
-    const auto catalogue =
-        work.catalogueAddresses.find(loadField<std::uint64_t>(object, train_object::kId));
-    if (catalogue != work.catalogueAddresses.end()) {
-        ahead.expect(catalogue->second, train_layout::catalogue_slot::kRecheckSize);
-    }
-    ahead.expect(objectAddress, train_object::kObjectSize);
-    ahead.expect(runtimeState + train_layout::kWallClock, sizeof(std::uint64_t));
-    if (object[train_object::kLiveFlag] != 1) {
-        ahead.expect(objectAddress, train_object::kLiveConfirmSize);
-    } else if (object[train_object::kPathPresent] == kPathPresent) {
-        planTrainPathReads(object, objectAddress, ahead, pathBudget);
+    const auto found = work.trains.find(loadField<std::uint64_t>(object, train_object::kId));
+    if (found != work.trains.end()) {
+        ahead.expect(gameClockAddress(work), sizeof(std::uint64_t));
+        planTrainServiceReads(work, found->second, object, objectAddress, ahead);
+        if (liveFlagOf(object) != 1) {
+            ahead.expect(objectAddress, train_object::kLiveConfirmSize);
+        } else if (hasPathToRead(object)) {
+            planTrainPathReads(object, objectAddress, ahead, pathBudget);
+        }
     }
     ahead.endItem();
 }

@@ -18,13 +18,25 @@ namespace {
 
 constexpr std::size_t kDetailPart = 9;
 
-bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train) {
-    auto address = work.catalogueAddresses.find(train.id);
-    if (address == work.catalogueAddresses.end()) {
-        return false;
+// The catalogue entry the service is confirmed against, when the first copy decodes at all:
+// the confirmation and its plan both start here.
+std::optional<std::uint64_t> confirmationEntry(const TrainCaptureWork& work, const RawTrain& train,
+                                               std::span<const std::uint8_t> firstCopy,
+                                               SdkTrainService& decoded) {
+    if (!decodeTrainState(firstCopy.data(), firstCopy.size(), train.catalogueMode, decoded)) {
+        return std::nullopt;
     }
+    const auto address = work.catalogueAddresses.find(train.id);
+    if (address == work.catalogueAddresses.end()) {
+        return std::nullopt;
+    }
+    return address->second;
+}
+
+bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train,
+                             std::uint64_t entryAddress) {
     std::array<std::uint8_t, catalogue_slot::kRecheckSize> entry{};
-    if (!work.read(work.context, address->second, entry.data(), entry.size())) {
+    if (!work.read(work.context, entryAddress, entry.data(), entry.size())) {
         return false;
     }
     return loadField<std::uint64_t>(entry, catalogue_slot::kId) == train.id &&
@@ -62,8 +74,8 @@ void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
                          std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
                          std::optional<std::uint64_t> rawGameClock) {
     SdkTrainService decoded;
-    if (!decodeTrainState(firstCopy.data(), firstCopy.size(), train.catalogueMode, decoded) ||
-        !catalogueEntryUnchanged(work, train)) {
+    const std::optional<std::uint64_t> entry = confirmationEntry(work, train, firstCopy, decoded);
+    if (!entry || !catalogueEntryUnchanged(work, train, *entry)) {
         return;
     }
     std::vector<std::uint8_t> secondCopy(train_object::kObjectSize, 0);
@@ -76,6 +88,19 @@ void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
     train.service = decoded;
     applyDetailReference(firstCopy, secondCopy, train.detail);
     applyServiceClocks(work, rawGameClock, train.service);
+}
+
+void planTrainServiceReads(const TrainCaptureWork& work, const RawTrain& train,
+                           std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
+                           ReadAhead& ahead) {
+    SdkTrainService decoded;
+    const std::optional<std::uint64_t> entry = confirmationEntry(work, train, firstCopy, decoded);
+    if (!entry) {
+        return;
+    }
+    ahead.expect(*entry, catalogue_slot::kRecheckSize);
+    ahead.expect(objectAddress, train_object::kObjectSize);
+    planServiceClockReads(work, ahead);
 }
 
 }  // namespace halvorne

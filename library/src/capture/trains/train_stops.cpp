@@ -27,6 +27,10 @@ void applyStopTimes(std::span<const std::uint8_t> entry, SdkLineStop& record) {
     }
 }
 
+bool withinStopBudget(const StopArray& stops, std::uint64_t stopBudget) {
+    return stops.count <= stopBudget;
+}
+
 }  // namespace
 
 std::optional<StopArray> lineStopArray(std::span<const std::uint8_t> lineCopy) {
@@ -53,6 +57,15 @@ std::optional<SdkLineStop> stopEntryPlace(std::span<const std::uint8_t> entry) {
     return record;
 }
 
+std::optional<StopArray> currentStopEntry(const StopArray& stops, std::int32_t stopIndex) {
+    if (static_cast<std::uint64_t>(stopIndex) >= stops.count) {
+        return std::nullopt;
+    }
+    return StopArray{
+        .begin = stops.begin + static_cast<std::uint64_t>(stopIndex) * stop_entry::kEntrySize,
+        .count = 1};
+}
+
 bool readStopEntriesTwice(const TrainCaptureWork& work, const StopArray& stops,
                           std::vector<std::uint8_t>& entries) {
     entries.assign(stops.count * stop_entry::kEntrySize, 0);
@@ -67,7 +80,7 @@ bool lineUnchanged(const TrainCaptureWork& work, std::uint64_t lineAddress,
 
 void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t lineAddress,
                        std::span<const std::uint8_t> lineCopy, const StopArray& stops) {
-    if (stops.count > work.stopBudget) {
+    if (!withinStopBudget(stops, work.stopBudget)) {
         return;
     }
     std::vector<std::uint8_t> entries;
@@ -92,6 +105,25 @@ void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t li
     train.stops = std::move(records);
     train.stopsValid = true;
     work.stopBudget -= stops.count;
+}
+
+void planStopEntriesTwice(const StopArray& stops, ReadAhead& ahead) {
+    ahead.expect(stops.begin, stops.count * stop_entry::kEntrySize);
+    ahead.expect(stops.begin, stops.count * stop_entry::kEntrySize);
+}
+
+void planLineUnchanged(std::uint64_t lineAddress, ReadAhead& ahead) {
+    ahead.expect(lineAddress, line_slot::kSlotSize);
+}
+
+void planTrainStopListReads(std::uint64_t lineAddress, const StopArray& stops,
+                            std::uint64_t& stopBudget, ReadAhead& ahead) {
+    if (!withinStopBudget(stops, stopBudget)) {
+        return;
+    }
+    planStopEntriesTwice(stops, ahead);
+    planLineUnchanged(lineAddress, ahead);
+    stopBudget -= stops.count;
 }
 
 }  // namespace halvorne
