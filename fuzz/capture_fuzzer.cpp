@@ -1,17 +1,21 @@
 // The whole capture on memory made from the fuzzer's input: whatever the game's memory holds,
 // the capture answers Ok or DataUnavailable with records that agree with each other, never
-// crashes, and allocates no more than its caps allow.
+// crashes, and allocates no more than its caps allow. Each input is captured twice, once with
+// single reads only and once with the batched reads a live session makes, and both must answer
+// the same status with byte-identical records.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <span>
 
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_folder.h"
 #include "gamemem/game_root.h"
 #include "memory_dump.h"
+#include "same_records.h"
 #include "snapshot/capture_core.h"
 
 namespace {
@@ -23,6 +27,27 @@ bool recordsAgree(const halvorne::CapturedSnapshot& snapshot) {
            snapshot.signalTextures.size() == snapshot.signals.size() &&
            (snapshot.reservationsCaptured || snapshot.reservations.empty()) &&
            (snapshot.occupationsCaptured || snapshot.occupations.empty());
+}
+
+bool readBatchThroughAddressSpace(void* space, halvorne::ReadBlock* blocks, std::size_t count) {
+    return halvorne::readEachBlock(gamemem::readThroughAddressSpace, space,
+                                   std::span<halvorne::ReadBlock>(blocks, count));
+}
+
+struct Capture {
+    SdkStatus status = SdkStatus_InternalError;
+    halvorne::CapturedSnapshot snapshot;
+};
+
+// An allocation failure, which the export answers with 6, is no fault of the capture.
+Capture captureWith(const halvorne::CaptureSource& source) {
+    Capture capture;
+    try {
+        capture.status = halvorne::captureSnapshotContents(source, capture.snapshot);
+    } catch (const std::bad_alloc&) {
+        capture.snapshot = {};
+    }
+    return capture;
 }
 
 }  // namespace
@@ -38,13 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.gameDir = std::filesystem::path(HALVORNE_FUZZ_GAME_ROOT) / gamemem::kGameFolderUnderRoot;
     source.processId = 1;
     source.binarySha256 = std::string(64, '0');
-    halvorne::CapturedSnapshot snapshot;
-    try {
-        const SdkStatus status = halvorne::captureSnapshotContents(source, snapshot);
-        if (status != SdkStatus_Ok && status != SdkStatus_DataUnavailable) std::abort();
-        if (status == SdkStatus_Ok && !recordsAgree(snapshot)) std::abort();
-    } catch (const std::bad_alloc&) {
-        // The export answers 6 for this; it is no fault of the capture.
+    const Capture single = captureWith(source);
+    source.readBatch = readBatchThroughAddressSpace;
+    const Capture batched = captureWith(source);
+    for (const Capture* capture : {&single, &batched}) {
+        const SdkStatus status = capture->status;
+        if (status != SdkStatus_Ok && status != SdkStatus_DataUnavailable &&
+            status != SdkStatus_InternalError) {
+            std::abort();
+        }
+        if (status == SdkStatus_Ok && !recordsAgree(capture->snapshot)) std::abort();
+    }
+    // Allocation failures depend on what else each path holds at the time: nothing to compare.
+    if (single.status == SdkStatus_InternalError || batched.status == SdkStatus_InternalError) {
+        return 0;
+    }
+    if (single.status != batched.status ||
+        !halvorne::fuzzing::sameRecords(single.snapshot, batched.snapshot)) {
+        std::abort();
     }
     return 0;
 }

@@ -107,10 +107,30 @@ bool Process::moduleBase(std::uint64_t& base) const noexcept {
     }
 }
 
+namespace {
+
+// An ending process gives up its memory first and tells its pidfd only once the memory is torn
+// down, which takes a tenth of a second and more for a large game: meanwhile every read fails.
+// Address 0 is never mapped, so a living process answers its read with EFAULT, and one whose
+// memory is gone with ESRCH.
+bool memoryGone(std::uint32_t processId) noexcept {
+    char byte = 0;
+    iovec local{&byte, 1};
+    iovec remote{nullptr, 1};
+    return process_vm_readv(static_cast<pid_t>(processId), &local, 1, &remote, 1, 0) < 0 &&
+           errno == ESRCH;
+}
+
+}  // namespace
+
 bool Process::hasEnded() const noexcept {
+    if (native_ < 0) {
+        return true;
+    }
     pollfd ready{static_cast<int>(native_), POLLIN, 0};
-    // A pidfd becomes readable when its process ends; a zero time-out makes this a test.
-    return native_ < 0 || poll(&ready, 1, 0) != 0;
+    // A pidfd becomes readable when its process ends; a zero time-out makes this a test. Until
+    // then the id cannot be reused, so the memory test below asks about this very process.
+    return poll(&ready, 1, 0) != 0 || memoryGone(id_);
 }
 
 bool Process::read(std::uint64_t address, void* destination, std::uint64_t size) const noexcept {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "reading/game_bytes.h"
@@ -11,33 +12,58 @@
 namespace halvorne {
 namespace {
 
+// Where a string object that passes its checks keeps its characters: inline, or on the heap
+// at `pointer`. Both the read and its plan go by this.
+struct GameStringStorage {
+    std::uint64_t size = 0;
+    bool onHeap = false;
+    std::uint64_t pointer = 0;
+    std::uint64_t byteCount = 0;  // the characters and the terminator
+};
+
 template <typename Unit>
-bool decodeGameString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
-                      const GameStringRule& rule, std::basic_string<Unit>& text) {
+std::optional<GameStringStorage> locateGameString(std::span<const std::uint8_t> object,
+                                                  const GameStringRule& rule) {
     // The inline buffer is 16 bytes: the short form holds as many units as fit with the
     // terminator.
     constexpr std::uint64_t inlineCapacity = 16 / sizeof(Unit) - 1;
-    text.clear();
     if (object.size() < kGameStringSize) {
-        return false;
+        return std::nullopt;
     }
     const auto size = loadField<std::uint64_t>(object, kGameStringSizeOffset);
     const auto capacity = loadField<std::uint64_t>(object, kGameStringCapacityOffset);
     if (capacity < inlineCapacity || capacity > rule.maxCapacity || size > rule.maxLength ||
         size > capacity) {
+        return std::nullopt;
+    }
+    GameStringStorage storage{.size = size,
+                              .onHeap = capacity != inlineCapacity,
+                              .pointer = loadField<std::uint64_t>(object, 0),
+                              .byteCount = (size + 1) * sizeof(Unit)};
+    if (storage.onHeap && !isValidGamePointer(storage.pointer)) {
+        return std::nullopt;
+    }
+    return storage;
+}
+
+template <typename Unit>
+bool decodeGameString(ReadCallback read, void* context, std::span<const std::uint8_t> object,
+                      const GameStringRule& rule, std::basic_string<Unit>& text) {
+    text.clear();
+    const std::optional<GameStringStorage> storage = locateGameString<Unit>(object, rule);
+    if (!storage) {
         return false;
     }
+    const std::uint64_t size = storage->size;
     std::vector<Unit> units(size + 1, Unit{0});
-    const std::uint64_t byteCount = (size + 1) * sizeof(Unit);
-    if (capacity == inlineCapacity) {
-        std::memcpy(units.data(), object.data(), byteCount);
+    if (!storage->onHeap) {
+        std::memcpy(units.data(), object.data(), storage->byteCount);
     } else {
-        const auto pointer = loadField<std::uint64_t>(object, 0);
-        if (!isValidGamePointer(pointer) || !read(context, pointer, units.data(), byteCount)) {
+        if (!read(context, storage->pointer, units.data(), storage->byteCount)) {
             return false;
         }
         if (rule.confirmHeapRead &&
-            !rereadEquals(read, context, pointer, units.data(), byteCount)) {
+            !rereadEquals(read, context, storage->pointer, units.data(), storage->byteCount)) {
             return false;
         }
     }
@@ -77,20 +103,13 @@ bool readRemoteWideString(ReadCallback read, void* context, std::span<const std:
 
 void planGameStringReads(std::span<const std::uint8_t> object, const GameStringRule& rule,
                          ReadAhead& ahead) {
-    constexpr std::uint64_t kInlineCapacity = 15;
-    if (object.size() < kGameStringSize) {
+    const std::optional<GameStringStorage> storage = locateGameString<char>(object, rule);
+    if (!storage || !storage->onHeap) {
         return;
     }
-    const auto size = loadField<std::uint64_t>(object, kGameStringSizeOffset);
-    const auto capacity = loadField<std::uint64_t>(object, kGameStringCapacityOffset);
-    const auto pointer = loadField<std::uint64_t>(object, 0);
-    if (capacity <= kInlineCapacity || capacity > rule.maxCapacity || size > rule.maxLength ||
-        size > capacity || !isValidGamePointer(pointer)) {
-        return;
-    }
-    ahead.expect(pointer, size + 1);
+    ahead.expect(storage->pointer, storage->byteCount);
     if (rule.confirmHeapRead) {
-        ahead.expect(pointer, size + 1);
+        ahead.expect(storage->pointer, storage->byteCount);
     }
 }
 

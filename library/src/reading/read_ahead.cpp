@@ -49,6 +49,7 @@ bool ReadAhead::read(void* self, std::uint64_t address, void* destination, std::
         // Off the expected course: from here on the item reads the game itself.
         ahead.end_ = ahead.next_;
     }
+    if (ahead.reader_.offPlanReads != nullptr) ++*ahead.reader_.offPlanReads;
     return ahead.reader_.read(ahead.reader_.context, address, destination, size);
 }
 

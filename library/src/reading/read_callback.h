@@ -32,6 +32,9 @@ struct GameReader {
     ReadCallback read = nullptr;
     ReadBatchCallback readBatch = nullptr;
     void* context = nullptr;
+    // Counts, when set, the reads of a read-ahead item that its plan did not foresee (ReadAhead):
+    // each costs a read of its own, so a plan that drifts from its reader shows here.
+    std::uint64_t* offPlanReads = nullptr;
 
     bool readBlocks(std::span<ReadBlock> blocks) const;
 };

@@ -43,7 +43,7 @@ bool decodeShape(std::span<const std::uint8_t> header, SlotTableShape& shape) {
 }
 
 bool visitPage(std::span<const std::uint8_t> page, std::uint64_t pagePointer,
-               std::uint64_t firstSlotNumber, std::uint64_t slotSize, GameTag tag,
+               std::uint64_t firstSlotNumber, std::uint64_t slotSize, IdTag tag,
                const SlotHandler& handler) {
     const std::uint64_t slotCount = page.size() / slotSize;
     for (std::uint64_t k = 0; k < slotCount; ++k) {
@@ -63,7 +63,7 @@ bool visitPage(std::span<const std::uint8_t> page, std::uint64_t pagePointer,
 }  // namespace
 
 bool readSlotTable(ReadCallback read, void* context, std::uint64_t headerAddress,
-                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler,
+                   std::uint64_t slotSize, IdTag tag, const SlotHandler& handler,
                    const SlotCapacityHandler& onCapacity) {
     if (read == nullptr || slotSize < sizeof(std::uint64_t)) {
         return false;

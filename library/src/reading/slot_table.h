@@ -36,7 +36,7 @@ using SlotCapacityHandler = std::function<void(std::uint64_t slotCapacity)>;
 // Reads a whole slot table, checking the header, every page pointer and every occupied slot's
 // id, and finally that neither the header nor the page-pointer array changed meanwhile.
 bool readSlotTable(ReadCallback read, void* context, std::uint64_t headerAddress,
-                   std::uint64_t slotSize, GameTag tag, const SlotHandler& handler,
+                   std::uint64_t slotSize, IdTag tag, const SlotHandler& handler,
                    const SlotCapacityHandler& onCapacity = nullptr);
 
 }  // namespace halvorne

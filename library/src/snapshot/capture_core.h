@@ -16,12 +16,14 @@ struct CaptureSource {
     // Null when the reader has no batch form: batches are then read block by block.
     ReadBatchCallback readBatch = nullptr;
     void* context = nullptr;
+    // Counts, when set, the batched reads that left their plan (GameReader).
+    std::uint64_t* offPlanReads = nullptr;
     std::uint64_t moduleBase = 0;
     std::filesystem::path gameDir;
     std::uint32_t processId = 0;
     std::string binarySha256;  // 64 upper-case hexadecimal characters
 
-    GameReader reader() const { return GameReader{read, readBatch, context}; }
+    GameReader reader() const { return GameReader{read, readBatch, context, offPlanReads}; }
 };
 
 // Reads the whole game state in the fixed order of steps and builds every record. Answers

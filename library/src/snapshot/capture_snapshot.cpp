@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "reading/bounded_read.h"
-#include "snapshot/capture_core.h"
 
 namespace halvorne {
 namespace {
@@ -17,7 +16,9 @@ bool readSessionBatch(void* session, ReadBlock* blocks, std::size_t count) {
     return boundedRemoteReadBatch(&ProcessSession::rawReadBatch, session, blocks, count);
 }
 
-CaptureSource sourceOf(ProcessSession& session) {
+}  // namespace
+
+CaptureSource sessionCaptureSource(ProcessSession& session) {
     CaptureSource source;
     source.read = &readSession;
     source.readBatch = &readSessionBatch;
@@ -29,7 +30,14 @@ CaptureSource sourceOf(ProcessSession& session) {
     return source;
 }
 
-}  // namespace
+SdkStatus captureRunningGame(const platform::Process& process, const CaptureSource& source,
+                             CapturedSnapshot& snapshot) {
+    const SdkStatus captured = captureSnapshotContents(source, snapshot);
+    // Every read may have succeeded from a process that was ending meanwhile, and a read that
+    // failed may have failed because it ended: either way only a new session can help.
+    if (process.hasEnded()) return SdkStatus_ProcessExited;
+    return captured;
+}
 
 SdkStatus captureSnapshot(SessionRegistry& registry, std::uint64_t sessionHandle,
                           std::uint64_t& handle) {
@@ -40,12 +48,11 @@ SdkStatus captureSnapshot(SessionRegistry& registry, std::uint64_t sessionHandle
     if (const SdkStatus room = registry.snapshotRoom(); room != SdkStatus_Ok) return room;
     try {
         CapturedSnapshot snapshot;
-        if (const SdkStatus captured = captureSnapshotContents(sourceOf(*session), snapshot);
+        if (const SdkStatus captured =
+                captureRunningGame(session->process, sessionCaptureSource(*session), snapshot);
             captured != SdkStatus_Ok) {
             return captured;
         }
-        // Every read may have succeeded from a process that was ending meanwhile.
-        if (session->process.hasEnded()) return SdkStatus_ProcessExited;
         handle = registry.addSnapshot(std::move(snapshot));
         return SdkStatus_Ok;
     } catch (...) {

@@ -31,7 +31,7 @@ struct AheadCase {
 
 // Reads the item makes are served from the batch while they follow the plan; from the first
 // that does not (another place, another size, one more than planned, or a planned block that
-// could not be read) every read goes to the game.
+// could not be read) every read goes to the game, and is counted as off the plan.
 TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
     const std::vector<AheadCase> cases = {
         {"as planned",
@@ -57,7 +57,8 @@ TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
         std::vector<std::uint8_t> bytes(0x100);
         std::iota(bytes.begin(), bytes.end(), std::uint8_t{1});
         space.map(kMapped, bytes);
-        ReadAhead ahead(GameReader{readThroughAddressSpace, readFakeBatch, &space});
+        std::uint64_t offPlan = 0;
+        ReadAhead ahead(GameReader{readThroughAddressSpace, readFakeBatch, &space, &offPlan});
         for (const Read& read : c.planned) ahead.expect(read.address, read.size);
         ahead.endItem();
         ahead.readPlanned();
@@ -74,6 +75,7 @@ TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
             }
         }
         EXPECT_EQ(c.gameReads, space.readCount() - before);
+        EXPECT_EQ(c.gameReads, offPlan);
     }
 }
 

@@ -58,7 +58,7 @@ protected:
     bool read(std::uint64_t slotSize = kSlotSize) {
         visited.clear();
         return readSlotTable(
-            readThroughAddressSpace, &space, headerAddress, slotSize, GameTag::Track,
+            readThroughAddressSpace, &space, headerAddress, slotSize, halvorne::IdTag::Track,
             [&](std::span<const std::uint8_t> slot, std::uint64_t address) {
                 visited.push_back({loadField<std::uint64_t>(slot, 0),
                                    slot.size() >= 16 ? loadField<std::uint64_t>(slot, 8) : 0,
@@ -116,7 +116,7 @@ TEST_F(SlotTableTest, CapacityIsToldOnceBeforeTheSlotsAndOnlyForAValidHeader) {
         std::vector<std::uint64_t> told;
         std::size_t slotsBeforeTold = 0;
         const bool read = readSlotTable(
-            readThroughAddressSpace, &space, headerAddress, kSlotSize, GameTag::Track,
+            readThroughAddressSpace, &space, headerAddress, kSlotSize, halvorne::IdTag::Track,
             [&](std::span<const std::uint8_t>, std::uint64_t) {
                 if (told.empty()) ++slotsBeforeTold;
                 return true;

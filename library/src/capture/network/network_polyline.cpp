@@ -17,36 +17,47 @@ constexpr std::uint64_t kMaxPolylineBytes = 1048576;
 
 bool samePoint(const MapPoint& a, const MapPoint& b) { return a.x == b.x && a.y == b.y; }
 
-bool hasTwoPoints(std::uint64_t begin, std::uint64_t end) {
-    return end - begin >= 2 * sizeof(MapPoint);
-}
+// What the bounds of a polyline call for, and where its two ends lie. Both the read and its
+// plan go by this.
+struct PolylineEnds {
+    enum class Kind { Implausible, Flat, Read } kind = Kind::Implausible;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+};
 
-bool plausibleBounds(std::uint64_t begin, std::uint64_t end) {
-    return begin <= end && (end - begin) % sizeof(MapPoint) == 0 &&
-           end - begin <= kMaxPolylineBytes;
+PolylineEnds polylineEnds(std::uint64_t begin, std::uint64_t end) {
+    if (begin > end || (end - begin) % sizeof(MapPoint) != 0 || end - begin > kMaxPolylineBytes) {
+        return {};
+    }
+    // Fewer than two points give no direction, and nothing is read for them.
+    if (end - begin < 2 * sizeof(MapPoint)) {
+        return {.kind = PolylineEnds::Kind::Flat};
+    }
+    if (!isValidGamePointer(begin)) {
+        return {};
+    }
+    return {.kind = PolylineEnds::Kind::Read, .first = begin, .last = end - sizeof(MapPoint)};
 }
 
 }  // namespace
 
 PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::uint64_t begin,
                                         std::uint64_t end) {
-    if (!plausibleBounds(begin, end)) {
+    const PolylineEnds ends = polylineEnds(begin, end);
+    if (ends.kind == PolylineEnds::Kind::Implausible) {
         return {};
     }
-    if (!hasTwoPoints(begin, end)) {
+    if (ends.kind == PolylineEnds::Kind::Flat) {
         return {.known = true, .dx = 0, .dy = 0};
     }
-    if (!isValidGamePointer(begin)) {
-        return {};
-    }
-    const std::uint64_t lastAddress = end - sizeof(MapPoint);
     MapPoint first;
     MapPoint last;
     MapPoint firstAgain;
     MapPoint lastAgain;
-    if (!readValue(read, context, begin, first) || !readValue(read, context, lastAddress, last) ||
-        !readValue(read, context, begin, firstAgain) ||
-        !readValue(read, context, lastAddress, lastAgain) || !samePoint(first, firstAgain) ||
+    if (!readValue(read, context, ends.first, first) ||
+        !readValue(read, context, ends.last, last) ||
+        !readValue(read, context, ends.first, firstAgain) ||
+        !readValue(read, context, ends.last, lastAgain) || !samePoint(first, firstAgain) ||
         !samePoint(last, lastAgain)) {
         return {};
     }
@@ -56,13 +67,13 @@ PolylineDirection readPolylineDirection(ReadCallback read, void* context, std::u
 }
 
 void planPolylineDirectionReads(std::uint64_t begin, std::uint64_t end, ReadAhead& ahead) {
-    if (!plausibleBounds(begin, end) || !hasTwoPoints(begin, end) || !isValidGamePointer(begin)) {
+    const PolylineEnds ends = polylineEnds(begin, end);
+    if (ends.kind != PolylineEnds::Kind::Read) {
         return;
     }
-    const std::uint64_t lastAddress = end - sizeof(MapPoint);
     for (int twice = 0; twice < 2; ++twice) {
-        ahead.expect(begin, sizeof(MapPoint));
-        ahead.expect(lastAddress, sizeof(MapPoint));
+        ahead.expect(ends.first, sizeof(MapPoint));
+        ahead.expect(ends.last, sizeof(MapPoint));
     }
 }
 

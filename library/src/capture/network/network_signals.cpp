@@ -11,7 +11,7 @@
 namespace halvorne {
 namespace {
 
-namespace layout = network_layout::signal;
+namespace signal_slot = network_layout::signal_slot;
 
 constexpr std::uint32_t kHighestSignalKind = 6;
 
@@ -22,12 +22,12 @@ bool readSignals(ReadCallback read, void* context, std::uint64_t networkTables,
     const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t) {
         SignalEntry signal;
         signal.id = loadField<std::uint64_t>(slot, 0);
-        signal.track = loadField<std::uint64_t>(slot, layout::kTrack);
-        signal.fraction = loadField<double>(slot, layout::kFraction);
-        signal.direction = loadField<std::int8_t>(slot, layout::kDirection);
-        signal.kind = loadField<std::uint32_t>(slot, layout::kKind);
-        signal.textureSetId = loadField<std::uint64_t>(slot, layout::kTextureSetId);
-        if (!hasTag(signal.track, GameTag::Track) || !std::isfinite(signal.fraction) ||
+        signal.track = loadField<std::uint64_t>(slot, signal_slot::kTrack);
+        signal.fraction = loadField<double>(slot, signal_slot::kFraction);
+        signal.direction = loadField<std::int8_t>(slot, signal_slot::kDirection);
+        signal.kind = loadField<std::uint32_t>(slot, signal_slot::kKind);
+        signal.textureSetId = loadField<std::uint64_t>(slot, signal_slot::kTextureSetId);
+        if (!hasTag(signal.track, IdTag::Track) || !std::isfinite(signal.fraction) ||
             signal.fraction < 0 || signal.fraction > 1 ||
             (signal.direction != 1 && signal.direction != -1) || signal.kind > kHighestSignalKind) {
             return false;
@@ -37,7 +37,7 @@ bool readSignals(ReadCallback read, void* context, std::uint64_t networkTables,
     };
     const auto sizeSignals = [&](std::uint64_t slots) { signals.reserve(signals.size() + slots); };
     return readSlotTable(read, context, networkTables + network_layout::kSignalTable,
-                         layout::kSlotSize, GameTag::Signal, handleSlot, sizeSignals);
+                         signal_slot::kSlotSize, IdTag::Signal, handleSlot, sizeSignals);
 }
 
 }  // namespace halvorne

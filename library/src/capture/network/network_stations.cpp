@@ -26,9 +26,9 @@ bool readStationTable(ReadCallback read, void* context, std::uint64_t networkTab
     const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t) {
         StationEntry station;
         station.id = loadField<std::uint64_t>(slot, 0);
-        const auto mode = loadField<std::uint8_t>(slot, layout::station::kNameMode);
+        const auto mode = loadField<std::uint8_t>(slot, layout::station_slot::kNameMode);
         if (mode == kOwnName) {
-            if (!readGameString(read, context, slot.subspan(layout::station::kName),
+            if (!readGameString(read, context, slot.subspan(layout::station_slot::kName),
                                 kStationOwnNameRule, station.name)) {
                 return false;
             }
@@ -41,7 +41,7 @@ bool readStationTable(ReadCallback read, void* context, std::uint64_t networkTab
         return true;
     };
     return readSlotTable(read, context, networkTables + layout::kStationTable,
-                         layout::station::kSlotSize, GameTag::Station, handleSlot);
+                         layout::station_slot::kSlotSize, IdTag::Station, handleSlot);
 }
 
 // Names are handed out only once the whole table read consistently.
@@ -54,16 +54,16 @@ void applyNameTable(ReadCallback read, void* context, std::uint64_t networkTable
             return true;
         }
         std::string name;
-        if (readGameString(read, context, slot.subspan(layout::station_name::kName),
+        if (readGameString(read, context, slot.subspan(layout::station_name_slot::kName),
                            kConfirmedNameRule, name) &&
             rereadEquals(read, context, slotAddress, slot.data(),
-                         layout::station_name::kConfirmationSize)) {
+                         layout::station_name_slot::kConfirmationSize)) {
             kept.emplace(id, std::move(name));
         }
         return true;
     };
     if (!readSlotTable(read, context, networkTables + layout::kStationNameTable,
-                       layout::station_name::kSlotSize, GameTag::Station, handleSlot)) {
+                       layout::station_name_slot::kSlotSize, IdTag::Station, handleSlot)) {
         return;
     }
     for (auto& [id, name] : kept) {

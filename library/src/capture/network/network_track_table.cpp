@@ -19,7 +19,7 @@
 namespace halvorne {
 namespace {
 
-namespace layout = network_layout::track;
+namespace track_slot = network_layout::track_slot;
 
 constexpr float kMaxSpeed = 10000.0f;
 // Just under 1 km/h in metres per second: an override below it means "no override".
@@ -55,7 +55,7 @@ constexpr SlotRange kConfirmedRanges[] = {{0x000, 0x018}, {0x0A0, 0x0D8}, {0x1B0
 
 bool slotStillMatches(ReadCallback read, void* context, std::span<const std::uint8_t> slot,
                       std::uint64_t slotAddress) {
-    std::uint8_t fresh[layout::kConfirmationSize] = {};
+    std::uint8_t fresh[track_slot::kConfirmationSize] = {};
     if (!read(context, slotAddress, fresh, sizeof fresh)) {
         return false;
     }
@@ -66,33 +66,63 @@ bool slotStillMatches(ReadCallback read, void* context, std::span<const std::uin
                        });
 }
 
+void planSlotConfirmation(std::uint64_t slotAddress, ReadAhead& ahead) {
+    ahead.expect(slotAddress, track_slot::kConfirmationSize);
+}
+
+// How a slot names its platform: the platform's reads and their plan both go by it.
+enum class PlatformNaming { OwnName, Numbered, None };
+
+PlatformNaming platformNaming(std::span<const std::uint8_t> slot) {
+    const auto mode = loadField<std::uint8_t>(slot, track_slot::kNamingMode);
+    if (mode == kNamingOwnName) return PlatformNaming::OwnName;
+    if (mode == kNamingNumbered) return PlatformNaming::Numbered;
+    return PlatformNaming::None;
+}
+
+std::uint32_t platformIndexOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint32_t>(slot, track_slot::kPlatformIndex);
+}
+
+bool acceptablePlatformIndex(std::uint32_t index) { return index <= kMaxPlatformIndex; }
+
+std::span<const std::uint8_t> platformNameOf(std::span<const std::uint8_t> slot) {
+    return slot.subspan(track_slot::kPlatformName);
+}
+
+std::uint64_t polylineBeginOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint64_t>(slot, track_slot::kPolylineBegin);
+}
+
+std::uint64_t polylineEndOf(std::span<const std::uint8_t> slot) {
+    return loadField<std::uint64_t>(slot, track_slot::kPolylineEnd);
+}
+
 PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const std::uint8_t> slot,
                              std::uint64_t slotAddress) {
     PlatformEntry entry;
     entry.platform.id = loadField<std::uint64_t>(slot, 0);
-    entry.platform.stationId = loadField<std::uint64_t>(slot, layout::kStationId);
-    entry.linkA = loadField<std::uint64_t>(slot, layout::kLinkA);
-    entry.linkB = loadField<std::uint64_t>(slot, layout::kLinkB);
-    const auto mode = loadField<std::uint8_t>(slot, layout::kNamingMode);
-    entry.numbered = mode == kNamingNumbered;
+    entry.platform.stationId = loadField<std::uint64_t>(slot, track_slot::kStationId);
+    entry.linkA = loadField<std::uint64_t>(slot, track_slot::kLinkA);
+    entry.linkB = loadField<std::uint64_t>(slot, track_slot::kLinkB);
+    const PlatformNaming naming = platformNaming(slot);
+    entry.numbered = naming == PlatformNaming::Numbered;
 
     bool candidate = false;
-    if (mode == kNamingOwnName) {
+    if (naming == PlatformNaming::OwnName) {
         std::string name;
-        candidate = readGameString(read, context, slot.subspan(layout::kPlatformName),
-                                   kConfirmedNameRule, name);
+        candidate = readGameString(read, context, platformNameOf(slot), kConfirmedNameRule, name);
         if (candidate) {
             copyPlatformName(name, entry.platform);
         }
     } else if (entry.numbered) {
-        entry.platformIndex = loadField<std::uint32_t>(slot, layout::kPlatformIndex);
-        const PolylineDirection direction = readPolylineDirection(
-            read, context, loadField<std::uint64_t>(slot, layout::kPolylineBegin),
-            loadField<std::uint64_t>(slot, layout::kPolylineEnd));
+        entry.platformIndex = platformIndexOf(slot);
+        const PolylineDirection direction =
+            readPolylineDirection(read, context, polylineBeginOf(slot), polylineEndOf(slot));
         entry.directionKnown = direction.known;
         entry.dx = direction.dx;
         entry.dy = direction.dy;
-        candidate = entry.platformIndex <= kMaxPlatformIndex;
+        candidate = acceptablePlatformIndex(entry.platformIndex);
     }
     if (candidate && slotStillMatches(read, context, slot, slotAddress)) {
         entry.platform.flags = SdkPlatformFlag_NameValid;
@@ -100,20 +130,23 @@ PlatformEntry platformOfSlot(ReadCallback read, void* context, std::span<const s
     return entry;
 }
 
-// The reads platformOfSlot makes for a slot whose checks hold, in its order.
+// The reads platformOfSlot makes for a slot when the checks of what it reads hold, in its order.
 void planPlatformReads(std::span<const std::uint8_t> slot, std::uint64_t slotAddress,
                        ReadAhead& ahead) {
-    const auto mode = loadField<std::uint8_t>(slot, layout::kNamingMode);
-    if (mode == kNamingOwnName) {
-        planGameStringReads(slot.subspan(layout::kPlatformName), kConfirmedNameRule, ahead);
-    } else if (mode == kNamingNumbered) {
-        planPolylineDirectionReads(loadField<std::uint64_t>(slot, layout::kPolylineBegin),
-                                   loadField<std::uint64_t>(slot, layout::kPolylineEnd), ahead);
-    } else {
-        ahead.endItem();
-        return;
+    switch (platformNaming(slot)) {
+        case PlatformNaming::OwnName:
+            planGameStringReads(platformNameOf(slot), kConfirmedNameRule, ahead);
+            planSlotConfirmation(slotAddress, ahead);
+            break;
+        case PlatformNaming::Numbered:
+            planPolylineDirectionReads(polylineBeginOf(slot), polylineEndOf(slot), ahead);
+            if (acceptablePlatformIndex(platformIndexOf(slot))) {
+                planSlotConfirmation(slotAddress, ahead);
+            }
+            break;
+        case PlatformNaming::None:
+            break;
     }
-    ahead.expect(slotAddress, layout::kConfirmationSize);
     ahead.endItem();
 }
 
@@ -125,7 +158,7 @@ public:
         : ahead_(reader), platforms_(platforms) {}
 
     void add(std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
-        slots_.insert(slots_.end(), slot.begin(), slot.begin() + layout::kSlotSize);
+        slots_.insert(slots_.end(), slot.begin(), slot.begin() + track_slot::kSlotSize);
         addresses_.push_back(slotAddress);
         planPlatformReads(slot, slotAddress, ahead_);
         if (ahead_.full()) {
@@ -139,7 +172,7 @@ public:
         for (std::size_t i = 0; i < addresses_.size(); ++i) {
             platforms_.push_back(platformOfSlot(
                 &ReadAhead::read, ahead_.serve(i),
-                slots.subspan(i * layout::kSlotSize, layout::kSlotSize), addresses_[i]));
+                slots.subspan(i * track_slot::kSlotSize, track_slot::kSlotSize), addresses_[i]));
         }
         ahead_.clear();
         slots_.clear();
@@ -164,18 +197,18 @@ bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
     const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t slotAddress) {
         TrackEntry track;
         track.id = loadField<std::uint64_t>(slot, 0);
-        track.stationId = loadField<std::uint64_t>(slot, layout::kStationId);
-        track.speed = loadField<float>(slot, layout::kSpeed);
-        track.limitOverride = loadField<float>(slot, layout::kLimitOverride);
+        track.stationId = loadField<std::uint64_t>(slot, track_slot::kStationId);
+        track.speed = loadField<float>(slot, track_slot::kSpeed);
+        track.limitOverride = loadField<float>(slot, track_slot::kLimitOverride);
         if (!speedsAcceptable(track.speed, track.limitOverride) ||
-            (track.stationId != 0 && !hasTag(track.stationId, GameTag::Station))) {
+            (track.stationId != 0 && !hasTag(track.stationId, IdTag::Station))) {
             return false;
         }
         track.limit = effectiveLimit(track.speed, track.limitOverride);
-        track.linkA = loadField<std::uint64_t>(slot, layout::kLinkA);
-        track.linkB = loadField<std::uint64_t>(slot, layout::kLinkB);
-        track.x = loadField<double>(slot, layout::kMapX);
-        track.y = loadField<double>(slot, layout::kMapY);
+        track.linkA = loadField<std::uint64_t>(slot, track_slot::kLinkA);
+        track.linkB = loadField<std::uint64_t>(slot, track_slot::kLinkB);
+        track.x = loadField<double>(slot, track_slot::kMapX);
+        track.y = loadField<double>(slot, track_slot::kMapY);
         track.hasGeometry = hasGeometry(track.x, track.y);
         if (track.stationId != 0) {
             if (ahead) {
@@ -188,8 +221,8 @@ bool readTrackTable(const GameReader& reader, std::uint64_t headerAddress,
         return true;
     };
     const auto sizeTracks = [&](std::uint64_t slots) { tracks.reserve(tracks.size() + slots); };
-    if (!readSlotTable(reader.read, reader.context, headerAddress, layout::kSlotSize,
-                       GameTag::Track, handleSlot, sizeTracks)) {
+    if (!readSlotTable(reader.read, reader.context, headerAddress, track_slot::kSlotSize,
+                       IdTag::Track, handleSlot, sizeTracks)) {
         return false;
     }
     if (ahead) {

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "capture/optional_step.h"
+#include "capture/signals/signal_layout.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 #include "reading/game_pointer.h"
@@ -12,36 +13,32 @@
 namespace halvorne {
 namespace {
 
-// The runtime state points at the object that holds the state table's header.
-constexpr std::uint64_t kTableOwnerOffset = 0x2200;
-constexpr std::uint64_t kTableHeaderOffset = 0x378;
-
-// A slot (16 bytes): signal id, the 32-bit state, four bytes not read.
-constexpr std::uint64_t kSlotSize = 16;
-constexpr std::size_t kSlotStateOffset = 8;
+namespace signal_state_owner = signal_layout::signal_state_owner;
+namespace signal_state_slot = signal_layout::signal_state_slot;
 
 constexpr std::uint64_t kMaxCapacity = 0xFFFFF;
 
 bool readStateTable(ReadCallback read, void* context, const GameRoot& root,
                     std::vector<SignalState>& states) {
-    const std::uint64_t ownerAddress = root.runtimeState + kTableOwnerOffset;
+    const std::uint64_t ownerAddress = root.runtimeState + signal_layout::kSignalStateOwner;
     std::uint64_t owner = 0;
     if (!readValue(read, context, ownerAddress, owner) || !isValidGamePointer(owner)) {
         return false;
     }
-    const std::uint64_t headerAddress = owner + kTableHeaderOffset;
+    const std::uint64_t headerAddress = owner + signal_state_owner::kTable;
     std::unordered_set<std::uint64_t> seen;
     const auto handleSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t) {
-        const auto signal = loadField<std::uint64_t>(slot, 0);
-        if (!hasTag(signal, GameTag::Signal) || !seen.insert(signal).second) {
+        const auto signal = loadField<std::uint64_t>(slot, signal_state_slot::kSignal);
+        if (!hasTag(signal, IdTag::Signal) || !seen.insert(signal).second) {
             return false;
         }
-        states.push_back(SignalState{signal, loadField<std::int32_t>(slot, kSlotStateOffset)});
+        states.push_back(
+            SignalState{signal, loadField<std::int32_t>(slot, signal_state_slot::kState)});
         return true;
     };
     SwissTableCopy copy;
-    return readSwissTable(read, context, headerAddress, kSlotSize, kMaxCapacity, handleSlot,
-                          copy) &&
+    return readSwissTable(read, context, headerAddress, signal_state_slot::kSize, kMaxCapacity,
+                          handleSlot, copy) &&
            rereadEquals(read, context, copy.header.control, copy.control.data(),
                         copy.control.size()) &&
            rereadEquals(read, context, copy.header.slots, copy.slots.data(), copy.slots.size()) &&

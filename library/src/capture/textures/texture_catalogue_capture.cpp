@@ -3,6 +3,7 @@
 #include <array>
 
 #include "capture/optional_step.h"
+#include "capture/textures/texture_layout.h"
 #include "reading/chained_hash.h"
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
@@ -12,31 +13,9 @@
 namespace halvorne {
 namespace {
 
-// The catalogue's chained hash header in the network tables (32 bytes): a word not read, the
-// bucket array, the bucket count, the element count.
-constexpr std::uint64_t kHashHeaderOffset = 0xBB8;
-constexpr std::uint64_t kHashHeaderSize = 32;
-constexpr std::size_t kBucketArrayOffset = 0x08;
-constexpr std::size_t kBucketCountOffset = 0x10;
-constexpr std::size_t kElementCountOffset = 0x18;
-
-// A node (160 bytes): set id, its name, its entry array, the next node.
-constexpr std::uint64_t kNodeSize = 160;
-constexpr std::size_t kNodeNameOffset = 0x08;
-constexpr std::size_t kNodeEntriesOffset = 0x80;
-constexpr std::size_t kNodeNextOffset = 0x98;
-
-// An entry (80 bytes): source kind, the two relative paths, the entry value.
-constexpr std::uint64_t kEntrySize = 80;
-constexpr std::size_t kEntryRelPathAOffset = 0x08;
-constexpr std::size_t kEntryRelPathBOffset = 0x28;
-constexpr std::size_t kEntryValueOffset = 0x48;
-
-// The kind list in the network tables: begin, end, capacity end of texture-set ids.
-constexpr std::uint64_t kKindListOffset = 0xFC0;
-
-// The catalogue folder, a wide string object inside the game's image.
-constexpr std::uint64_t kFolderOffset = 0xB77D50;
+namespace texture_catalogue = texture_layout::texture_catalogue;
+namespace texture_set_node = texture_layout::texture_set_node;
+namespace texture_entry = texture_layout::texture_entry;
 
 constexpr std::uint64_t kMaxBuckets = 65536;
 constexpr std::uint64_t kMaxSets = 4096;
@@ -47,8 +26,8 @@ constexpr std::uint64_t kMaxRelPathALength = 255;
 constexpr std::uint64_t kMaxRelPathBLength = 511;
 constexpr std::uint64_t kMaxFolderLength = 1023;
 
-constexpr GameArrayRule kEntryArrayRule{.elementSize = kEntrySize,
-                                        .maxCapacityBytes = 4096 * kEntrySize,
+constexpr GameArrayRule kEntryArrayRule{.elementSize = texture_entry::kSize,
+                                        .maxCapacityBytes = 4096 * texture_entry::kSize,
                                         .anyEmptyMayLackStorage = true};
 constexpr GameArrayRule kKindListRule{.elementSize = 8,
                                       .maxCapacityBytes = 2048,
@@ -64,7 +43,7 @@ public:
         : read_(read), context_(context), root_(root), catalogue_(catalogue) {}
 
     bool run() {
-        const std::uint64_t kindListAddress = root_.networkTables + kKindListOffset;
+        const std::uint64_t kindListAddress = root_.networkTables + texture_layout::kKindList;
         std::array<std::uint8_t, sizeof(GameArray)> kindList{};
         Bytes kindIds;
         if (!read_(context_, kindListAddress, kindList.data(), kindList.size()) ||
@@ -99,43 +78,46 @@ private:
     bool readSets() {
         ChainedHashCopy copy;
         const ChainedHashLayout layout{
-            .headerAddress = root_.networkTables + kHashHeaderOffset,
-            .headerSize = kHashHeaderSize,
-            .bucketArrayOffset = kBucketArrayOffset,
-            .bucketCountOffset = kBucketCountOffset,
+            .headerAddress = root_.networkTables + texture_layout::kTextureCatalogue,
+            .headerSize = texture_catalogue::kHeaderSize,
+            .bucketArrayOffset = texture_catalogue::kBuckets,
+            .bucketCountOffset = texture_catalogue::kBucketCount,
             .maxBuckets = kMaxBuckets,
-            .nodeSize = kNodeSize,
-            .nextOffset = kNodeNextOffset,
+            .nodeSize = texture_set_node::kSize,
+            .nextOffset = texture_set_node::kNext,
             .maxNodes = kMaxSets,
             .endMarkerEndsChain = false,
         };
         const auto handleNode = [&](std::span<const std::uint8_t> node, std::uint64_t address) {
-            const auto elementCount = loadField<std::uint64_t>(copy.header, kElementCountOffset);
+            const auto elementCount =
+                loadField<std::uint64_t>(copy.header, texture_catalogue::kElementCount);
             return elementCount <= kMaxSets && copy.visitedNodes <= elementCount &&
                    readSet(node, address);
         };
         return readChainedHash(read_, context_, layout, handleNode, copy) &&
-               copy.visitedNodes == loadField<std::uint64_t>(copy.header, kElementCountOffset);
+               copy.visitedNodes ==
+                   loadField<std::uint64_t>(copy.header, texture_catalogue::kElementCount);
     }
 
     bool readSet(std::span<const std::uint8_t> node, std::uint64_t nodeAddress) {
         TextureSet set;
-        set.id = loadField<std::uint64_t>(node, 0);
-        const GameArray array = loadGameArray(node, kNodeEntriesOffset);
+        set.id = loadField<std::uint64_t>(node, texture_set_node::kId);
+        const GameArray array = loadGameArray(node, texture_set_node::kEntriesBegin);
         const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
-        if (!readRemoteString(read_, context_, node.subspan(kNodeNameOffset), kMaxNameLength,
-                              set.name) ||
+        if (!readRemoteString(read_, context_, node.subspan(texture_set_node::kName),
+                              kMaxNameLength, set.name) ||
             !count || *count > entryBudget_) {
             return false;
         }
-        entries_.assign(*count * kEntrySize, 0);
+        entries_.assign(*count * texture_entry::kSize, 0);
         if (!entries_.empty() && !read_(context_, array.begin, entries_.data(), entries_.size())) {
             return false;
         }
         const std::span<const std::uint8_t> entries(entries_);
         for (std::uint64_t i = 0; i < *count; ++i) {
             TextureEntry entry;
-            if (!readEntry(entries.subspan(i * kEntrySize, kEntrySize), entry)) {
+            if (!readEntry(entries.subspan(i * texture_entry::kSize, texture_entry::kSize),
+                           entry)) {
                 return false;
             }
             set.entries.push_back(std::move(entry));
@@ -152,19 +134,19 @@ private:
     }
 
     bool readEntry(std::span<const std::uint8_t> bytes, TextureEntry& entry) {
-        entry.sourceKind = loadField<std::uint32_t>(bytes, 0);
-        entry.entryValue = loadField<std::uint64_t>(bytes, kEntryValueOffset);
+        entry.sourceKind = loadField<std::uint32_t>(bytes, texture_entry::kSourceKind);
+        entry.entryValue = loadField<std::uint64_t>(bytes, texture_entry::kEntryValue);
         return entry.sourceKind <= kMaxSourceKind &&
-               readRemoteString(read_, context_, bytes.subspan(kEntryRelPathAOffset),
+               readRemoteString(read_, context_, bytes.subspan(texture_entry::kRelPathA),
                                 kMaxRelPathALength, entry.relPathA) &&
-               readRemoteString(read_, context_, bytes.subspan(kEntryRelPathBOffset),
+               readRemoteString(read_, context_, bytes.subspan(texture_entry::kRelPathB),
                                 kMaxRelPathBLength, entry.relPathB);
     }
 
     // A folder that cannot be read only leaves source kind 1 unresolvable; the catalogue
     // itself is still good.
     void readFolder() {
-        const std::uint64_t address = root_.moduleBase + kFolderOffset;
+        const std::uint64_t address = root_.moduleBase + texture_layout::kCatalogueFolder;
         std::array<std::uint8_t, kGameStringSize> object{};
         std::u16string folder;
         if (read_(context_, address, object.data(), object.size()) &&

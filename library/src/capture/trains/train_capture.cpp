@@ -15,7 +15,7 @@ namespace {
 bool readRuntimeTable(TrainCaptureWork& work, const SlotHandler& handler) {
     return readSlotTable(work.read, work.context,
                          work.root.runtimeState + train_layout::kTrainRuntimeTable,
-                         train_layout::runtime::kObjectSize, GameTag::Train, handler);
+                         train_layout::train_object::kObjectSize, IdTag::Train, handler);
 }
 
 // With a batch read, the objects' further reads are made in batches of objects.
@@ -26,7 +26,7 @@ bool readRuntimeObjects(TrainCaptureWork& work) {
                 return readTrainDetails(work, object, objectAddress);
             });
     }
-    TrainObjectsAhead ahead(work, GameReader{work.read, work.readBatch, work.context});
+    TrainObjectsAhead ahead(work, work.reader());
     return readRuntimeTable(work,
                             [&](std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
                                 return ahead.add(object, objectAddress);
@@ -40,7 +40,7 @@ bool readTrainTables(TrainCaptureWork& work) {
     };
     return readSlotTable(work.read, work.context,
                          work.root.networkTables + train_layout::kTrainCatalogueTable,
-                         train_layout::catalogue::kSlotSize, GameTag::Train, catalogueHandler) &&
+                         train_layout::catalogue_slot::kSlotSize, IdTag::Train, catalogueHandler) &&
            readRuntimeObjects(work);
 }
 
@@ -74,6 +74,7 @@ bool captureTrainsWith(const GameReader& reader, const GameRoot& root, bool enab
         work.read = reader.read;
         work.readBatch = reader.readBatch;
         work.context = reader.context;
+        work.offPlanReads = reader.offPlanReads;
         work.root = root;
         if (captureTrainsInto(work, trains)) {
             return true;

@@ -5,7 +5,7 @@
 
 namespace halvorne {
 
-namespace layout = train_layout::catalogue;
+namespace catalogue_slot = train_layout::catalogue_slot;
 
 namespace {
 
@@ -26,16 +26,17 @@ RawTrain makeCatalogueTrain(std::uint64_t id, std::string name, std::uint32_t ca
 bool addCatalogueTrain(TrainCaptureWork& work, std::span<const std::uint8_t> slot,
                        std::uint64_t slotAddress) {
     std::string name;
-    if (!readGameString(work.read, work.context, slot.subspan(layout::kName, kGameStringSize),
-                        kSingleReadNameRule, name)) {
+    if (!readGameString(work.read, work.context,
+                        slot.subspan(catalogue_slot::kName, kGameStringSize), kSingleReadNameRule,
+                        name)) {
         return false;
     }
-    auto id = loadField<std::uint64_t>(slot, layout::kId);
+    auto id = loadField<std::uint64_t>(slot, catalogue_slot::kId);
     work.catalogueAddresses.try_emplace(id, slotAddress);
     if (!work.trains.contains(id)) {
         work.trains.emplace(
             id, makeCatalogueTrain(id, std::move(name),
-                                   loadField<std::uint32_t>(slot, layout::kCatalogueMode)));
+                                   loadField<std::uint32_t>(slot, catalogue_slot::kCatalogueMode)));
     }
     return true;
 }

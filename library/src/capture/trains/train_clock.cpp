@@ -27,6 +27,10 @@ void applyDeltas(SdkTrainService& service) {
     }
 }
 
+std::uint64_t wallClockAddress(const TrainCaptureWork& work) {
+    return work.root.runtimeState + train_layout::kWallClock;
+}
+
 }  // namespace
 
 void applyServiceClocks(const TrainCaptureWork& work, std::optional<std::uint64_t> rawGameClock,
@@ -37,13 +41,16 @@ void applyServiceClocks(const TrainCaptureWork& work, std::optional<std::uint64_
     service.gameClock = *rawGameClock * kGameClockScale;
     service.flags |= SdkTrainServiceFlag_GameClock;
     std::uint64_t wallClock = 0;
-    if (readValue(work.read, work.context, work.root.runtimeState + train_layout::kWallClock,
-                  wallClock) &&
+    if (readValue(work.read, work.context, wallClockAddress(work), wallClock) &&
         wallClock < kFirstWallClockBeyondYear2999) {
         service.wallClock = wallClock;
         service.flags |= SdkTrainServiceFlag_WallClock;
     }
     applyDeltas(service);
+}
+
+void planServiceClockReads(const TrainCaptureWork& work, ReadAhead& ahead) {
+    ahead.expect(wallClockAddress(work), sizeof(std::uint64_t));
 }
 
 }  // namespace halvorne

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "capture/trains/train_work.h"
+#include "reading/read_ahead.h"
 
 namespace halvorne {
 
@@ -12,5 +13,8 @@ namespace halvorne {
 // plausible game clock the service gets no clock, no wall clock and no deltas.
 void applyServiceClocks(const TrainCaptureWork& work, std::optional<std::uint64_t> rawGameClock,
                         SdkTrainService& service);
+
+// Plans, for ReadAhead, the read applyServiceClocks makes when the game clock is plausible.
+void planServiceClockReads(const TrainCaptureWork& work, ReadAhead& ahead);
 
 }  // namespace halvorne

@@ -23,17 +23,17 @@ inline constexpr std::uint64_t kTrainCatalogueTable = 0x200;
 inline constexpr std::uint64_t kLineTable = 0x180;
 
 // Train catalogue slot.
-namespace catalogue {
+namespace catalogue_slot {
 inline constexpr std::size_t kSlotSize = 376;
 inline constexpr std::size_t kId = 0x00;
 inline constexpr std::size_t kName = 0x10;
 inline constexpr std::size_t kCatalogueMode = 0xB8;
 // The prefix read again to confirm a decoded train still belongs to its catalogue entry.
 inline constexpr std::size_t kRecheckSize = 188;
-}  // namespace catalogue
+}  // namespace catalogue_slot
 
 // Train runtime object.
-namespace runtime {
+namespace train_object {
 inline constexpr std::size_t kObjectSize = 1592;
 inline constexpr std::size_t kId = 0x000;
 inline constexpr std::size_t kActivityCode = 0x0A8;
@@ -76,10 +76,10 @@ inline constexpr std::size_t kPartPresence[kPartCount] = {0x1D0, 0x218, 0x4B0, 0
 inline constexpr std::size_t kLiveFlag = kPartPresence[2];
 // A train that is not live is confirmed by re-reading the object up to its live flag.
 inline constexpr std::size_t kLiveConfirmSize = kLiveFlag + 1;
-}  // namespace runtime
+}  // namespace train_object
 
 // Line slot.
-namespace line {
+namespace line_slot {
 inline constexpr std::size_t kSlotSize = 640;
 inline constexpr std::size_t kId = 0x00;
 inline constexpr std::size_t kName = 0x78;
@@ -87,25 +87,29 @@ inline constexpr std::size_t kKind = 0xFC;
 inline constexpr std::size_t kStopsBegin = 0x118;
 inline constexpr std::size_t kStopsEnd = 0x120;
 inline constexpr std::size_t kStopsCapacityEnd = 0x128;
-}  // namespace line
+}  // namespace line_slot
 
 // Stop entry of a line.
-namespace stop {
+namespace stop_entry {
 inline constexpr std::size_t kEntrySize = 344;
 inline constexpr std::size_t kTrack = 0x78;
 inline constexpr std::size_t kFirstTime = 0xB8;
 inline constexpr std::size_t kSecondTime = 0xBC;
 inline constexpr std::size_t kPlace = 0x110;
-}  // namespace stop
+}  // namespace stop_entry
 
-// Train value table: the chained hash header inside the owner object, and its nodes.
-namespace value_table {
-inline constexpr std::uint64_t kHeader = 0x90;
-inline constexpr std::size_t kHeaderSize = 16;
-inline constexpr std::size_t kNodeSize = 24;
-inline constexpr std::size_t kNodeKey = 0x00;
-inline constexpr std::size_t kNodeValue = 0x08;
-inline constexpr std::size_t kNodeNext = 0x10;
-}  // namespace value_table
+// Train value table: the chained hash header {buckets, bucket count} inside the owner object,
+// and its nodes.
+namespace train_value_owner {
+inline constexpr std::uint64_t kTable = 0x90;
+inline constexpr std::size_t kTableSize = 16;
+}  // namespace train_value_owner
+
+namespace train_value_node {
+inline constexpr std::size_t kKey = 0x00;
+inline constexpr std::size_t kValue = 0x08;
+inline constexpr std::size_t kNext = 0x10;
+inline constexpr std::size_t kSize = 24;
+}  // namespace train_value_node
 
 }  // namespace halvorne::train_layout

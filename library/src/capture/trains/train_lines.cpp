@@ -15,8 +15,7 @@
 
 namespace halvorne {
 
-namespace line = train_layout::line;
-namespace stop = train_layout::stop;
+namespace line_slot = train_layout::line_slot;
 
 namespace {
 
@@ -27,10 +26,10 @@ constexpr std::uint32_t kMotionPartBit = 1u << 2;
 
 bool keepLineCopy(TrainCaptureWork& work, std::span<const std::uint8_t> slot,
                   std::uint64_t slotAddress) {
-    auto id = loadField<std::uint64_t>(slot, line::kId);
+    auto id = loadField<std::uint64_t>(slot, line_slot::kId);
     auto [copy, added] = work.lineCopies.try_emplace(id);
     if (added) {
-        std::copy_n(slot.begin(), line::kSlotSize, copy->second.begin());
+        std::copy_n(slot.begin(), line_slot::kSlotSize, copy->second.begin());
         work.lineAddresses.emplace(id, slotAddress);
     }
     return true;
@@ -65,11 +64,12 @@ enum class StopOutcome { Taken, Missing, LineChanged };
 StopOutcome readCurrentStop(const TrainCaptureWork& work, SdkTrainService& service,
                             std::uint64_t lineAddress, std::span<const std::uint8_t> lineCopy,
                             const StopArray& stops) {
-    const StopArray current{
-        .begin = stops.begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize,
-        .count = 1};
+    const std::optional<StopArray> current = currentStopEntry(stops, service.stopIndex);
+    if (!current) {
+        return StopOutcome::Missing;
+    }
     std::vector<std::uint8_t> entry;
-    if (!readStopEntriesTwice(work, current, entry) ||
+    if (!readStopEntriesTwice(work, *current, entry) ||
         !lineUnchanged(work, lineAddress, lineCopy)) {
         return StopOutcome::LineChanged;
     }
@@ -83,23 +83,44 @@ StopOutcome readCurrentStop(const TrainCaptureWork& work, SdkTrainService& servi
     return StopOutcome::Taken;
 }
 
+// The line a train's service names, when the capture holds it and its kind is one the train
+// can take: resolution and its plan both start here.
+struct TrainLine {
+    std::span<const std::uint8_t> copy;
+    std::uint64_t address = 0;
+    std::uint32_t kind = 0;
+
+    std::span<const std::uint8_t> name() const {
+        return copy.subspan(line_slot::kName, kGameStringSize);
+    }
+};
+
+std::optional<TrainLine> trainLine(const TrainCaptureWork& work, const SdkTrainService& service) {
+    const auto found = work.lineCopies.find(service.lineRef);
+    if (found == work.lineCopies.end()) {
+        return std::nullopt;
+    }
+    const TrainLine line{.copy = found->second,
+                         .address = work.lineAddresses.at(service.lineRef),
+                         .kind = loadField<std::uint32_t>(found->second, line_slot::kKind)};
+    if (line.kind > kLargestLineKind) {
+        return std::nullopt;
+    }
+    return line;
+}
+
 void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
     SdkTrainService& service = train.service;
-    auto found = work.lineCopies.find(service.lineRef);
-    if (found == work.lineCopies.end()) {
+    const std::optional<TrainLine> line = trainLine(work, service);
+    if (!line) {
         return;
     }
-    std::span<const std::uint8_t> lineCopy(found->second);
-    const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
-    auto kind = loadField<std::uint32_t>(lineCopy, line::kKind);
-    if (kind > kLargestLineKind) {
-        return;
-    }
-    service.lineKind = static_cast<std::int32_t>(kind);
+    const std::span<const std::uint8_t> lineCopy = line->copy;
+    const std::uint64_t lineAddress = line->address;
+    service.lineKind = static_cast<std::int32_t>(line->kind);
     service.flags |= SdkTrainServiceFlag_LineResolved;
     std::string name;
-    if (readGameString(work.read, work.context, lineCopy.subspan(line::kName, kGameStringSize),
-                       kConfirmedNameRule, name)) {
+    if (readGameString(work.read, work.context, line->name(), kConfirmedNameRule, name)) {
         setLineName(service, name);
     }
     if (!lineUnchanged(work, lineAddress, lineCopy)) {
@@ -107,7 +128,7 @@ void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
         return;
     }
     std::optional<StopArray> stops = lineStopArray(lineCopy);
-    if (!stops || static_cast<std::uint64_t>(service.stopIndex) >= stops->count) {
+    if (!stops) {
         return;
     }
     switch (readCurrentStop(work, service, lineAddress, lineCopy, *stops)) {
@@ -120,33 +141,24 @@ void resolveTrainLine(TrainCaptureWork& work, RawTrain& train) {
             break;
     }
     readTrainStopList(work, train, lineAddress, lineCopy, *stops);
-    applyStopState(service, kind);
+    applyStopState(service, line->kind);
 }
 
-// Plans, for ReadAhead, the reads resolveTrainLine makes when every check holds, in its order
-// (a line name kept on the heap is not planned: its reads, and the train's after it, are made
-// as they come). `stopBudget` is spent as the resolution would spend it.
+// Plans, for ReadAhead, the reads resolveTrainLine makes when the checks of what it reads
+// hold, in its order. `stopBudget` is spent as the resolution would spend it.
 void planTrainLineReads(const TrainCaptureWork& work, const RawTrain& train, ReadAhead& ahead,
                         std::uint64_t& stopBudget) {
-    const SdkTrainService& service = train.service;
-    const auto found = work.lineCopies.find(service.lineRef);
-    if (found != work.lineCopies.end() &&
-        loadField<std::uint32_t>(found->second, line::kKind) <= kLargestLineKind) {
-        const std::uint64_t lineAddress = work.lineAddresses.at(service.lineRef);
-        ahead.expect(lineAddress, line::kSlotSize);
-        const std::optional<StopArray> stops = lineStopArray(found->second);
-        if (stops && static_cast<std::uint64_t>(service.stopIndex) < stops->count) {
-            const std::uint64_t entry =
-                stops->begin + static_cast<std::uint64_t>(service.stopIndex) * stop::kEntrySize;
-            ahead.expect(entry, stop::kEntrySize);
-            ahead.expect(entry, stop::kEntrySize);
-            ahead.expect(lineAddress, line::kSlotSize);
-            if (stops->count <= stopBudget) {
-                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
-                ahead.expect(stops->begin, stops->count * stop::kEntrySize);
-                ahead.expect(lineAddress, line::kSlotSize);
-                stopBudget -= stops->count;
-            }
+    const std::optional<TrainLine> line = trainLine(work, train.service);
+    if (line) {
+        planGameStringReads(line->name(), kConfirmedNameRule, ahead);
+        planLineUnchanged(line->address, ahead);
+        const std::optional<StopArray> stops = lineStopArray(line->copy);
+        const std::optional<StopArray> current =
+            stops ? currentStopEntry(*stops, train.service.stopIndex) : std::nullopt;
+        if (current) {
+            planStopEntriesTwice(*current, ahead);
+            planLineUnchanged(line->address, ahead);
+            planTrainStopListReads(line->address, *stops, stopBudget, ahead);
         }
     }
     ahead.endItem();
@@ -158,7 +170,7 @@ bool namesALine(const RawTrain& train) {
 
 // The trains' lines resolved in batches, each batch's reads made ahead together.
 void resolveTrainLinesAhead(TrainCaptureWork& work) {
-    ReadAhead ahead(GameReader{work.read, work.readBatch, work.context});
+    ReadAhead ahead(work.reader());
     std::vector<RawTrain*> batch;
     auto resolveBatch = [&] {
         ahead.readPlanned();
@@ -197,7 +209,7 @@ void collectLines(TrainCaptureWork& work) {
         return keepLineCopy(work, slot, slotAddress);
     };
     if (!readSlotTable(work.read, work.context, work.root.networkTables + train_layout::kLineTable,
-                       line::kSlotSize, GameTag::Line, handler)) {
+                       line_slot::kSlotSize, IdTag::Line, handler)) {
         work.lineCopies.clear();
         work.lineAddresses.clear();
     }

@@ -12,7 +12,7 @@
 
 namespace halvorne {
 
-namespace runtime = train_layout::runtime;
+namespace train_object = train_layout::train_object;
 
 namespace {
 
@@ -25,9 +25,9 @@ constexpr std::size_t kMotionPart = 2;
 
 std::optional<std::uint64_t> trainPathLength(std::span<const std::uint8_t> object,
                                              std::uint64_t budget) {
-    auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
-    auto end = loadField<std::uint64_t>(object, runtime::kPathEnd);
-    auto capacityEnd = loadField<std::uint64_t>(object, runtime::kPathCapacityEnd);
+    auto begin = loadField<std::uint64_t>(object, train_object::kPathBegin);
+    auto end = loadField<std::uint64_t>(object, train_object::kPathEnd);
+    auto capacityEnd = loadField<std::uint64_t>(object, train_object::kPathCapacityEnd);
     if (begin > end || end > capacityEnd || (end - begin) % kIdSize != 0 ||
         end - begin > kLongestPathBytes || capacityEnd - begin > kLargestPathCapacityBytes ||
         (begin != end && !isValidGamePointer(begin))) {
@@ -57,15 +57,15 @@ bool readIdsTwice(const TrainCaptureWork& work, std::uint64_t address,
 // block (which holds the array's bounds) is what the first copy showed.
 bool pathBlockUnchanged(const TrainCaptureWork& work, const RawTrain& train,
                         std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress) {
-    std::vector<std::uint8_t> again(runtime::kObjectSize, 0);
+    std::vector<std::uint8_t> again(train_object::kObjectSize, 0);
     if (!work.read(work.context, objectAddress, again.data(), again.size())) {
         return false;
     }
-    return loadField<std::uint64_t>(again, runtime::kId) == train.id &&
+    return loadField<std::uint64_t>(again, train_object::kId) == train.id &&
            hasTrainPart(again, kMotionPart) &&
-           std::memcmp(again.data() + runtime::kPathCheckedBlock,
-                       firstCopy.data() + runtime::kPathCheckedBlock,
-                       runtime::kPathCheckedBlockSize) == 0;
+           std::memcmp(again.data() + train_object::kPathCheckedBlock,
+                       firstCopy.data() + train_object::kPathCheckedBlock,
+                       train_object::kPathCheckedBlockSize) == 0;
 }
 
 }  // namespace
@@ -77,10 +77,10 @@ void readTrainPath(TrainCaptureWork& work, RawTrain& train, std::span<const std:
         return;
     }
     std::vector<std::uint64_t> ids(*length, 0);
-    if (!readIdsTwice(work, loadField<std::uint64_t>(firstCopy, runtime::kPathBegin), ids) ||
+    if (!readIdsTwice(work, loadField<std::uint64_t>(firstCopy, train_object::kPathBegin), ids) ||
         !pathBlockUnchanged(work, train, firstCopy, objectAddress) ||
         !std::all_of(ids.begin(), ids.end(),
-                     [](std::uint64_t id) { return hasTag(id, GameTag::Track); })) {
+                     [](std::uint64_t id) { return hasTag(id, IdTag::Track); })) {
         return;
     }
     train.path = std::move(ids);
@@ -95,12 +95,12 @@ void planTrainPathReads(std::span<const std::uint8_t> object, std::uint64_t obje
         return;
     }
     if (*length > 0) {
-        const auto begin = loadField<std::uint64_t>(object, runtime::kPathBegin);
+        const auto begin = loadField<std::uint64_t>(object, train_object::kPathBegin);
         ahead.expect(begin, *length * kIdSize);
         ahead.expect(begin, *length * kIdSize);
         pathBudget -= *length;
     }
-    ahead.expect(objectAddress, runtime::kObjectSize);
+    ahead.expect(objectAddress, train_object::kObjectSize);
 }
 
 }  // namespace halvorne

@@ -11,17 +11,29 @@
 
 namespace halvorne {
 
-namespace runtime = train_layout::runtime;
+namespace train_object = train_layout::train_object;
 
 namespace {
 
 constexpr double kFastestSpeed = 10000.0;
 constexpr std::uint8_t kPathPresent = 1;
 
+std::uint64_t gameClockAddress(const TrainCaptureWork& work) {
+    return work.root.runtimeState + train_layout::kGameClock;
+}
+
+// The live flag as the first copy shows it: 1 for a live train, 0 for one that stands.
+std::uint8_t liveFlagOf(std::span<const std::uint8_t> object) {
+    return object[train_object::kLiveFlag];
+}
+
+bool hasPathToRead(std::span<const std::uint8_t> object) {
+    return object[train_object::kPathPresent] == kPathPresent;
+}
+
 std::optional<std::uint64_t> readRawGameClock(const TrainCaptureWork& work) {
     std::uint64_t clock = 0;
-    if (!readValue(work.read, work.context, work.root.runtimeState + train_layout::kGameClock,
-                   clock)) {
+    if (!readValue(work.read, work.context, gameClockAddress(work), clock)) {
         return std::nullopt;
     }
     return clock;
@@ -38,25 +50,25 @@ void applyFallbackPosition(RawTrain& train, std::span<const std::uint8_t> object
     if (!hasTrainPart(object, 0)) {
         return;
     }
-    TrainPosition position = loadTrainPosition(object, runtime::kPart0Position);
+    TrainPosition position = loadTrainPosition(object, train_object::kPart0Position);
     placeAt(train, position);
     train.positioned = isValidTrainPosition(position);
 }
 
 bool readLiveMotion(TrainCaptureWork& work, RawTrain& train, std::span<const std::uint8_t> object,
                     std::uint64_t objectAddress) {
-    double speed = loadField<double>(object, runtime::kSpeed);
+    double speed = loadField<double>(object, train_object::kSpeed);
     if (!std::isfinite(speed) || std::fabs(speed) > kFastestSpeed) {
         return false;
     }
     train.speed = speed;
     placeAt(train, TrainPosition{});
-    TrainPosition motion = loadTrainPosition(object, runtime::kPart2Position);
+    TrainPosition motion = loadTrainPosition(object, train_object::kPart2Position);
     if (isValidTrainPosition(motion)) {
         placeAt(train, motion);
         train.positioned = true;
     }
-    if (object[runtime::kPathPresent] == kPathPresent) {
+    if (hasPathToRead(object)) {
         readTrainPath(work, train, object, objectAddress);
     }
     train.speedKnown = true;
@@ -69,10 +81,10 @@ bool readLiveMotion(TrainCaptureWork& work, RawTrain& train, std::span<const std
 // A train without live motion is believed only when a fresh read still shows it without.
 bool confirmStandingTrain(const TrainCaptureWork& work, RawTrain& train,
                           std::span<const std::uint8_t> object, std::uint64_t objectAddress) {
-    std::vector<std::uint8_t> again(runtime::kLiveConfirmSize, 0);
+    std::vector<std::uint8_t> again(train_object::kLiveConfirmSize, 0);
     if (!work.read(work.context, objectAddress, again.data(), again.size()) ||
-        loadField<std::uint64_t>(again, runtime::kId) != train.id ||
-        again[runtime::kLiveFlag] != 0) {
+        loadField<std::uint64_t>(again, train_object::kId) != train.id ||
+        again[train_object::kLiveFlag] != 0) {
         return false;
     }
     train.speed = 0.0;
@@ -85,15 +97,15 @@ bool confirmStandingTrain(const TrainCaptureWork& work, RawTrain& train,
 
 bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> object,
                       std::uint64_t objectAddress) {
-    if (object.size() < runtime::kObjectSize) {
+    if (object.size() < train_object::kObjectSize) {
         return false;
     }
-    auto found = work.trains.find(loadField<std::uint64_t>(object, runtime::kId));
+    auto found = work.trains.find(loadField<std::uint64_t>(object, train_object::kId));
     if (found == work.trains.end()) {
         return false;
     }
     RawTrain& train = found->second;
-    std::uint8_t liveFlag = object[runtime::kLiveFlag];
+    const std::uint8_t liveFlag = liveFlagOf(object);
     if (liveFlag > 1) {
         return false;
     }
@@ -109,19 +121,15 @@ bool readTrainDetails(TrainCaptureWork& work, std::span<const std::uint8_t> obje
 void planTrainDetailReads(const TrainCaptureWork& work, std::span<const std::uint8_t> object,
                           std::uint64_t objectAddress, ReadAhead& ahead,
                           std::uint64_t& pathBudget) {
-    const std::uint64_t runtimeState = work.root.runtimeState;
-    ahead.expect(runtimeState + train_layout::kGameClock, sizeof(std::uint64_t));
-    const auto catalogue =
-        work.catalogueAddresses.find(loadField<std::uint64_t>(object, runtime::kId));
-    if (catalogue != work.catalogueAddresses.end()) {
-        ahead.expect(catalogue->second, train_layout::catalogue::kRecheckSize);
-    }
-    ahead.expect(objectAddress, runtime::kObjectSize);
-    ahead.expect(runtimeState + train_layout::kWallClock, sizeof(std::uint64_t));
-    if (object[runtime::kLiveFlag] != 1) {
-        ahead.expect(objectAddress, runtime::kLiveConfirmSize);
-    } else if (object[runtime::kPathPresent] == kPathPresent) {
-        planTrainPathReads(object, objectAddress, ahead, pathBudget);
+    const auto found = work.trains.find(loadField<std::uint64_t>(object, train_object::kId));
+    if (found != work.trains.end()) {
+        ahead.expect(gameClockAddress(work), sizeof(std::uint64_t));
+        planTrainServiceReads(work, found->second, object, objectAddress, ahead);
+        if (liveFlagOf(object) != 1) {
+            ahead.expect(objectAddress, train_object::kLiveConfirmSize);
+        } else if (hasPathToRead(object)) {
+            planTrainPathReads(object, objectAddress, ahead, pathBudget);
+        }
     }
     ahead.endItem();
 }

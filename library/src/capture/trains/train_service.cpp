@@ -11,24 +11,36 @@
 
 namespace halvorne {
 
-namespace runtime = train_layout::runtime;
-namespace catalogue = train_layout::catalogue;
+namespace train_object = train_layout::train_object;
+namespace catalogue_slot = train_layout::catalogue_slot;
 
 namespace {
 
 constexpr std::size_t kDetailPart = 9;
 
-bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train) {
-    auto address = work.catalogueAddresses.find(train.id);
+// The catalogue entry the service is confirmed against, when the first copy decodes at all:
+// the confirmation and its plan both start here.
+std::optional<std::uint64_t> confirmationEntry(const TrainCaptureWork& work, const RawTrain& train,
+                                               std::span<const std::uint8_t> firstCopy,
+                                               SdkTrainService& decoded) {
+    if (!decodeTrainState(firstCopy.data(), firstCopy.size(), train.catalogueMode, decoded)) {
+        return std::nullopt;
+    }
+    const auto address = work.catalogueAddresses.find(train.id);
     if (address == work.catalogueAddresses.end()) {
+        return std::nullopt;
+    }
+    return address->second;
+}
+
+bool catalogueEntryUnchanged(const TrainCaptureWork& work, const RawTrain& train,
+                             std::uint64_t entryAddress) {
+    std::array<std::uint8_t, catalogue_slot::kRecheckSize> entry{};
+    if (!work.read(work.context, entryAddress, entry.data(), entry.size())) {
         return false;
     }
-    std::array<std::uint8_t, catalogue::kRecheckSize> entry{};
-    if (!work.read(work.context, address->second, entry.data(), entry.size())) {
-        return false;
-    }
-    return loadField<std::uint64_t>(entry, catalogue::kId) == train.id &&
-           loadField<std::uint32_t>(entry, catalogue::kCatalogueMode) == train.catalogueMode;
+    return loadField<std::uint64_t>(entry, catalogue_slot::kId) == train.id &&
+           loadField<std::uint32_t>(entry, catalogue_slot::kCatalogueMode) == train.catalogueMode;
 }
 
 bool sameService(const SdkTrainService& a, const SdkTrainService& b) {
@@ -39,14 +51,15 @@ bool sameService(const SdkTrainService& a, const SdkTrainService& b) {
 void applyDetailReference(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
                           SdkTrainDetail& detail) {
     if (!hasTrainPart(first, kDetailPart) || !hasTrainPart(second, kDetailPart) ||
-        std::memcmp(first.data() + runtime::kDetailRef, second.data() + runtime::kDetailRef,
-                    runtime::kDetailBlockSize) != 0) {
+        std::memcmp(first.data() + train_object::kDetailRef,
+                    second.data() + train_object::kDetailRef,
+                    train_object::kDetailBlockSize) != 0) {
         return;
     }
-    auto ref = loadField<std::uint64_t>(first, runtime::kDetailRef);
-    auto refValue = loadField<std::uint64_t>(first, runtime::kDetailRefValue);
-    auto refIndex = loadField<std::int32_t>(first, runtime::kDetailRefIndex);
-    if (!hasTag(ref, GameTag::DetailRef) || refValue == 0 || refIndex < 0) {
+    auto ref = loadField<std::uint64_t>(first, train_object::kDetailRef);
+    auto refValue = loadField<std::uint64_t>(first, train_object::kDetailRefValue);
+    auto refIndex = loadField<std::int32_t>(first, train_object::kDetailRefIndex);
+    if (!hasTag(ref, IdTag::DetailRef) || refValue == 0 || refIndex < 0) {
         return;
     }
     detail.ref = ref;
@@ -61,11 +74,11 @@ void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
                          std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
                          std::optional<std::uint64_t> rawGameClock) {
     SdkTrainService decoded;
-    if (!decodeTrainState(firstCopy.data(), firstCopy.size(), train.catalogueMode, decoded) ||
-        !catalogueEntryUnchanged(work, train)) {
+    const std::optional<std::uint64_t> entry = confirmationEntry(work, train, firstCopy, decoded);
+    if (!entry || !catalogueEntryUnchanged(work, train, *entry)) {
         return;
     }
-    std::vector<std::uint8_t> secondCopy(runtime::kObjectSize, 0);
+    std::vector<std::uint8_t> secondCopy(train_object::kObjectSize, 0);
     SdkTrainService confirmed;
     if (!work.read(work.context, objectAddress, secondCopy.data(), secondCopy.size()) ||
         !decodeTrainState(secondCopy.data(), secondCopy.size(), train.catalogueMode, confirmed) ||
@@ -75,6 +88,19 @@ void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
     train.service = decoded;
     applyDetailReference(firstCopy, secondCopy, train.detail);
     applyServiceClocks(work, rawGameClock, train.service);
+}
+
+void planTrainServiceReads(const TrainCaptureWork& work, const RawTrain& train,
+                           std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
+                           ReadAhead& ahead) {
+    SdkTrainService decoded;
+    const std::optional<std::uint64_t> entry = confirmationEntry(work, train, firstCopy, decoded);
+    if (!entry) {
+        return;
+    }
+    ahead.expect(*entry, catalogue_slot::kRecheckSize);
+    ahead.expect(objectAddress, train_object::kObjectSize);
+    planServiceClockReads(work, ahead);
 }
 
 }  // namespace halvorne

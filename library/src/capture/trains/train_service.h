@@ -5,6 +5,7 @@
 #include <span>
 
 #include "capture/trains/train_work.h"
+#include "reading/read_ahead.h"
 
 namespace halvorne {
 
@@ -15,5 +16,11 @@ namespace halvorne {
 void confirmTrainService(TrainCaptureWork& work, RawTrain& train,
                          std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
                          std::optional<std::uint64_t> rawGameClock);
+
+// Plans, for ReadAhead, the reads confirmTrainService makes when the checks of what it reads
+// hold, in its order.
+void planTrainServiceReads(const TrainCaptureWork& work, const RawTrain& train,
+                           std::span<const std::uint8_t> firstCopy, std::uint64_t objectAddress,
+                           ReadAhead& ahead);
 
 }  // namespace halvorne

@@ -9,7 +9,7 @@
 
 namespace halvorne {
 
-namespace layout = train_layout::runtime;
+namespace train_object = train_layout::train_object;
 namespace activity = train_activity;
 namespace state = train_state;
 
@@ -29,17 +29,17 @@ std::uint8_t loadByte(std::span<const std::uint8_t> object, std::size_t offset) 
 bool isFlagByte(std::uint8_t value) { return value <= 1; }
 
 bool presenceBytesAreFlags(std::span<const std::uint8_t> object) {
-    for (std::size_t offset : layout::kPartPresence) {
+    for (std::size_t offset : train_object::kPartPresence) {
         if (!isFlagByte(loadByte(object, offset))) {
             return false;
         }
     }
-    return isFlagByte(loadByte(object, layout::kActivityCodePresent));
+    return isFlagByte(loadByte(object, train_object::kActivityCodePresent));
 }
 
 std::uint32_t presenceBitsOf(std::span<const std::uint8_t> object) {
     std::uint32_t bits = 0;
-    for (std::size_t part = 0; part < layout::kPartCount; ++part) {
+    for (std::size_t part = 0; part < train_object::kPartCount; ++part) {
         if (hasTrainPart(object, part)) {
             bits |= 1u << part;
         }
@@ -48,10 +48,10 @@ std::uint32_t presenceBitsOf(std::span<const std::uint8_t> object) {
 }
 
 std::uint32_t activityFromCode(std::span<const std::uint8_t> object) {
-    if (loadByte(object, layout::kActivityCodePresent) != 1) {
+    if (loadByte(object, train_object::kActivityCodePresent) != 1) {
         return activity::kNone;
     }
-    auto code = loadField<std::uint32_t>(object, layout::kActivityCode);
+    auto code = loadField<std::uint32_t>(object, train_object::kActivityCode);
     if (code >= std::size(kActivityFromCode)) {
         return activity::kNone;
     }
@@ -60,7 +60,7 @@ std::uint32_t activityFromCode(std::span<const std::uint8_t> object) {
 
 std::uint32_t activityFromPart7(std::span<const std::uint8_t> object) {
     auto input = [&](std::size_t index) {
-        return loadField<std::uint32_t>(object, layout::kPart7Inputs + 4 * index);
+        return loadField<std::uint32_t>(object, train_object::kPart7Inputs + 4 * index);
     };
     if (input(3) != 0) {
         return activity::kPart7Input3;
@@ -73,17 +73,17 @@ std::uint32_t activityFromPart7(std::span<const std::uint8_t> object) {
 
 std::uint32_t decodeActivity(std::span<const std::uint8_t> object) {
     bool motion = hasTrainPart(object, 2);
-    if (motion && loadByte(object, layout::kSelectsActivity5) != 0) {
+    if (motion && loadByte(object, train_object::kSelectsActivity5) != 0) {
         return activity::kMotionByte;
     }
     if (std::uint32_t fromCode = activityFromCode(object); fromCode != activity::kNone) {
         return fromCode;
     }
-    if (motion && loadField<std::uint64_t>(object, layout::kSelectsActivity6) != 0) {
+    if (motion && loadField<std::uint64_t>(object, train_object::kSelectsActivity6) != 0) {
         return activity::kMotionWord;
     }
     if (!hasTrainPart(object, 0) && hasTrainPart(object, 7) &&
-        loadField<std::uint32_t>(object, layout::kPart7Inputs) != 0) {
+        loadField<std::uint32_t>(object, train_object::kPart7Inputs) != 0) {
         return activityFromPart7(object);
     }
     return activity::kNone;
@@ -92,11 +92,11 @@ std::uint32_t decodeActivity(std::span<const std::uint8_t> object) {
 void decodeServiceTrack(std::span<const std::uint8_t> object, SdkTrainService& service) {
     std::size_t position;
     if (hasTrainPart(object, 1)) {
-        position = layout::kPart1Position;
+        position = train_object::kPart1Position;
     } else if (hasTrainPart(object, 2)) {
-        position = layout::kPart2Position;
+        position = train_object::kPart2Position;
     } else if (hasTrainPart(object, 0)) {
-        position = layout::kPart0Position;
+        position = train_object::kPart0Position;
     } else {
         return;
     }
@@ -111,9 +111,9 @@ void decodeLineReference(std::span<const std::uint8_t> object, SdkTrainService& 
     if (!hasTrainPart(object, 8)) {
         return;
     }
-    auto lineRef = loadField<std::uint64_t>(object, layout::kLineRef);
-    auto stopIndex = loadField<std::int32_t>(object, layout::kStopIndex);
-    if (hasTag(lineRef, GameTag::Line) && stopIndex >= 0) {
+    auto lineRef = loadField<std::uint64_t>(object, train_object::kLineRef);
+    auto stopIndex = loadField<std::int32_t>(object, train_object::kStopIndex);
+    if (hasTag(lineRef, IdTag::Line) && stopIndex >= 0) {
         service.lineRef = lineRef;
         service.stopIndex = stopIndex;
         service.flags |= SdkTrainServiceFlag_LineRefAndStopIndex;
@@ -132,12 +132,15 @@ void decodeTime(std::span<const std::uint8_t> object, std::size_t offset, std::u
 
 void decodeTimes(std::span<const std::uint8_t> object, SdkTrainService& service) {
     if (hasTrainPart(object, 3)) {
-        decodeTime(object, layout::kTimeB, SdkTrainServiceFlag_TimeB, service.timeB, service.flags);
+        decodeTime(object, train_object::kTimeB, SdkTrainServiceFlag_TimeB, service.timeB,
+                   service.flags);
     } else if (hasTrainPart(object, 2)) {
-        decodeTime(object, layout::kTimeA, SdkTrainServiceFlag_TimeA, service.timeA, service.flags);
+        decodeTime(object, train_object::kTimeA, SdkTrainServiceFlag_TimeA, service.timeA,
+                   service.flags);
     }
     if (hasTrainPart(object, 7)) {
-        decodeTime(object, layout::kTimeC, SdkTrainServiceFlag_TimeC, service.timeC, service.flags);
+        decodeTime(object, train_object::kTimeC, SdkTrainServiceFlag_TimeC, service.timeC,
+                   service.flags);
     }
 }
 
@@ -171,13 +174,13 @@ std::uint32_t decodeState(std::span<const std::uint8_t> object, std::uint32_t ca
 TrainPosition loadTrainPosition(std::span<const std::uint8_t> object, std::size_t offset) {
     return TrainPosition{
         .track = loadField<std::uint64_t>(object, offset),
-        .fraction = loadField<double>(object, offset + layout::kPositionFraction),
-        .direction = loadField<std::int8_t>(object, offset + layout::kPositionDirection),
+        .fraction = loadField<double>(object, offset + train_object::kPositionFraction),
+        .direction = loadField<std::int8_t>(object, offset + train_object::kPositionDirection),
     };
 }
 
 bool isValidTrainPosition(const TrainPosition& position) {
-    return hasTag(position.track, GameTag::Track) && std::isfinite(position.fraction) &&
+    return hasTag(position.track, IdTag::Track) && std::isfinite(position.fraction) &&
            position.fraction >= 0.0 && position.fraction <= 1.0 &&
            (position.direction == 1 || position.direction == -1);
 }
@@ -185,20 +188,20 @@ bool isValidTrainPosition(const TrainPosition& position) {
 bool isValidGameTime(std::uint64_t time) { return time >= 1 && time <= kLatestGameTime; }
 
 bool hasTrainPart(std::span<const std::uint8_t> object, std::size_t part) {
-    return loadByte(object, layout::kPartPresence[part]) == 1;
+    return loadByte(object, train_object::kPartPresence[part]) == 1;
 }
 
 bool decodeTrainState(const std::uint8_t* objectBytes, std::size_t objectSize,
                       std::uint32_t catalogueMode, SdkTrainService& service) {
     service = SdkTrainService{};
-    if (objectBytes == nullptr || objectSize < layout::kObjectSize || catalogueMode > 2) {
+    if (objectBytes == nullptr || objectSize < train_object::kObjectSize || catalogueMode > 2) {
         return false;
     }
     std::span<const std::uint8_t> object(objectBytes, objectSize);
     service.stopIndex = -1;
     service.lineKind = -1;
-    service.train = loadField<std::uint64_t>(object, layout::kId);
-    if (!hasTag(service.train, GameTag::Train) || !presenceBytesAreFlags(object)) {
+    service.train = loadField<std::uint64_t>(object, train_object::kId);
+    if (!hasTag(service.train, IdTag::Train) || !presenceBytesAreFlags(object)) {
         return false;
     }
     service.presenceBits = presenceBitsOf(object);

@@ -9,17 +9,17 @@
 
 namespace halvorne {
 
-namespace line = train_layout::line;
-namespace stop = train_layout::stop;
+namespace line_slot = train_layout::line_slot;
+namespace stop_entry = train_layout::stop_entry;
 
 namespace {
 
-constexpr std::uint64_t kLargestStopCapacityBytes = 16'384 * stop::kEntrySize;
+constexpr std::uint64_t kLargestStopCapacityBytes = 16'384 * stop_entry::kEntrySize;
 
 // Start and end times count only when they are ordered and not negative.
 void applyStopTimes(std::span<const std::uint8_t> entry, SdkLineStop& record) {
-    auto first = loadField<std::int32_t>(entry, stop::kFirstTime);
-    auto second = loadField<std::int32_t>(entry, stop::kSecondTime);
+    auto first = loadField<std::int32_t>(entry, stop_entry::kFirstTime);
+    auto second = loadField<std::int32_t>(entry, stop_entry::kSecondTime);
     if (first >= 0 && second >= first) {
         record.timesValid = 1;
         record.startTime = first;
@@ -27,23 +27,28 @@ void applyStopTimes(std::span<const std::uint8_t> entry, SdkLineStop& record) {
     }
 }
 
+bool withinStopBudget(const StopArray& stops, std::uint64_t stopBudget) {
+    return stops.count <= stopBudget;
+}
+
 }  // namespace
 
 std::optional<StopArray> lineStopArray(std::span<const std::uint8_t> lineCopy) {
-    auto begin = loadField<std::uint64_t>(lineCopy, line::kStopsBegin);
-    auto end = loadField<std::uint64_t>(lineCopy, line::kStopsEnd);
-    auto capacityEnd = loadField<std::uint64_t>(lineCopy, line::kStopsCapacityEnd);
+    auto begin = loadField<std::uint64_t>(lineCopy, line_slot::kStopsBegin);
+    auto end = loadField<std::uint64_t>(lineCopy, line_slot::kStopsEnd);
+    auto capacityEnd = loadField<std::uint64_t>(lineCopy, line_slot::kStopsCapacityEnd);
     if (!isValidGamePointer(begin) || begin > end || end > capacityEnd ||
-        capacityEnd - begin > kLargestStopCapacityBytes || (end - begin) % stop::kEntrySize != 0) {
+        capacityEnd - begin > kLargestStopCapacityBytes ||
+        (end - begin) % stop_entry::kEntrySize != 0) {
         return std::nullopt;
     }
-    return StopArray{.begin = begin, .count = (end - begin) / stop::kEntrySize};
+    return StopArray{.begin = begin, .count = (end - begin) / stop_entry::kEntrySize};
 }
 
 std::optional<SdkLineStop> stopEntryPlace(std::span<const std::uint8_t> entry) {
-    auto track = loadField<std::uint64_t>(entry, stop::kTrack);
-    auto place = loadField<std::uint64_t>(entry, stop::kPlace);
-    if (!hasTag(track, GameTag::Track) || (place != 0 && !hasTag(place, GameTag::Station))) {
+    auto track = loadField<std::uint64_t>(entry, stop_entry::kTrack);
+    auto place = loadField<std::uint64_t>(entry, stop_entry::kPlace);
+    if (!hasTag(track, IdTag::Track) || (place != 0 && !hasTag(place, IdTag::Station))) {
         return std::nullopt;
     }
     SdkLineStop record{};
@@ -52,9 +57,18 @@ std::optional<SdkLineStop> stopEntryPlace(std::span<const std::uint8_t> entry) {
     return record;
 }
 
+std::optional<StopArray> currentStopEntry(const StopArray& stops, std::int32_t stopIndex) {
+    if (static_cast<std::uint64_t>(stopIndex) >= stops.count) {
+        return std::nullopt;
+    }
+    return StopArray{
+        .begin = stops.begin + static_cast<std::uint64_t>(stopIndex) * stop_entry::kEntrySize,
+        .count = 1};
+}
+
 bool readStopEntriesTwice(const TrainCaptureWork& work, const StopArray& stops,
                           std::vector<std::uint8_t>& entries) {
-    entries.assign(stops.count * stop::kEntrySize, 0);
+    entries.assign(stops.count * stop_entry::kEntrySize, 0);
     return work.read(work.context, stops.begin, entries.data(), entries.size()) &&
            rereadEquals(work.read, work.context, stops.begin, entries.data(), entries.size());
 }
@@ -66,7 +80,7 @@ bool lineUnchanged(const TrainCaptureWork& work, std::uint64_t lineAddress,
 
 void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t lineAddress,
                        std::span<const std::uint8_t> lineCopy, const StopArray& stops) {
-    if (stops.count > work.stopBudget) {
+    if (!withinStopBudget(stops, work.stopBudget)) {
         return;
     }
     std::vector<std::uint8_t> entries;
@@ -78,7 +92,7 @@ void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t li
     records.reserve(stops.count);
     std::span<const std::uint8_t> all(entries);
     for (std::uint64_t index = 0; index < stops.count; ++index) {
-        auto entry = all.subspan(index * stop::kEntrySize, stop::kEntrySize);
+        auto entry = all.subspan(index * stop_entry::kEntrySize, stop_entry::kEntrySize);
         std::optional<SdkLineStop> record = stopEntryPlace(entry);
         if (!record) {
             return;
@@ -91,6 +105,25 @@ void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t li
     train.stops = std::move(records);
     train.stopsValid = true;
     work.stopBudget -= stops.count;
+}
+
+void planStopEntriesTwice(const StopArray& stops, ReadAhead& ahead) {
+    ahead.expect(stops.begin, stops.count * stop_entry::kEntrySize);
+    ahead.expect(stops.begin, stops.count * stop_entry::kEntrySize);
+}
+
+void planLineUnchanged(std::uint64_t lineAddress, ReadAhead& ahead) {
+    ahead.expect(lineAddress, line_slot::kSlotSize);
+}
+
+void planTrainStopListReads(std::uint64_t lineAddress, const StopArray& stops,
+                            std::uint64_t& stopBudget, ReadAhead& ahead) {
+    if (!withinStopBudget(stops, stopBudget)) {
+        return;
+    }
+    planStopEntriesTwice(stops, ahead);
+    planLineUnchanged(lineAddress, ahead);
+    stopBudget -= stops.count;
 }
 
 }  // namespace halvorne

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/trains/train_work.h"
+#include "reading/read_ahead.h"
 
 namespace halvorne {
 
@@ -22,6 +23,9 @@ std::optional<StopArray> lineStopArray(std::span<const std::uint8_t> lineCopy);
 // none or a station.
 std::optional<SdkLineStop> stopEntryPlace(std::span<const std::uint8_t> entry);
 
+// The train's current stop as an array of its one entry, when the line's stops hold it.
+std::optional<StopArray> currentStopEntry(const StopArray& stops, std::int32_t stopIndex);
+
 // Reads the entries of `stops` twice into `entries` and answers whether both reads agree.
 bool readStopEntriesTwice(const TrainCaptureWork& work, const StopArray& stops,
                           std::vector<std::uint8_t>& entries);
@@ -34,5 +38,12 @@ bool lineUnchanged(const TrainCaptureWork& work, std::uint64_t lineAddress,
 // twice, the line did not change meanwhile and every entry names a track and a valid place.
 void readTrainStopList(TrainCaptureWork& work, RawTrain& train, std::uint64_t lineAddress,
                        std::span<const std::uint8_t> lineCopy, const StopArray& stops);
+
+// Plans, for ReadAhead, the reads of readStopEntriesTwice, of lineUnchanged, and of
+// readTrainStopList when its checks hold (`stopBudget` spent as it would spend it).
+void planStopEntriesTwice(const StopArray& stops, ReadAhead& ahead);
+void planLineUnchanged(std::uint64_t lineAddress, ReadAhead& ahead);
+void planTrainStopListReads(std::uint64_t lineAddress, const StopArray& stops,
+                            std::uint64_t& stopBudget, ReadAhead& ahead);
 
 }  // namespace halvorne

@@ -10,7 +10,8 @@
 
 namespace halvorne {
 
-namespace table = train_layout::value_table;
+namespace train_value_owner = train_layout::train_value_owner;
+namespace train_value_node = train_layout::train_value_node;
 
 namespace {
 
@@ -23,12 +24,12 @@ using TrainValues = std::unordered_map<std::uint64_t, std::uint32_t>;
 // Stores one node's key and value after a second read shows the node unchanged.
 bool takeValueNode(const TrainCaptureWork& work, std::span<const std::uint8_t> node,
                    std::uint64_t nodeAddress, TrainValues& values) {
-    if (!rereadEquals(work.read, work.context, nodeAddress, node.data(), table::kNodeSize)) {
+    if (!rereadEquals(work.read, work.context, nodeAddress, node.data(), train_value_node::kSize)) {
         return false;
     }
-    auto key = loadField<std::uint64_t>(node, table::kNodeKey);
-    auto value = loadField<std::int32_t>(node, table::kNodeValue);
-    if (!hasTag(key, GameTag::Train) || value < 0) {
+    auto key = loadField<std::uint64_t>(node, train_value_node::kKey);
+    auto value = loadField<std::int32_t>(node, train_value_node::kValue);
+    if (!hasTag(key, IdTag::Train) || value < 0) {
         return false;
     }
     return values.emplace(key, static_cast<std::uint32_t>(value)).second;
@@ -42,13 +43,13 @@ bool readTrainValuesOnce(const TrainCaptureWork& work, TrainValues& values) {
         return false;
     }
     const ChainedHashLayout layout{
-        .headerAddress = owner + table::kHeader,
-        .headerSize = table::kHeaderSize,
+        .headerAddress = owner + train_value_owner::kTable,
+        .headerSize = train_value_owner::kTableSize,
         .bucketArrayOffset = 0,
         .bucketCountOffset = 8,
         .maxBuckets = kMostBuckets,
-        .nodeSize = table::kNodeSize,
-        .nextOffset = table::kNodeNext,
+        .nodeSize = train_value_node::kSize,
+        .nextOffset = train_value_node::kNext,
         .maxNodes = kMostNodes,
         .endMarkerEndsChain = true,
     };

@@ -23,12 +23,16 @@ struct TrainCaptureWork {
     // Null when the reader has no batch form; the runtime objects are then handled one by one.
     ReadBatchCallback readBatch = nullptr;
     void* context = nullptr;
+    std::uint64_t* offPlanReads = nullptr;
     GameRoot root;
+
+    // The reads as they stand: a train's own reads may be taken from a read-ahead meanwhile.
+    GameReader reader() const { return GameReader{read, readBatch, context, offPlanReads}; }
 
     std::unordered_map<std::uint64_t, std::uint64_t> catalogueAddresses;
     std::map<std::uint64_t, RawTrain> trains;
     std::unordered_map<std::uint64_t, std::uint32_t> trainValues;
-    std::unordered_map<std::uint64_t, std::array<std::uint8_t, train_layout::line::kSlotSize>>
+    std::unordered_map<std::uint64_t, std::array<std::uint8_t, train_layout::line_slot::kSlotSize>>
         lineCopies;
     std::unordered_map<std::uint64_t, std::uint64_t> lineAddresses;
     std::uint64_t pathBudget = kPathBudget;

@@ -5,6 +5,7 @@
 
 #include "capture/optional_step.h"
 #include "capture/usage/track_span.h"
+#include "capture/usage/usage_layout.h"
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_pointer.h"
@@ -14,25 +15,13 @@
 namespace halvorne {
 namespace {
 
-// The occupation container in the runtime state (80 bytes).
-constexpr std::uint64_t kContainerOffset = 0x2C8;
-constexpr std::size_t kContainerSize = 80;
-constexpr std::size_t kKeyArrayOffset = 0x00;
-constexpr std::size_t kEntryArrayOffset = 0x18;
-constexpr std::size_t kBucketArrayOffset = 0x38;
-constexpr std::size_t kBucketCountOffset = 0x40;
-
-// A chain node (40 bytes): track id, the track's entry array, the next node.
-constexpr std::size_t kNodeSize = 40;
-constexpr std::size_t kNodeEntriesOffset = 8;
-constexpr std::size_t kNodeNextOffset = 32;
-
-// An entry (32 bytes): train id, the two fractions, a word not read.
-constexpr std::uint64_t kEntrySize = 32;
-constexpr std::size_t kEntryFractionsOffset = 8;
+namespace occupation_container = usage_layout::occupation_container;
+namespace occupation_node = usage_layout::occupation_node;
+namespace occupation_entry = usage_layout::occupation_entry;
 
 constexpr GameArrayRule kKeyArrayRule{.elementSize = 8, .maxCapacityBytes = 0x800000};
-constexpr GameArrayRule kEntryArrayRule{.elementSize = kEntrySize, .maxCapacityBytes = 0x2000000};
+constexpr GameArrayRule kEntryArrayRule{.elementSize = occupation_entry::kSize,
+                                        .maxCapacityBytes = 0x2000000};
 constexpr std::uint64_t kMaxBuckets = 1048576;
 constexpr std::size_t kMaxNodes = 1048576;
 
@@ -47,9 +36,9 @@ bool readElements(ReadCallback read, void* context, std::uint64_t address, std::
 
 bool appendEntries(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId, const Bytes& entries) {
     const std::span<const std::uint8_t> all(entries);
-    for (std::size_t offset = 0; offset < all.size(); offset += kEntrySize) {
-        if (!appendTrackSpan(spans, trackId, all.subspan(offset, kEntrySize),
-                             kEntryFractionsOffset)) {
+    for (std::size_t offset = 0; offset < all.size(); offset += occupation_entry::kSize) {
+        if (!appendTrackSpan(spans, trackId, all.subspan(offset, occupation_entry::kSize),
+                             occupation_entry::kFirstFraction)) {
             return false;
         }
     }
@@ -66,10 +55,11 @@ public:
         if (!read_(context_, containerAddress, header_.data(), header_.size())) {
             return false;
         }
-        keyArray_ = loadGameArray(container, kKeyArrayOffset);
-        entryArray_ = loadGameArray(container, kEntryArrayOffset);
-        bucketArray_ = loadField<std::uint64_t>(container, kBucketArrayOffset);
-        const auto bucketCount = loadField<std::uint32_t>(container, kBucketCountOffset);
+        keyArray_ = loadGameArray(container, occupation_container::kKeysBegin);
+        entryArray_ = loadGameArray(container, occupation_container::kEntriesBegin);
+        bucketArray_ = loadField<std::uint64_t>(container, occupation_container::kBuckets);
+        const auto bucketCount =
+            loadField<std::uint32_t>(container, occupation_container::kBucketCount);
         if (!readParallelArrays() || bucketCount < 1 || bucketCount > kMaxBuckets ||
             !isValidGamePointer(bucketArray_) ||
             !readElements(read_, context_, bucketArray_, bucketCount, 8, buckets_)) {
@@ -94,15 +84,17 @@ private:
             gameArrayCount(entryArray_, kEntryArrayRule);
         if (!keyCount || !entryCount || *keyCount != *entryCount ||
             !readElements(read_, context_, keyArray_.begin, *keyCount, 8, keys_) ||
-            !readElements(read_, context_, entryArray_.begin, *entryCount, kEntrySize, entries_)) {
+            !readElements(read_, context_, entryArray_.begin, *entryCount, occupation_entry::kSize,
+                          entries_)) {
             return false;
         }
         const std::span<const std::uint8_t> entries(entries_);
         for (std::uint64_t i = 0; i < *keyCount; ++i) {
             const auto trackId = loadField<std::uint64_t>(keys_, i * 8);
-            if (trackId != 0 &&
-                !appendTrackSpan(spans_, trackId, entries.subspan(i * kEntrySize, kEntrySize),
-                                 kEntryFractionsOffset)) {
+            if (trackId != 0 && !appendTrackSpan(spans_, trackId,
+                                                 entries.subspan(i * occupation_entry::kSize,
+                                                                 occupation_entry::kSize),
+                                                 occupation_entry::kFirstFraction)) {
                 return false;
             }
         }
@@ -115,18 +107,18 @@ private:
                 !visited_.insert(pointer).second) {
                 return false;
             }
-            std::array<std::uint8_t, kNodeSize> node{};
+            std::array<std::uint8_t, occupation_node::kSize> node{};
             if (!read_(context_, pointer, node.data(), node.size()) || !readNodeEntries(node) ||
                 !rereadEquals(read_, context_, pointer, node.data(), node.size())) {
                 return false;
             }
-            pointer = loadField<std::uint64_t>(node, kNodeNextOffset);
+            pointer = loadField<std::uint64_t>(node, occupation_node::kNext);
         }
         return true;
     }
 
     bool readNodeEntries(std::span<const std::uint8_t> node) {
-        const GameArray array = loadGameArray(node, kNodeEntriesOffset);
+        const GameArray array = loadGameArray(node, occupation_node::kEntriesBegin);
         const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
         if (!count || *count > kMaxTrackSpans - spans_.size()) {
             return false;
@@ -134,16 +126,18 @@ private:
         if (*count == 0) {
             return true;
         }
-        return readElements(read_, context_, array.begin, *count, kEntrySize, nodeEntries_) &&
+        return readElements(read_, context_, array.begin, *count, occupation_entry::kSize,
+                            nodeEntries_) &&
                rereadEquals(read_, context_, array.begin, nodeEntries_.data(),
                             nodeEntries_.size()) &&
-               appendEntries(spans_, loadField<std::uint64_t>(node, 0), nodeEntries_);
+               appendEntries(spans_, loadField<std::uint64_t>(node, occupation_node::kTrack),
+                             nodeEntries_);
     }
 
     ReadCallback read_;
     void* context_;
     std::vector<SdkTrackSpan>& spans_;
-    std::array<std::uint8_t, kContainerSize> header_{};
+    std::array<std::uint8_t, occupation_container::kHeaderSize> header_{};
     GameArray keyArray_;
     GameArray entryArray_;
     std::uint64_t bucketArray_ = 0;
@@ -162,7 +156,7 @@ bool readOccupationTable(ReadCallback read, void* context, const GameRoot& root,
         return false;
     }
     OccupationReading reading(read, context, spans);
-    return reading.run(root.runtimeState + kContainerOffset);
+    return reading.run(root.runtimeState + usage_layout::kOccupations);
 }
 
 bool captureOccupations(ReadCallback read, void* context, const GameRoot& root, bool enabled,

@@ -4,6 +4,7 @@
 
 #include "capture/optional_step.h"
 #include "capture/usage/track_span.h"
+#include "capture/usage/usage_layout.h"
 #include "reading/game_array.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
@@ -14,20 +15,11 @@
 namespace halvorne {
 namespace {
 
-// Reservation sub-tables in the runtime state: 16 swiss-table headers, 0x88 bytes apart.
-constexpr std::uint64_t kFirstSubTableOffset = 0xDE8;
-constexpr std::uint64_t kSubTableStride = 0x88;
-constexpr std::uint64_t kSubTableCount = 16;
+namespace reservation_slot = usage_layout::reservation_slot;
+namespace reservation_entry = usage_layout::reservation_entry;
 
-// A slot: track id, then the track's array of reservation entries.
-constexpr std::uint64_t kSlotSize = 32;
-constexpr std::size_t kSlotEntriesOffset = 8;
-
-// An entry: train id, a word not read, then the two fractions.
-constexpr std::uint64_t kEntrySize = 32;
-constexpr std::size_t kEntryFractionsOffset = 16;
-
-constexpr GameArrayRule kEntryArrayRule{.elementSize = kEntrySize, .maxCapacityBytes = 0x80000};
+constexpr GameArrayRule kEntryArrayRule{.elementSize = reservation_entry::kSize,
+                                        .maxCapacityBytes = 0x80000};
 
 // The sub-tables together may not reserve more slots than this in one attempt.
 constexpr std::uint64_t kSlotBudget = 1048576;
@@ -63,8 +55,8 @@ public:
         const auto noteSlot = [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
             return noteTrack(slot, index);
         };
-        if (!walkSwissTable(reader_.read, reader_.context, header, kSlotSize, slotBudget_, noteSlot,
-                            copy) ||
+        if (!walkSwissTable(reader_.read, reader_.context, header, reservation_slot::kSize,
+                            slotBudget_, noteSlot, copy) ||
             !readTracks(header, copy.slots) ||
             !rereadEquals(reader_.read, reader_.context, headerAddress, &header, sizeof header) ||
             !rereadEquals(reader_.read, reader_.context, header.control, copy.control.data(),
@@ -79,10 +71,10 @@ private:
     // Checks a slot and notes its entries for reading; the span cap is applied here, before
     // anything is allocated for the entries.
     bool noteTrack(std::span<const std::uint8_t> slot, std::uint64_t index) {
-        const auto trackId = loadField<std::uint64_t>(slot, 0);
-        const GameArray array = loadGameArray(slot, kSlotEntriesOffset);
+        const auto trackId = loadField<std::uint64_t>(slot, reservation_slot::kTrack);
+        const GameArray array = loadGameArray(slot, reservation_slot::kEntriesBegin);
         const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
-        if (!hasTag(trackId, GameTag::Track) || !count ||
+        if (!hasTag(trackId, IdTag::Track) || !count ||
             *count > kMaxTrackSpans - spans_.size() - pendingSpans_) {
             return false;
         }
@@ -96,15 +88,15 @@ private:
     // Reads the entries of every noted track in one batch, then reads them and the tracks'
     // slots again in another; every block must be read whole and be unchanged.
     bool readTracks(const SwissTableHeader& header, std::span<const std::uint8_t> slots) {
-        entries_.resize(pendingSpans_ * kEntrySize);
+        entries_.resize(pendingSpans_ * reservation_entry::kSize);
         entriesAgain_.resize(entries_.size());
-        slotsAgain_.resize(tracks_.size() * kSlotSize);
+        slotsAgain_.resize(tracks_.size() * reservation_slot::kSize);
         blocks_.clear();
         std::uint64_t offset = 0;
         for (const ReservedTrack& track : tracks_) {
-            blocks_.push_back(
-                {track.entriesAddress, entries_.data() + offset, track.count * kEntrySize});
-            offset += track.count * kEntrySize;
+            blocks_.push_back({track.entriesAddress, entries_.data() + offset,
+                               track.count * reservation_entry::kSize});
+            offset += track.count * reservation_entry::kSize;
         }
         if (!reader_.readBlocks(blocks_)) {
             return false;
@@ -113,17 +105,18 @@ private:
         for (std::size_t k = 0; k < tracks_.size(); ++k) {
             const ReservedTrack& track = tracks_[k];
             blocks_[k].destination = entriesAgain_.data() + offset;
-            offset += track.count * kEntrySize;
-            blocks_.push_back({header.slots + track.slotIndex * kSlotSize,
-                               slotsAgain_.data() + k * kSlotSize, kSlotSize});
+            offset += track.count * reservation_entry::kSize;
+            blocks_.push_back({header.slots + track.slotIndex * reservation_slot::kSize,
+                               slotsAgain_.data() + k * reservation_slot::kSize,
+                               reservation_slot::kSize});
         }
         if (!reader_.readBlocks(blocks_) || entries_ != entriesAgain_) {
             return false;
         }
         for (std::size_t k = 0; k < tracks_.size(); ++k) {
-            if (!std::equal(slotsAgain_.begin() + k * kSlotSize,
-                            slotsAgain_.begin() + (k + 1) * kSlotSize,
-                            slots.begin() + tracks_[k].slotIndex * kSlotSize)) {
+            if (!std::equal(slotsAgain_.begin() + k * reservation_slot::kSize,
+                            slotsAgain_.begin() + (k + 1) * reservation_slot::kSize,
+                            slots.begin() + tracks_[k].slotIndex * reservation_slot::kSize)) {
                 return false;
             }
         }
@@ -134,9 +127,10 @@ private:
         const std::span<const std::uint8_t> entries(entries_);
         std::uint64_t offset = 0;
         for (const ReservedTrack& track : tracks_) {
-            for (std::uint64_t i = 0; i < track.count; ++i, offset += kEntrySize) {
-                if (!appendTrackSpan(spans_, track.trackId, entries.subspan(offset, kEntrySize),
-                                     kEntryFractionsOffset)) {
+            for (std::uint64_t i = 0; i < track.count; ++i, offset += reservation_entry::kSize) {
+                if (!appendTrackSpan(spans_, track.trackId,
+                                     entries.subspan(offset, reservation_entry::kSize),
+                                     reservation_entry::kFirstFraction)) {
                     return false;
                 }
             }
@@ -162,9 +156,9 @@ bool captureReservationsWith(const GameReader& reader, const GameRoot& root, boo
     return runOptionalStep(
         reader.read, reader.context, root, enabled, spans, [&](std::vector<SdkTrackSpan>& work) {
             ReservationAttempt attempt(reader, work);
-            for (std::uint64_t k = 0; k < kSubTableCount; ++k) {
-                const std::uint64_t header =
-                    root.runtimeState + kFirstSubTableOffset + k * kSubTableStride;
+            for (std::uint64_t k = 0; k < usage_layout::kReservationTableCount; ++k) {
+                const std::uint64_t header = root.runtimeState + usage_layout::kReservations +
+                                             k * usage_layout::kReservationStride;
                 if (!attempt.readSubTable(header)) {
                     return false;
                 }

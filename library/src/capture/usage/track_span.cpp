@@ -18,8 +18,8 @@ bool appendTrackSpan(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId,
     const auto trainId = loadField<std::uint64_t>(entry, 0);
     const auto first = loadField<double>(entry, fractionOffset);
     const auto second = loadField<double>(entry, fractionOffset + 8);
-    if (!hasTag(trackId, GameTag::Track) || !hasTag(trainId, GameTag::Train) ||
-        !isFraction(first) || !isFraction(second) || spans.size() >= kMaxTrackSpans) {
+    if (!hasTag(trackId, IdTag::Track) || !hasTag(trainId, IdTag::Train) || !isFraction(first) ||
+        !isFraction(second) || spans.size() >= kMaxTrackSpans) {
         return false;
     }
     spans.push_back(
