@@ -1,6 +1,7 @@
 #include "snapshot/capture_snapshot.h"
 
 #include <mutex>
+#include <utility>
 
 #include "reading/bounded_read.h"
 #include "snapshot/capture_core.h"
@@ -39,13 +40,16 @@ SdkStatus captureSnapshot(SessionRegistry& registry, std::uint64_t sessionHandle
     if (session->process.hasEnded()) return SdkStatus_ProcessExited;
     if (const SdkStatus room = registry.snapshotRoom(); room != SdkStatus_Ok) return room;
     try {
-        CapturedSnapshot snapshot;
-        if (const SdkStatus captured = captureSnapshotContents(sourceOf(*session), snapshot);
-            captured != SdkStatus_Ok) {
-            return captured;
-        }
+        // The lists are filled on the storage of a released snapshot, already in memory; a
+        // capture that fails gives it back for the next one.
+        CapturedSnapshot snapshot = registry.takeSnapshotStorage();
+        SdkStatus status = captureSnapshotContents(sourceOf(*session), snapshot);
         // Every read may have succeeded from a process that was ending meanwhile.
-        if (session->process.hasEnded()) return SdkStatus_ProcessExited;
+        if (status == SdkStatus_Ok && session->process.hasEnded()) status = SdkStatus_ProcessExited;
+        if (status != SdkStatus_Ok) {
+            registry.returnSnapshotStorage(std::move(snapshot));
+            return status;
+        }
         handle = registry.addSnapshot(std::move(snapshot));
         return SdkStatus_Ok;
     } catch (...) {
