@@ -91,7 +91,7 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
         captureReservationsWith(source.reader(), root, true, snapshot.reservations), sets,
         snapshot.reservations);
     snapshot.occupationsCaptured = keepDeliveredSpans(
-        captureOccupations(source.read, source.context, root, true, snapshot.occupations), sets,
+        captureOccupationsWith(source.reader(), root, true, snapshot.occupations), sets,
         snapshot.occupations);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
