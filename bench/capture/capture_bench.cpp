@@ -1,5 +1,6 @@
 // What a whole capture of a frozen world costs through the exports, against the floor of any
-// reader: every memory block of the world read once, in batches. Runs the small, medium and
+// reader: every memory block of the world read once, in batches; and what a new session's
+// first capture costs against a steady one. Runs the small, medium and
 // large worlds (or the one named by --world=NAME, as the smoke run does) and prints, per world,
 // both medians, their ratio, the capture's own peak memory beside the bytes of the records it
 // holds, and the cost per record, so that a reader sees how the cost grows with the world.
@@ -27,7 +28,9 @@ namespace {
 
 constexpr double kRatioGoal = 2.0;
 constexpr double kMemoryGoal = 1.5;
+constexpr double kFirstCaptureGoal = 1.5;
 const char* const kCaptureName = "BM_CaptureAndCopyOut";
+const char* const kFirstCaptureName = "BM_FirstCaptureOfASession";
 const char* const kFloorName = "BM_ReadEveryBlockOnce";
 
 struct World {
@@ -154,6 +157,30 @@ void BM_CaptureAndCopyOut(benchmark::State& state, const World& world) {
     state.counters["peak_extra_MiB"] = mebibytes(statusKilobytes("VmHWM") - before);
 }
 
+// A new session's first capture and copy-out, as a reader pays it after it closed its session
+// on a failed capture: each iteration opens a session of its own, outside the timing, after
+// earlier sessions have captured. The caller's copies are reused, as in the steady case.
+void BM_FirstCaptureOfASession(benchmark::State& state, const World& world) {
+    const std::uint32_t processId = frozenGame(world).processId();
+    SnapshotCopies copies;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<GameSession>(processId);
+        if (session->openStatus() != SdkStatus_Ok) {
+            state.SkipWithError("no session on the simulator");
+            return;
+        }
+        state.ResumeTiming();
+        if (!captureAndCopy(session->handle(), copies)) {
+            state.SkipWithError("capture failed");
+            return;
+        }
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Every block of the world with its own destination, in batches of as many as one call takes.
 void BM_ReadEveryBlockOnce(benchmark::State& state, const World& world) {
     const SimulatedGame& game = frozenGame(world);
@@ -192,6 +219,10 @@ void registerWorlds(const std::string& only) {
         if (!only.empty() && world.name != only) continue;
         benchmark::RegisterBenchmark((std::string(kCaptureName) + "/" + world.name).c_str(),
                                      BM_CaptureAndCopyOut, world)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string(kFirstCaptureName) + "/" + world.name).c_str(),
+                                     BM_FirstCaptureOfASession, world)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string(kFloorName) + "/" + world.name).c_str(),
@@ -234,6 +265,13 @@ public:
                 continue;
             }
             printWorld(world.name, measured_.at(capture), measured_.at(floor).ms);
+            const std::string first = std::string(kFirstCaptureName) + "/" + world.name;
+            if (measured_.count(first)) {
+                std::cout << world.name << " world, median first capture + copy-out of a session: "
+                          << measured_.at(first).ms << " ms, ratio to a steady one "
+                          << measured_.at(first).ms / measured_.at(capture).ms
+                          << " (goal <= " << kFirstCaptureGoal << ")\n";
+            }
         }
     }
 

@@ -65,8 +65,8 @@ private:
 
 }  // namespace
 
-bool readChainedHash(ReadCallback read, void* context, const ChainedHashLayout& layout,
-                     const ChainedNodeHandler& handler, ChainedHashCopy& copy) {
+bool readChainedHashBuckets(ReadCallback read, void* context, const ChainedHashLayout& layout,
+                            ChainedHashCopy& copy) {
     copy = ChainedHashCopy{};
     if (read == nullptr || !layoutUsable(layout)) {
         return false;
@@ -81,19 +81,32 @@ bool readChainedHash(ReadCallback read, void* context, const ChainedHashLayout& 
         return false;
     }
     copy.buckets.assign(bucketCount + 1, 0);
-    const std::uint64_t bucketBytes = copy.buckets.size() * sizeof(std::uint64_t);
-    if (!read(context, bucketArray, copy.buckets.data(), bucketBytes)) {
+    return read(context, bucketArray, copy.buckets.data(),
+                copy.buckets.size() * sizeof(std::uint64_t));
+}
+
+bool rereadChainedHashBuckets(ReadCallback read, void* context, const ChainedHashLayout& layout,
+                              const ChainedHashCopy& copy) {
+    const auto bucketArray = loadField<std::uint64_t>(copy.header, layout.bucketArrayOffset);
+    return rereadEquals(read, context, bucketArray, copy.buckets.data(),
+                        copy.buckets.size() * sizeof(std::uint64_t)) &&
+           rereadEquals(read, context, layout.headerAddress, copy.header.data(),
+                        copy.header.size());
+}
+
+bool readChainedHash(ReadCallback read, void* context, const ChainedHashLayout& layout,
+                     const ChainedNodeHandler& handler, ChainedHashCopy& copy) {
+    if (!readChainedHashBuckets(read, context, layout, copy)) {
         return false;
     }
     ChainWalk walk(read, context, layout, handler, copy);
+    const std::uint64_t bucketCount = copy.buckets.size() - 1;
     for (std::uint64_t bucket = 0; bucket < bucketCount; ++bucket) {
         if (!walk.walkBucket(bucket)) {
             return false;
         }
     }
-    return rereadEquals(read, context, bucketArray, copy.buckets.data(), bucketBytes) &&
-           rereadEquals(read, context, layout.headerAddress, copy.header.data(),
-                        copy.header.size());
+    return rereadChainedHashBuckets(read, context, layout, copy);
 }
 
 }  // namespace halvorne

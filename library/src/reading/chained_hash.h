@@ -46,4 +46,11 @@ using ChainedNodeHandler =
 bool readChainedHash(ReadCallback read, void* context, const ChainedHashLayout& layout,
                      const ChainedNodeHandler& handler, ChainedHashCopy& copy);
 
+// The parts every walk of a table shares: the header and bucket array read into a fresh `copy`
+// and checked before any chain is walked, and their re-reads once every chain was walked.
+bool readChainedHashBuckets(ReadCallback read, void* context, const ChainedHashLayout& layout,
+                            ChainedHashCopy& copy);
+bool rereadChainedHashBuckets(ReadCallback read, void* context, const ChainedHashLayout& layout,
+                              const ChainedHashCopy& copy);
+
 }  // namespace halvorne

@@ -48,7 +48,10 @@ const CapturedSnapshot* SessionRegistry::findSnapshot(std::uint64_t handle) cons
 bool SessionRegistry::closeSession(std::uint64_t handle) { return sessions_.erase(handle) != 0; }
 
 bool SessionRegistry::releaseSnapshot(std::uint64_t handle) {
-    return snapshots_.erase(handle) != 0;
+    auto released = snapshots_.extract(handle);
+    if (released.empty()) return false;
+    spare_.keep(std::move(released.mapped()));
+    return true;
 }
 
 }  // namespace halvorne

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "HalvorneSDK.h"
 #include "platform/lock.h"
 #include "registry/captured_snapshot.h"
 #include "registry/process_session.h"
+#include "registry/spare_snapshot_storage.h"
 
 namespace halvorne {
 
@@ -46,7 +48,13 @@ public:
 
     // False when no such handle is registered.
     bool closeSession(std::uint64_t handle);
+    // A released snapshot's lists are kept, emptied, for the next capture (SpareSnapshotStorage).
     bool releaseSnapshot(std::uint64_t handle);
+
+    // An empty snapshot for a capture to fill, on the storage of an earlier one when kept; a
+    // capture that fails hands it back with returnSnapshotStorage.
+    CapturedSnapshot takeSnapshotStorage() { return spare_.take(); }
+    void returnSnapshotStorage(CapturedSnapshot&& snapshot) { spare_.putBack(std::move(snapshot)); }
 
 private:
     platform::ExclusiveLock lock_;
@@ -55,6 +63,7 @@ private:
     std::uint64_t nextHandle_ = 1;
     std::map<std::uint64_t, std::unique_ptr<ProcessSession>> sessions_;
     std::map<std::uint64_t, CapturedSnapshot> snapshots_;
+    SpareSnapshotStorage spare_;
 };
 
 }  // namespace halvorne

@@ -91,14 +91,14 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
         captureReservationsWith(source.reader(), root, true, snapshot.reservations), sets,
         snapshot.reservations);
     snapshot.occupationsCaptured = keepDeliveredSpans(
-        captureOccupations(source.read, source.context, root, true, snapshot.occupations), sets,
+        captureOccupationsWith(source.reader(), root, true, snapshot.occupations), sets,
         snapshot.occupations);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
     if (!buildTrainRecords(rawTrains, sets, snapshot)) return SdkStatus_DataUnavailable;
     snapshot.platforms = std::move(network.platforms);
-    snapshot.tracks = buildTrackRecords(network.tracks);
-    snapshot.stations = buildStationRecords(network.stations);
+    buildTrackRecords(network.tracks, snapshot.tracks);
+    buildStationRecords(network.stations, snapshot.stations);
 
     TextureCatalogue catalogue;
     const bool catalogueUsable =
@@ -107,7 +107,7 @@ SdkStatus captureSnapshotContents(const CaptureSource& source, CapturedSnapshot&
                        catalogueUsable ? &catalogue : nullptr, source.gameDir, snapshot);
     if (!rootStillAt(source, root)) return SdkStatus_DataUnavailable;
 
-    snapshot.trackNodes = buildTrackNodes(network.tracks);
+    buildTrackNodes(network.tracks, snapshot.trackNodes);
     snapshot.info = makeHeader(source, snapshot);
     return SdkStatus_Ok;
 }

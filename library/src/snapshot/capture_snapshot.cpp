@@ -1,6 +1,7 @@
 #include "snapshot/capture_snapshot.h"
 
 #include <mutex>
+#include <utility>
 
 #include "reading/bounded_read.h"
 
@@ -47,10 +48,13 @@ SdkStatus captureSnapshot(SessionRegistry& registry, std::uint64_t sessionHandle
     if (session->process.hasEnded()) return SdkStatus_ProcessExited;
     if (const SdkStatus room = registry.snapshotRoom(); room != SdkStatus_Ok) return room;
     try {
-        CapturedSnapshot snapshot;
+        // The lists are filled on the storage of a released snapshot, already in memory; a
+        // capture that fails gives it back for the next one.
+        CapturedSnapshot snapshot = registry.takeSnapshotStorage();
         if (const SdkStatus captured =
                 captureRunningGame(session->process, sessionCaptureSource(*session), snapshot);
             captured != SdkStatus_Ok) {
+            registry.returnSnapshotStorage(std::move(snapshot));
             return captured;
         }
         handle = registry.addSnapshot(std::move(snapshot));

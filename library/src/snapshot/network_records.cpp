@@ -7,16 +7,16 @@
 
 namespace halvorne {
 
-std::vector<SdkTrack> buildTrackRecords(const std::vector<TrackEntry>& tracks) {
-    std::vector<SdkTrack> records;
+void buildTrackRecords(const std::vector<TrackEntry>& tracks, std::vector<SdkTrack>& records) {
+    records.clear();
     reserveRecords(records, tracks.size());
     for (const TrackEntry& track : tracks)
         records.push_back(SdkTrack{track.id, track.stationId, static_cast<double>(track.limit)});
-    return records;
 }
 
-std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& stations) {
-    std::vector<SdkStation> records;
+void buildStationRecords(const std::vector<StationEntry>& stations,
+                         std::vector<SdkStation>& records) {
+    records.clear();
     reserveRecords(records, stations.size());
     for (const StationEntry& station : stations) {
         SdkStation record{};
@@ -24,10 +24,9 @@ std::vector<SdkStation> buildStationRecords(const std::vector<StationEntry>& sta
         copyRecordText(record.name, station.name);
         records.push_back(record);
     }
-    return records;
 }
 
-std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks) {
+void buildTrackNodes(const std::vector<TrackEntry>& tracks, std::vector<SdkTrackNode>& nodes) {
     std::vector<const TrackEntry*> drawn;
     for (const TrackEntry& track : tracks) {
         if (track.hasGeometry) drawn.push_back(&track);
@@ -47,13 +46,12 @@ std::vector<SdkTrackNode> buildTrackNodes(const std::vector<TrackEntry>& tracks)
     const auto survivingLink = [&](std::uint64_t self, std::uint64_t link) -> std::uint64_t {
         return link != self && isDrawn(link) ? link : 0;
     };
-    std::vector<SdkTrackNode> nodes;
+    nodes.clear();
     reserveRecords(nodes, drawn.size());
     for (const TrackEntry* track : drawn) {
         nodes.push_back(SdkTrackNode{track->id, survivingLink(track->id, track->linkA),
                                      survivingLink(track->id, track->linkB), track->x, track->y});
     }
-    return nodes;
 }
 
 }  // namespace halvorne

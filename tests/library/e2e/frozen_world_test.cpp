@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -51,10 +52,14 @@ protected:
         game = std::make_unique<SimulatedGame>(GameOptions{.world = "small", .tickMs = 0});
         session = std::make_unique<GameSession>(game->processId());
         ASSERT_EQ(session->openStatus(), SdkStatus_Ok);
-        SnapshotHandle snapshot = 0;
-        ASSERT_EQ(QuarroInternal_CaptureSnapshot(session->handle(), &snapshot), SdkStatus_Ok);
-        copies = std::make_unique<SnapshotCopies>(copySnapshot(snapshot));
-        QuarroInternal_ReleaseSnapshot(snapshot);
+        // The second capture is built on the storage the first one's release left: the tests
+        // check its records, and that they equal the first one's byte for byte.
+        for (std::unique_ptr<SnapshotCopies>* taken : {&firstCopies, &copies}) {
+            SnapshotHandle snapshot = 0;
+            ASSERT_EQ(QuarroInternal_CaptureSnapshot(session->handle(), &snapshot), SdkStatus_Ok);
+            *taken = std::make_unique<SnapshotCopies>(copySnapshot(snapshot));
+            ASSERT_EQ(QuarroInternal_ReleaseSnapshot(snapshot), SdkStatus_Ok);
+        }
         for (const json& track : world()["tracks"]) {
             trackStation.emplace(gameId(track["id"]), gameId(track["station"]));
         }
@@ -62,6 +67,7 @@ protected:
         for (const json& line : world()["lines"]) lines.emplace(gameId(line["id"]), line);
     }
     static void TearDownTestSuite() {
+        firstCopies.reset();
         copies.reset();
         session.reset();
         game.reset();
@@ -75,6 +81,7 @@ protected:
 
     static std::unique_ptr<SimulatedGame> game;
     static std::unique_ptr<GameSession> session;
+    static std::unique_ptr<SnapshotCopies> firstCopies;
     static std::unique_ptr<SnapshotCopies> copies;
     static std::map<std::uint64_t, std::uint64_t> trackStation;
     static std::set<std::uint64_t> stationIds;
@@ -83,10 +90,49 @@ protected:
 
 std::unique_ptr<SimulatedGame> FrozenWorld::game;
 std::unique_ptr<GameSession> FrozenWorld::session;
+std::unique_ptr<SnapshotCopies> FrozenWorld::firstCopies;
 std::unique_ptr<SnapshotCopies> FrozenWorld::copies;
 std::map<std::uint64_t, std::uint64_t> FrozenWorld::trackStation;
 std::set<std::uint64_t> FrozenWorld::stationIds;
 std::map<std::uint64_t, json> FrozenWorld::lines;
+
+template <typename Record>
+bool sameBytes(const CopiedKind<Record>& a, const CopiedKind<Record>& b) {
+    return a.status == b.status && a.records.size() == b.records.size() &&
+           (a.records.empty() || std::memcmp(a.records.data(), b.records.data(),
+                                             a.records.size() * sizeof(Record)) == 0);
+}
+
+template <typename Record>
+bool sameBytes(const std::map<std::uint64_t, CopiedKind<Record>>& a,
+               const std::map<std::uint64_t, CopiedKind<Record>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && sameBytes(x.second, y.second);
+    });
+}
+
+TEST_F(FrozenWorld, ACaptureOnAReleasedSnapshotsStorageHoldsTheSameRecords) {
+    const SnapshotCopies& first = *firstCopies;
+    const SnapshotCopies& again = *copies;
+    SdkSnapshotInfo firstInfo = first.info;
+    firstInfo.capturedAtMs = again.info.capturedAtMs;
+    EXPECT_EQ(0, std::memcmp(&firstInfo, &again.info, sizeof firstInfo));
+    EXPECT_TRUE(sameBytes(first.trains, again.trains));
+    EXPECT_TRUE(sameBytes(first.services, again.services));
+    EXPECT_TRUE(sameBytes(first.details, again.details));
+    EXPECT_TRUE(sameBytes(first.tracks, again.tracks));
+    EXPECT_TRUE(sameBytes(first.stations, again.stations));
+    EXPECT_TRUE(sameBytes(first.platforms, again.platforms));
+    EXPECT_TRUE(sameBytes(first.signals, again.signals));
+    EXPECT_TRUE(sameBytes(first.nodes, again.nodes));
+    EXPECT_TRUE(sameBytes(first.signalStates, again.signalStates));
+    EXPECT_TRUE(sameBytes(first.signalTextures, again.signalTextures));
+    EXPECT_TRUE(sameBytes(first.lineStops, again.lineStops));
+    EXPECT_TRUE(sameBytes(first.paths, again.paths));
+    EXPECT_TRUE(sameBytes(first.reservations, again.reservations));
+    EXPECT_TRUE(sameBytes(first.occupations, again.occupations));
+    EXPECT_FALSE(again.signalTextures.records.empty());
+}
 
 TEST_F(FrozenWorld, HeaderCountsTheGameAndNamesItsProcess) {
     const SdkSnapshotInfo& info = copies->info;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "fake_batch_read.h"
 #include "gamemem/bytes.h"
 #include "gamemem/chained_hash.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
 #include "reading/chained_hash.h"
+#include "reading/chained_hash_read_ahead.h"
 #include "reading/game_bytes.h"
 
 namespace halvorne {
@@ -57,6 +60,21 @@ protected:
             [&](std::span<const std::uint8_t> node, std::uint64_t address) {
                 visited.push_back(address);
                 EXPECT_EQ(copy.visitedNodes, visited.size());
+                return loadField<std::uint64_t>(node, 8) != refusedValue;
+            },
+            copy);
+    }
+
+    // The walk of all chains at once, through the batch form or block by block through the
+    // single read; each node read twice.
+    bool readAhead(bool batch) {
+        visited.clear();
+        const GameReader reader{readThroughAddressSpace, batch ? &testing::readFakeBatch : nullptr,
+                                &space};
+        return readChainedHashAhead(
+            reader, layout,
+            [&](std::span<const std::uint8_t> node, std::uint64_t address) {
+                visited.push_back(address);
                 return loadField<std::uint64_t>(node, 8) != refusedValue;
             },
             copy);
@@ -172,6 +190,93 @@ TEST_F(ChainedHashTest, ChangesBeforeTheFinalRereadFail) {
         space.changeValueAfterRead<std::uint64_t>(c.afterRead, c.place(), c.value);
         EXPECT_FALSE(read());
         EXPECT_EQ(6u, visited.size());
+    }
+}
+
+// Header and bucket array come before the first node.
+constexpr std::uint64_t kReadsBeforeNodes = 2;
+
+TEST_F(ChainedHashTest, AllChainsAtOnceVisitTheNodesOfTheOneByOneWalkFirstNodesFirst) {
+    build();
+    ASSERT_TRUE(read());
+    std::vector<std::uint64_t> oneByOne = visited;
+    std::sort(oneByOne.begin(), oneByOne.end());
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch);
+        ASSERT_TRUE(readAhead(batch));
+        // The first nodes of chains {0, 4}, {1, 5}, {2}, {3}, then their second ones.
+        const std::vector<std::size_t> order = {0, 1, 2, 3, 4, 5};
+        ASSERT_EQ(order.size(), visited.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(table.nodeAddresses[order[i]], visited[i]);
+        }
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(oneByOne, visited);
+        EXPECT_EQ(6u, copy.visitedNodes);
+    }
+}
+
+// Each node is read twice, the second time by a read of its own: a node that changes between
+// the two fails the table, one that changes after both does not.
+TEST_F(ChainedHashTest, AllChainsAtOnceReadEachNodeTwice) {
+    struct Case {
+        std::uint64_t changeAfterRead;
+        bool accepted;
+    };
+    for (const bool batch : {true, false}) {
+        for (const Case c :
+             {Case{kReadsBeforeNodes + 1, false}, Case{kReadsBeforeNodes + 2, true}}) {
+            SCOPED_TRACE(::testing::Message() << batch << " " << c.changeAfterRead);
+            build();
+            space.changeValueAfterRead<std::uint64_t>(c.changeAfterRead, table.nodeAddresses[0] + 8,
+                                                      7);
+            EXPECT_EQ(c.accepted, readAhead(batch));
+        }
+    }
+}
+
+TEST_F(ChainedHashTest, AllChainsAtOnceFailOnTheFaultsOfTheOneByOneWalk) {
+    struct Case {
+        const char* name;
+        ChainEnd chainEnd;
+        bool endMarkerEndsChain;
+        std::function<void()> corrupt;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"end marker ending chains", ChainEnd::EndMarker, true, [] {}, true},
+        {"end marker where the use forbids it", ChainEnd::EndMarker, false, [] {}, false},
+        {"a chain looping back", ChainEnd::Null, false,
+         [&] { space.writeValue<std::uint64_t>(nextOf(4), table.nodeAddresses[0]); }, false},
+        {"node in the wrong bucket", ChainEnd::Null, false,
+         [&] {
+             space.writeValue<std::uint64_t>(table.nodeAddresses[4], makeId(IdTag::Train, 4, 5));
+         },
+         false},
+        {"next pointer unmapped", ChainEnd::Null, false,
+         [&] { space.writeValue<std::uint64_t>(nextOf(0), 0x30000); }, false},
+        {"node refused by the use", ChainEnd::Null, false, [&] { refusedValue = 5; }, false},
+        {"exactly the allowed number of nodes", ChainEnd::Null, false, [&] { layout.maxNodes = 6; },
+         true},
+        {"more nodes than the use allows", ChainEnd::Null, false, [&] { layout.maxNodes = 5; },
+         false},
+        {"bucket array changed before its re-read", ChainEnd::Null, false,
+         [&] {
+             space.changeValueAfterRead<std::uint64_t>(kReadsBeforeNodes + 12, table.buckets + 16,
+                                                       0);
+         },
+         false},
+    };
+    for (const bool batch : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << batch << " " << c.name);
+            build(c.chainEnd);
+            layout.endMarkerEndsChain = c.endMarkerEndsChain;
+            layout.maxNodes = 1048576;
+            refusedValue = UINT64_MAX;
+            c.corrupt();
+            EXPECT_EQ(c.accepted, readAhead(batch));
+        }
     }
 }
 

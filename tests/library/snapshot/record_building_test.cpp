@@ -222,7 +222,9 @@ TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
                    .hasGeometry = true},
         TrackEntry{.id = track(2), .linkA = track(1), .x = 2, .y = 20},
     };
-    const std::vector<SdkTrackNode> nodes = buildTrackNodes(tracks);
+    // Built on the storage of an earlier capture's nodes, none of which may survive.
+    std::vector<SdkTrackNode> nodes(5, SdkTrackNode{track(9), track(8), track(7), 5, 6});
+    buildTrackNodes(tracks, nodes);
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0].id, track(1));
     EXPECT_EQ(nodes[0].linkA, 0u);  // track 2 has no geometry
@@ -233,9 +235,14 @@ TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
     EXPECT_EQ(nodes[1].linkB, 0u);  // itself
 }
 
-TEST(StationRecordTest, NameIsZeroPadded) {
-    const auto records = buildStationRecords({StationEntry{station(1), "Gare"}});
+TEST(StationRecordTest, NameIsZeroPaddedOverAnEarlierCapturesRecords) {
+    SdkStation earlier{};
+    earlier.id = station(7);
+    std::memset(earlier.name, 'X', sizeof earlier.name - 1);
+    std::vector<SdkStation> records(3, earlier);
+    buildStationRecords({StationEntry{station(1), "Gare"}}, records);
     ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, station(1));
     EXPECT_EQ(std::string(records[0].name), "Gare");
     for (std::size_t i = 4; i < sizeof records[0].name; ++i) ASSERT_EQ(records[0].name[i], '\0');
 }

@@ -1,6 +1,7 @@
 #include "capture/network/network_capture.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "capture/network/network_layout.h"
 #include "capture/network/network_platform_naming.h"
@@ -11,29 +12,27 @@
 namespace halvorne {
 namespace {
 
-TrackStations stationsOfTracks(const std::vector<TrackEntry>& tracks) {
-    TrackStations trackStations;
-    for (const TrackEntry& track : tracks) {
-        trackStations.emplace(track.id, track.stationId);
-    }
-    return trackStations;
+// The station ids, ascending: stations come in slot order, which is id order, so the sort is
+// mostly a check.
+std::vector<std::uint64_t> sortedStationIds(const std::vector<StationEntry>& stations) {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(stations.size());
+    for (const StationEntry& station : stations) ids.push_back(station.id);
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 // Every reference the orchestration will follow must lead to something delivered.
-bool referencesDelivered(const NetworkCapture& network) {
-    std::unordered_set<std::uint64_t> stationIds;
-    for (const StationEntry& station : network.stations) {
-        stationIds.insert(station.id);
-    }
-    std::unordered_set<std::uint64_t> trackIds;
+bool referencesDelivered(const NetworkCapture& network, const TrackStations& trackStations) {
+    const std::vector<std::uint64_t> stationIds = sortedStationIds(network.stations);
     for (const TrackEntry& track : network.tracks) {
-        trackIds.insert(track.id);
-        if (track.stationId != 0 && !stationIds.contains(track.stationId)) {
+        if (track.stationId != 0 &&
+            !std::binary_search(stationIds.begin(), stationIds.end(), track.stationId)) {
             return false;
         }
     }
     for (const SignalEntry& signal : network.signals) {
-        if (!trackIds.contains(signal.track)) {
+        if (trackStations.stationOf(signal.track) == nullptr) {
             return false;
         }
     }
@@ -51,10 +50,11 @@ bool readNetwork(const GameReader& reader, const GameRoot& root, NetworkCapture&
                         network.tracks)) {
         return false;
     }
-    network.platforms = namePlatforms(platformEntries, stationsOfTracks(network.tracks));
+    const TrackStations trackStations(network.tracks);
+    network.platforms = namePlatforms(platformEntries, trackStations);
     return readStations(read, context, root.networkTables, network.stations) &&
            readSignals(read, context, root.networkTables, network.signals) &&
-           referencesDelivered(network) && gameRootUnchanged(read, context, root);
+           referencesDelivered(network, trackStations) && gameRootUnchanged(read, context, root);
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ std::optional<std::string> numberedName(const PlatformEntry& entry,
     if (entry.linkA == 0 || entry.linkB == 0) {
         return text;
     }
-    const auto stationA = trackStations.find(entry.linkA);
-    const auto stationB = trackStations.find(entry.linkB);
-    if (stationA == trackStations.end() || stationB == trackStations.end()) {
+    const std::uint64_t* stationA = trackStations.stationOf(entry.linkA);
+    const std::uint64_t* stationB = trackStations.stationOf(entry.linkB);
+    if (stationA == nullptr || stationB == nullptr) {
         return std::nullopt;
     }
-    const bool outsideA = stationA->second == 0;
-    const bool outsideB = stationB->second == 0;
+    const bool outsideA = *stationA == 0;
+    const bool outsideB = *stationB == 0;
     if (outsideA == outsideB) {
         return text;
     }

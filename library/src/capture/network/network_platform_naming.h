@@ -1,16 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <vector>
 
 #include "HalvorneSDK.h"
+#include "capture/network/network_track_stations.h"
 #include "capture/network/network_track_table.h"
 
 namespace halvorne {
-
-// Track id to the id of its station (0 for none), over the delivered tracks.
-using TrackStations = std::map<std::uint64_t, std::uint64_t>;
 
 // Turns the platform work entries into finished records: a numbered platform gets its number
 // and, where it borders open track on one side, a compass letter; any platform whose name

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "reading/chained_hash.h"
+#include "reading/chained_hash_read_ahead.h"
 #include "reading/game_bytes.h"
 #include "reading/game_id.h"
 #include "reading/game_pointer.h"
@@ -21,12 +21,8 @@ constexpr std::uint64_t kMostNodes = 1'048'576;
 
 using TrainValues = std::unordered_map<std::uint64_t, std::uint32_t>;
 
-// Stores one node's key and value after a second read shows the node unchanged.
-bool takeValueNode(const TrainCaptureWork& work, std::span<const std::uint8_t> node,
-                   std::uint64_t nodeAddress, TrainValues& values) {
-    if (!rereadEquals(work.read, work.context, nodeAddress, node.data(), train_value_node::kSize)) {
-        return false;
-    }
+// Stores one node's key and value; the walk has read the node twice and found it unchanged.
+bool takeValueNode(std::span<const std::uint8_t> node, TrainValues& values) {
     auto key = loadField<std::uint64_t>(node, train_value_node::kKey);
     auto value = loadField<std::int32_t>(node, train_value_node::kValue);
     if (!hasTag(key, IdTag::Train) || value < 0) {
@@ -54,10 +50,12 @@ bool readTrainValuesOnce(const TrainCaptureWork& work, TrainValues& values) {
         .endMarkerEndsChain = true,
     };
     ChainedHashCopy copy;
-    auto handler = [&](std::span<const std::uint8_t> node, std::uint64_t nodeAddress) {
-        return takeValueNode(work, node, nodeAddress, values);
+    auto handler = [&](std::span<const std::uint8_t> node, std::uint64_t) {
+        return takeValueNode(node, values);
     };
-    return readChainedHash(work.read, work.context, layout, handler, copy) &&
+    // Thousands of one-node chains: walked together, a few batch reads per round.
+    const GameReader reader{work.read, work.readBatch, work.context};
+    return readChainedHashAhead(reader, layout, handler, copy) &&
            rereadEquals(work.read, work.context, ownerPlace, &owner, sizeof owner);
 }
 

@@ -1,9 +1,10 @@
 #include "capture/usage/occupation_capture.h"
 
 #include <array>
-#include <unordered_set>
+#include <span>
 
 #include "capture/optional_step.h"
+#include "capture/usage/occupation_read_ahead.h"
 #include "capture/usage/track_span.h"
 #include "capture/usage/usage_layout.h"
 #include "reading/game_array.h"
@@ -34,8 +35,8 @@ bool readElements(ReadCallback read, void* context, std::uint64_t address, std::
     return bytes.empty() || read(context, address, bytes.data(), bytes.size());
 }
 
-bool appendEntries(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId, const Bytes& entries) {
-    const std::span<const std::uint8_t> all(entries);
+bool appendEntries(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId,
+                   std::span<const std::uint8_t> all) {
     for (std::size_t offset = 0; offset < all.size(); offset += occupation_entry::kSize) {
         if (!appendTrackSpan(spans, trackId, all.subspan(offset, occupation_entry::kSize),
                              occupation_entry::kFirstFraction)) {
@@ -47,8 +48,8 @@ bool appendEntries(std::vector<SdkTrackSpan>& spans, std::uint64_t trackId, cons
 
 class OccupationReading {
 public:
-    OccupationReading(ReadCallback read, void* context, std::vector<SdkTrackSpan>& spans)
-        : read_(read), context_(context), spans_(spans) {}
+    OccupationReading(const GameReader& reader, std::vector<SdkTrackSpan>& spans)
+        : reader_(reader), read_(reader.read), context_(reader.context), spans_(spans) {}
 
     bool run(std::uint64_t containerAddress) {
         const std::span<const std::uint8_t> container(header_);
@@ -65,10 +66,8 @@ public:
             !readElements(read_, context_, bucketArray_, bucketCount, 8, buckets_)) {
             return false;
         }
-        for (std::uint32_t b = 0; b < bucketCount; ++b) {
-            if (!walkChain(loadField<std::uint64_t>(buckets_, b * 8))) {
-                return false;
-            }
+        if (!walkChains()) {
+            return false;
         }
         return rereadEquals(read_, context_, containerAddress, header_.data(), header_.size()) &&
                rereadEquals(read_, context_, keyArray_.begin, keys_.data(), keys_.size()) &&
@@ -101,39 +100,20 @@ private:
         return true;
     }
 
-    bool walkChain(std::uint64_t pointer) {
-        while (pointer != 0) {
-            if (!isValidGamePointer(pointer) || visited_.size() >= kMaxNodes ||
-                !visited_.insert(pointer).second) {
-                return false;
-            }
-            std::array<std::uint8_t, occupation_node::kSize> node{};
-            if (!read_(context_, pointer, node.data(), node.size()) || !readNodeEntries(node) ||
-                !rereadEquals(read_, context_, pointer, node.data(), node.size())) {
-                return false;
-            }
-            pointer = loadField<std::uint64_t>(node, occupation_node::kNext);
-        }
-        return true;
+    bool walkChains() {
+        const OccupationChainRule rule{.nodeSize = occupation_node::kSize,
+                                       .entriesOffset = occupation_node::kEntriesBegin,
+                                       .nextOffset = occupation_node::kNext,
+                                       .entryRule = kEntryArrayRule,
+                                       .maxNodes = kMaxNodes};
+        return readOccupationChainsAhead(
+            reader_, rule, buckets_, kMaxTrackSpans - spans_.size(),
+            [&](std::uint64_t track, std::span<const std::uint8_t> entries) {
+                return appendEntries(spans_, track, entries);
+            });
     }
 
-    bool readNodeEntries(std::span<const std::uint8_t> node) {
-        const GameArray array = loadGameArray(node, occupation_node::kEntriesBegin);
-        const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
-        if (!count || *count > kMaxTrackSpans - spans_.size()) {
-            return false;
-        }
-        if (*count == 0) {
-            return true;
-        }
-        return readElements(read_, context_, array.begin, *count, occupation_entry::kSize,
-                            nodeEntries_) &&
-               rereadEquals(read_, context_, array.begin, nodeEntries_.data(),
-                            nodeEntries_.size()) &&
-               appendEntries(spans_, loadField<std::uint64_t>(node, occupation_node::kTrack),
-                             nodeEntries_);
-    }
-
+    GameReader reader_;
     ReadCallback read_;
     void* context_;
     std::vector<SdkTrackSpan>& spans_;
@@ -144,27 +124,35 @@ private:
     Bytes keys_;
     Bytes entries_;
     Bytes buckets_;
-    Bytes nodeEntries_;
-    std::unordered_set<std::uint64_t> visited_;
 };
 
 }  // namespace
 
-bool readOccupationTable(ReadCallback read, void* context, const GameRoot& root,
-                         std::vector<SdkTrackSpan>& spans) {
-    if (read == nullptr) {
+bool readOccupationTableWith(const GameReader& reader, const GameRoot& root,
+                             std::vector<SdkTrackSpan>& spans) {
+    if (reader.read == nullptr) {
         return false;
     }
-    OccupationReading reading(read, context, spans);
+    OccupationReading reading(reader, spans);
     return reading.run(root.runtimeState + usage_layout::kOccupations);
+}
+
+bool readOccupationTable(ReadCallback read, void* context, const GameRoot& root,
+                         std::vector<SdkTrackSpan>& spans) {
+    return readOccupationTableWith(GameReader{read, nullptr, context}, root, spans);
+}
+
+bool captureOccupationsWith(const GameReader& reader, const GameRoot& root, bool enabled,
+                            std::vector<SdkTrackSpan>& spans) {
+    return runOptionalStep(reader.read, reader.context, root, enabled, spans,
+                           [&](std::vector<SdkTrackSpan>& work) {
+                               return readOccupationTableWith(reader, root, work);
+                           });
 }
 
 bool captureOccupations(ReadCallback read, void* context, const GameRoot& root, bool enabled,
                         std::vector<SdkTrackSpan>& spans) {
-    return runOptionalStep(read, context, root, enabled, spans,
-                           [&](std::vector<SdkTrackSpan>& work) {
-                               return readOccupationTable(read, context, root, work);
-                           });
+    return captureOccupationsWith(GameReader{read, nullptr, context}, root, enabled, spans);
 }
 
 }  // namespace halvorne
