@@ -1,4 +1,4 @@
-#include "map_item.h"
+#include "map_picture.h"
 #include "map_style.h"
 #include "overlay_canvas.h"
 #include "texture_placement.h"
@@ -21,7 +21,7 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 
 }  // namespace
 
-void MapItem::drawSignals(OverlayCanvas& canvas) {
+void MapPicture::drawSignals(OverlayCanvas& canvas) {
     PlacedTextures placedTextures;
     const bool stateText = viewScale > stateTextScale;
     for (const SignalMark& signal : frameMarks.signalMarks) {
@@ -42,8 +42,8 @@ void MapItem::drawSignals(OverlayCanvas& canvas) {
     }
 }
 
-void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
-                          PlacedTextures& placedTextures) const {
+void MapPicture::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
+                             PlacedTextures& placedTextures) const {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =
         placeSignalTexture(point, shown, signalSize, QSizeF(width(), height()), placedTextures);
@@ -60,7 +60,7 @@ void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, con
     if (canvas.reaches(place)) painter.drawImage(place, image);
 }
 
-QImage MapItem::loadTexture(const QString& path) {
+QImage MapPicture::loadTexture(const QString& path) {
     const auto cached = textureCache.constFind(path);
     if (cached != textureCache.cend()) return cached.value();
     QImageReader reader(path);

@@ -2,6 +2,8 @@
 // the window's bindings that follow (counters, the train list through its filter, the page of
 // tracks), a train selection, and the staleness edits. The window runs offscreen in its list
 // mode, which shows the page of tracks; the map is the real map item, its painting aside.
+// Every signal of the frames names a texture file of the simulated game's folder, made by its
+// texture tool, so that the map shows pictures wherever the game's would be.
 //
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlApplicationEngine>
@@ -48,6 +51,28 @@ public:
 Q_SIGNALS:
     void changed();
 };
+
+// The texture files that the simulated game's build wrote into its folders.
+QStringList gameTextureFiles() {
+    QStringList files;
+    QDirIterator found(QStringLiteral(BRANNOCK_ROOT), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) files.append(found.next());
+    files.sort();
+    return files;
+}
+
+// The frame with each map signal naming one of files in turn.
+QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
+    QVariantList signalList = frame.value(quarro::key::MapSignals).toList();
+    for (qsizetype i = 0; i < signalList.size(); ++i) {
+        QVariantMap signal = signalList[i].toMap();
+        signal[quarro::key::TexturePath] = files[i % files.size()];
+        signalList[i] = signal;
+    }
+    frame[quarro::key::MapSignals] = signalList;
+    return frame;
+}
 
 double threadCpuMs() {
     timespec now{};
@@ -85,6 +110,8 @@ struct Window {
 
     void take(const QVariantMap& frame) { Feeder{backend}(frame); }
 
+    MapItem* map() const { return window->contentItem()->findChild<MapItem*>(); }
+
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
 
@@ -96,6 +123,8 @@ struct Window {
 
 Window* window = nullptr;
 const large_world::Frames* frames = nullptr;
+// The same frames with a picture file for every signal.
+const large_world::Frames* textured = nullptr;
 
 void BM_TakeFrame(benchmark::State& state) {
     int turn = 0;
@@ -115,18 +144,49 @@ BENCHMARK(BM_TakeFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same with the map panel shown instead of the list: the map item resolves and paints
-// every frame (the list mode above leaves the hidden map alone).
+// The same with the map panel shown instead of the list: the map item takes every frame and
+// has its picture drawn on a worker thread (the list mode above leaves the hidden map alone).
+// Second argument: 1 when every signal shows a picture of its state, 0 for plain symbols.
 void BM_TakeFrameOnMap(benchmark::State& state) {
     window->window->setProperty("panelMode", true);
+    const large_world::Frames* plain = frames;
+    if (state.range(1) != 0) frames = textured;
     BM_TakeFrame(state);
+    frames = plain;
     window->window->setProperty("panelMode", false);
     window->drawn();
 }
 BENCHMARK(BM_TakeFrameOnMap)
-    ->ArgName("drawn")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"drawn", "textured"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One pan or zoom step on the shown map until the window has drawn it: the picture already
+// drawn, moved or scaled to the new view, while the new one is drawn on a worker thread.
+// Arguments: 0 a pan step, 1 a zoom step; then the frames, textured or not.
+void BM_ViewStepOnMap(benchmark::State& state) {
+    window->window->setProperty("panelMode", true);
+    window->take(state.range(1) != 0 ? textured->first : frames->first);
+    window->drawn();
+    MapItem* map = window->map();
+    int turn = 0;
+    for (auto _ : state) {
+        const double sign = ++turn % 2 ? 1 : -1;
+        const double start = threadCpuMs();
+        if (state.range(0) == 0)
+            map->moveView(40 * sign, 0);
+        else
+            map->zoomAt(sign > 0 ? 1.3 : 1 / 1.3, map->width() / 2, map->height() / 2);
+        window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+    window->window->setProperty("panelMode", false);
+    window->drawn();
+}
+BENCHMARK(BM_ViewStepOnMap)
+    ->ArgNames({"zoom", "textured"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -249,9 +309,17 @@ int main(int argc, char** argv) {
                                      "ViewScope", QStringLiteral("ViewScope holds names only"));
 
     const large_world::Frames large = large_world::frames();
+    const QStringList textureFiles = gameTextureFiles();
+    if (textureFiles.isEmpty()) {
+        qCritical("window_bench: no texture files under %s", BRANNOCK_ROOT);
+        return 1;
+    }
+    const large_world::Frames withPictures{withTextureFiles(large.first, textureFiles),
+                                           withTextureFiles(large.second, textureFiles)};
     Window largeWindow;
     if (largeWindow.window == nullptr) return 1;
     frames = &large;
+    textured = &withPictures;
     window = &largeWindow;
 
     benchmark::Initialize(&argc, argv);
