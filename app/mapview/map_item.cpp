@@ -50,7 +50,8 @@ MapItem::MapItem(QQuickItem* parent)
 MapItem::~MapItem() = default;
 
 void MapItem::setSnapshotData(const QVariantMap& map) {
-    snapshotData = map;
+    // The map in place is often the last reference to an earlier frame.
+    releaseOnPool(*QThreadPool::globalInstance(), std::exchange(snapshotData, map));
     const QByteArray bytes = map.value(quarro::key::MapGeometry).toByteArray();
     if (bytes != geometryBytes) decodeGeometry(bytes);
     ++dataSerial;

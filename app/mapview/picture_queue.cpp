@@ -26,6 +26,10 @@ FinishedPicture drawPicture(MapPicture& picture, const MapPictureRequest& reques
 
 }  // namespace
 
+void releaseOnPool(QThreadPool& pool, QVariantMap data) {
+    pool.start([data = std::move(data)]() mutable { data = QVariantMap(); });
+}
+
 PictureQueue::PictureQueue(QThreadPool& pool, QObject* parent) : QObject(parent), pool(pool) {
     connect(&watcher, &QFutureWatcher<FinishedPicture>::finished, this, &PictureQueue::collect);
 }
@@ -43,6 +47,7 @@ void PictureQueue::request(MapPictureRequest request, qreal ratio, QPainter::Ren
         return;
     }
     if (job.request.view != busyView) busyCancelled->store(true);
+    if (waiting) releaseOnPool(pool, std::move(waiting->request.data));
     waiting = std::move(job);
 }
 

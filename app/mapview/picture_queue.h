@@ -6,6 +6,7 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QObject>
 #include <QtCore/QThreadPool>
+#include <QtCore/QVariantMap>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -13,6 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+// Drops data on a thread of pool: the last reference to a data map of the largest world
+// takes a GUI thread tens of milliseconds to destroy.
+void releaseOnPool(QThreadPool& pool, QVariantMap data);
 
 // A picture of the map drawn for one view.
 struct FinishedPicture {

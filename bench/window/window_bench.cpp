@@ -62,16 +62,42 @@ QStringList gameTextureFiles() {
     return files;
 }
 
-// The frame with each map signal naming one of files in turn.
-QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
-    QVariantList signalList = frame.value(quarro::key::MapSignals).toList();
-    for (qsizetype i = 0; i < signalList.size(); ++i) {
-        QVariantMap signal = signalList[i].toMap();
-        signal[quarro::key::TexturePath] = files[i % files.size()];
-        signalList[i] = signal;
+// The signals of list with each naming one of files in turn, as far as it names a file.
+QVariantList withTextureFiles(QVariantList list, const QStringList& files) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QVariantMap signal = list[i].toMap();
+        if (signal.value(quarro::key::TexturePath).toString().isEmpty()) continue;
+        const QString& file = files[i % files.size()];
+        signal[quarro::key::TexturePath] = file;
+        if (signal.contains(quarro::key::TextureUrl))
+            signal[quarro::key::TextureUrl] = QUrl::fromLocalFile(file).toString();
+        list[i] = signal;
     }
-    frame[quarro::key::MapSignals] = signalList;
+    return list;
+}
+
+// The frame with its map's signals and those of its page of tracks naming the files.
+QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
+    frame[quarro::key::MapSignals] =
+        withTextureFiles(frame.value(quarro::key::MapSignals).toList(), files);
+    QVariantList tracks = frame.value(quarro::key::Tracks).toList();
+    for (QVariant& track : tracks) {
+        QVariantMap fields = track.toMap();
+        fields[quarro::key::Signals] =
+            withTextureFiles(fields.value(quarro::key::Signals).toList(), files);
+        track = fields;
+    }
+    frame[quarro::key::Tracks] = tracks;
     return frame;
+}
+
+// The map item of the window's panel, found among the visual children.
+MapItem* findMap(QQuickItem* item) {
+    if (auto* map = qobject_cast<MapItem*>(item)) return map;
+    for (QQuickItem* child : item->childItems()) {
+        if (MapItem* map = findMap(child)) return map;
+    }
+    return nullptr;
 }
 
 double threadCpuMs() {
@@ -110,7 +136,7 @@ struct Window {
 
     void take(const QVariantMap& frame) { Feeder{backend}(frame); }
 
-    MapItem* map() const { return window->contentItem()->findChild<MapItem*>(); }
+    MapItem* map() const { return findMap(window->contentItem()); }
 
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
