@@ -1,11 +1,19 @@
 #include "map_item.h"
 
 #include "data_map_keys.h"
+#include "frame_marks.h"
+#include "picture_node.h"
+#include "picture_queue.h"
 
 #include <QtCore/QString>
+#include <QtCore/QThreadPool>
+#include <QtGui/QPainter>
+#include <QtQuick/QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,38 +30,46 @@ constexpr double largestSignalSize = 96;
 // An extent of one world unit or less would blow the scale up; it counts as one.
 double fitScale(double room, double extent) { return extent > 1 ? room / extent : room; }
 
+// Those of the painter the window gives an item that paints itself.
+QPainter::RenderHints windowHints(bool smooth) {
+    return smooth ? QPainter::Antialiasing | QPainter::TextAntialiasing |
+                        QPainter::SmoothPixmapTransform
+                  : QPainter::RenderHints();
+}
+
 }  // namespace
 
 MapItem::MapItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), stamps(std::make_unique<MapStamps>()) {
+    : QQuickPaintedItem(parent),
+      network(std::make_shared<const MapNetwork>()),
+      pictures(std::make_unique<PictureQueue>(*QThreadPool::globalInstance())) {
     setAntialiasing(true);
+    connect(pictures.get(), &PictureQueue::pictureFinished, this, [this] { update(); });
 }
 
 MapItem::~MapItem() = default;
 
 void MapItem::setSnapshotData(const QVariantMap& map) {
-    snapshotData = map;
+    // The map in place is often the last reference to an earlier frame.
+    releaseOnPool(*QThreadPool::globalInstance(), std::exchange(snapshotData, map));
     const QByteArray bytes = map.value(quarro::key::MapGeometry).toByteArray();
     if (bytes != geometryBytes) decodeGeometry(bytes);
-    resolveFrameMarks(snapshotData, nodeIndex, frameMarks);
-    update();
+    ++dataSerial;
+    repaint();
     Q_EMIT dataChanged();
 }
 
 void MapItem::decodeGeometry(const QByteArray& bytes) {
     geometryBytes = bytes;
-    trackNodes = decodeTrackNodes(bytes);
-    indexTrackNodes(trackNodes, nodeIndex);
-    linkPairs = linkedPairs(trackNodes, nodeIndex);
-    nodeDegree = countLinks(trackNodes.size(), linkPairs);
+    network = decodeNetwork(bytes);
     layerDirty = true;
-    if (!viewFitted && !trackNodes.empty()) fit();
+    if (!viewFitted && !network->trackNodes.empty()) fit();
 }
 
 void MapItem::setShowCalculatedPath(bool show) {
     if (show == showCalculatedPath) return;
     showCalculatedPath = show;
-    update();
+    repaint();
     Q_EMIT dataChanged();
 }
 
@@ -62,11 +78,12 @@ void MapItem::setSignalSize(double size) {
     const double clamped = std::clamp(size, smallestSignalSize, largestSignalSize);
     if (clamped == signalSize) return;
     signalSize = clamped;
-    update();
+    repaint();
     Q_EMIT dataChanged();
 }
 
 void MapItem::fit() {
+    const std::vector<SdkTrackNode>& trackNodes = network->trackNodes;
     if (trackNodes.empty() || width() < 1 || height() < 1) return;
     double minX = trackNodes.front().x;
     double maxX = minX;
@@ -120,35 +137,94 @@ void MapItem::focusTrain() {
 QVariantList MapItem::trainsAt(double x, double y) const {
     struct Hit {
         double distanceSquared;
-        qsizetype entry;
+        QVariant train;
     };
     std::vector<Hit> hits;
-    for (const TrainMark& train : frameMarks.trains) {
-        const QPointF point = nodePoint(train.node);
+    const QVariantList trains = snapshotData.value(quarro::key::Trains).toList();
+    for (const QVariant& entry : trains) {
+        const QVariantMap train = entry.toMap();
+        if (!train.value(quarro::key::Positioned).toBool()) continue;
+        const SdkTrackNode* node = findNode(train.value(quarro::key::Track));
+        if (node == nullptr) continue;
+        const QPointF point = toScreen(*node);
         const double dx = point.x() - x;
         const double dy = point.y() - y;
         const double distanceSquared = dx * dx + dy * dy;
-        if (distanceSquared <= hitRadiusSquared) hits.push_back({distanceSquared, train.entry});
+        if (distanceSquared <= hitRadiusSquared) hits.push_back({distanceSquared, entry});
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.distanceSquared < b.distanceSquared;
     });
-    const QVariantList trains = snapshotData.value(quarro::key::Trains).toList();
     QVariantList result;
     result.reserve(static_cast<qsizetype>(hits.size()));
-    for (const Hit& hit : hits) result.append(trains.at(hit.entry));
+    for (const Hit& hit : hits) result.append(hit.train);
     return result;
 }
 
 void MapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (!viewFitted && !trackNodes.empty()) fit();
+    if (!viewFitted && !network->trackNodes.empty()) fit();
     invalidateLayer();
 }
 
 void MapItem::invalidateLayer() {
     layerDirty = true;
+    repaint();
+}
+
+// The picture shown is moved and scaled to the new view at the window's next frame; the
+// picture of that view is asked for just before it, once for all the changes since the last.
+void MapItem::repaint() {
+    pictureWanted = true;
+    polish();
     update();
+}
+
+void MapItem::updatePolish() {
+    requestPicture(window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
+}
+
+void MapItem::requestPicture(qreal ratio) {
+    if (!pictureWanted) return;
+    pictureWanted = false;
+    pictures->request(takeRequest(), ratio, windowHints(smooth()));
+}
+
+void MapItem::paint(QPainter* painter) {
+    if (width() < 1 || height() < 1) return;
+    pictures->drawer().draw(*painter, takeRequest());
+}
+
+// Runs on the render thread while the GUI thread waits, so it reads the item freely.
+QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    auto* shown = static_cast<PictureNode*>(node);
+    const FinishedPicture& picture = pictures->latest();
+    if (picture.image.isNull() || window() == nullptr || width() < 1 || height() < 1) {
+        delete shown;
+        return nullptr;
+    }
+    if (shown == nullptr) shown = new PictureNode(*window());
+    shown->show(*window(), picture,
+                pictureRect(picture.view, picture.image.deviceIndependentSize(), currentView()),
+                QRectF(0, 0, width(), height()));
+    return shown;
+}
+
+MapView MapItem::currentView() const {
+    return {centerX, centerY, viewScale, QSizeF(width(), height())};
+}
+
+MapPictureRequest MapItem::takeRequest() {
+    MapPictureRequest request;
+    request.network = network;
+    request.data = snapshotData;
+    request.dataSerial = dataSerial;
+    request.view = currentView();
+    request.showCalculatedPath = showCalculatedPath;
+    request.signalSize = signalSize;
+    request.preparedMarks = preparedMarks;
+    request.layerDirty = std::exchange(layerDirty, false);
+    return request;
 }
 
 QPointF MapItem::toScreen(const SdkTrackNode& node) const {
@@ -159,6 +235,6 @@ QPointF MapItem::toScreen(const SdkTrackNode& node) const {
 const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
     const std::uint64_t key = readTrackId(id);
     if (key == 0) return nullptr;
-    const std::size_t* found = nodeIndex.find(key);
-    return found == nullptr ? nullptr : &trackNodes[*found];
+    const std::size_t* found = network->nodeIndex.find(key);
+    return found == nullptr ? nullptr : &network->trackNodes[*found];
 }

@@ -1,28 +1,27 @@
 #pragma once
 
-#include "frame_marks.h"
-#include "map_marks.h"
-#include "track_nodes.h"
+#include "map_network.h"
+#include "map_picture.h"
 
-#include <QtCore/QHash>
+#include <QtCore/QByteArray>
+#include <QtCore/QPointF>
 #include <QtCore/QRectF>
+#include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
-#include <QtGui/QColor>
-#include <QtGui/QImage>
 #include <QtQuick/QQuickPaintedItem>
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-class OverlayCanvas;
-class PlacedTextures;
+class PictureQueue;
 class QPainter;
+class QSGNode;
 
 // The live network map: a schematic view of every track point with the selected train's
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
+// In a window the map is drawn on a worker thread; the item shows the latest picture drawn,
+// moved and scaled to the view the user has now, until the picture of that view is drawn.
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(
@@ -45,6 +44,7 @@ public:
     Q_INVOKABLE void focusTrain();
     Q_INVOKABLE QVariantList trainsAt(double x, double y) const;
 
+    // Draws the map for the current view and data at once, onto painter.
     void paint(QPainter* painter) override;
 
 Q_SIGNALS:
@@ -52,50 +52,36 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
 
 private:
     friend class MapItemProbe;
 
     void decodeGeometry(const QByteArray& bytes);
     void invalidateLayer();
+    // Asks for a picture of what the item shows now, made before the window's next frame.
+    void repaint();
+    void requestPicture(qreal ratio);
+    MapView currentView() const;
+    MapPictureRequest takeRequest();
 
     QPointF toScreen(const SdkTrackNode& node) const;
-    QPointF nodePoint(std::uint32_t node) const { return toScreen(trackNodes[node]); }
     const SdkTrackNode* findNode(const QVariant& id) const;
-    bool isVisible(QPointF point) const;
-
-    void rebuildStaticLayer();
-    void drawLinks(QPainter& painter) const;
-    void drawJunctions(QPainter& painter) const;
-    void drawPath(OverlayCanvas& canvas);
-    void drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
-                   StampSet& mark) const;
-    void drawSignals(OverlayCanvas& canvas);
-    void drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
-                     PlacedTextures& placedTextures) const;
-    void drawTrains(OverlayCanvas& canvas);
-    QImage loadTexture(const QString& path);
 
     QVariantMap snapshotData;
     QByteArray geometryBytes;
-    std::vector<SdkTrackNode> trackNodes;
-    std::vector<std::uint32_t> nodeDegree;
-    TrackNodeIndex nodeIndex;
-    // Worked out with each new network: the segments of the static layer.
-    std::vector<LinkedPair> linkPairs;
-    // Worked out with each data map: the overlays' marks by record position.
-    FrameMarks frameMarks;
+    std::shared_ptr<const MapNetwork> network;
+    std::uint64_t dataSerial = 0;
     double centerX = 0;
     double centerY = 0;
     double viewScale = 1.0;
     bool viewFitted = false;
     bool layerDirty = true;
-    QImage staticLayer;
-    QHash<QString, QImage> textureCache;
     bool showCalculatedPath = false;
     double signalSize = 64.0;
-    // Overlay marks are copied from stamps into overlayImage; off, each is drawn anew.
+    // Overlay marks are copied from prepared stamps; off, each is drawn anew.
     bool preparedMarks = true;
-    std::unique_ptr<MapStamps> stamps;
-    QImage overlayImage;
+    bool pictureWanted = false;
+    std::unique_ptr<PictureQueue> pictures;
 };

@@ -1,4 +1,4 @@
-#include "map_item.h"
+#include "map_picture.h"
 #include "map_style.h"
 #include "overlay_canvas.h"
 #include "parallel_parts.h"
@@ -23,7 +23,7 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 }  // namespace
 
 // With pictures, tens of thousands of leader lines run far across the view.
-void MapItem::drawSignals(OverlayCanvas& canvas) {
+void MapPicture::drawSignals(OverlayCanvas& canvas) {
     runAsPoolTask([&] {
         PlacedTextures placedTextures;
         const bool stateText = viewScale > stateTextScale;
@@ -46,8 +46,8 @@ void MapItem::drawSignals(OverlayCanvas& canvas) {
     });
 }
 
-void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
-                          PlacedTextures& placedTextures) const {
+void MapPicture::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
+                             PlacedTextures& placedTextures) const {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =
         placeSignalTexture(point, shown, signalSize, QSizeF(width(), height()), placedTextures);
@@ -64,7 +64,7 @@ void MapItem::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, con
     if (canvas.reaches(place)) painter.drawImage(place, image);
 }
 
-QImage MapItem::loadTexture(const QString& path) {
+QImage MapPicture::loadTexture(const QString& path) {
     const auto cached = textureCache.constFind(path);
     if (cached != textureCache.cend()) return cached.value();
     QImageReader reader(path);

@@ -43,6 +43,9 @@ QPainter& OverlayCanvas::painter(const QRectF& bounds) {
     touched |= bounds.toAlignedRect().translated(margin, margin).intersected(image.rect());
     if (!imagePainter) {
         imagePainter = std::make_unique<QPainter>(&image);
+        // Texts and pictures are drawn as the item's painter would draw them: a picture
+        // scaled without the smooth hint the window's painter has would look rough.
+        imagePainter->setRenderHints(itemPainter->renderHints());
         imagePainter->setRenderHint(QPainter::Antialiasing, true);
         imagePainter->translate(margin, margin);
     }

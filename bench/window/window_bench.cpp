@@ -2,6 +2,8 @@
 // the window's bindings that follow (counters, the train list through its filter, the page of
 // tracks), a train selection, and the staleness edits. The window runs offscreen in its list
 // mode, which shows the page of tracks; the map is the real map item, its painting aside.
+// Every signal of the frames names a texture file of the simulated game's folder, made by its
+// texture tool, so that the map shows pictures wherever the game's would be.
 //
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlApplicationEngine>
@@ -48,6 +51,54 @@ public:
 Q_SIGNALS:
     void changed();
 };
+
+// The texture files that the simulated game's build wrote into its folders.
+QStringList gameTextureFiles() {
+    QStringList files;
+    QDirIterator found(QStringLiteral(BRANNOCK_ROOT), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) files.append(found.next());
+    files.sort();
+    return files;
+}
+
+// The signals of list with each naming one of files in turn, as far as it names a file.
+QVariantList withTextureFiles(QVariantList list, const QStringList& files) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QVariantMap signal = list[i].toMap();
+        if (signal.value(quarro::key::TexturePath).toString().isEmpty()) continue;
+        const QString& file = files[i % files.size()];
+        signal[quarro::key::TexturePath] = file;
+        if (signal.contains(quarro::key::TextureUrl))
+            signal[quarro::key::TextureUrl] = QUrl::fromLocalFile(file).toString();
+        list[i] = signal;
+    }
+    return list;
+}
+
+// The frame with its map's signals and those of its page of tracks naming the files.
+QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
+    frame[quarro::key::MapSignals] =
+        withTextureFiles(frame.value(quarro::key::MapSignals).toList(), files);
+    QVariantList tracks = frame.value(quarro::key::Tracks).toList();
+    for (QVariant& track : tracks) {
+        QVariantMap fields = track.toMap();
+        fields[quarro::key::Signals] =
+            withTextureFiles(fields.value(quarro::key::Signals).toList(), files);
+        track = fields;
+    }
+    frame[quarro::key::Tracks] = tracks;
+    return frame;
+}
+
+// The map item of the window's panel, found among the visual children.
+MapItem* findMap(QQuickItem* item) {
+    if (auto* map = qobject_cast<MapItem*>(item)) return map;
+    for (QQuickItem* child : item->childItems()) {
+        if (MapItem* map = findMap(child)) return map;
+    }
+    return nullptr;
+}
 
 double threadCpuMs() {
     timespec now{};
@@ -85,6 +136,8 @@ struct Window {
 
     void take(const QVariantMap& frame) { Feeder{backend}(frame); }
 
+    MapItem* map() const { return findMap(window->contentItem()); }
+
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
 
@@ -96,6 +149,8 @@ struct Window {
 
 Window* window = nullptr;
 const large_world::Frames* frames = nullptr;
+// The same frames with a picture file for every signal.
+const large_world::Frames* textured = nullptr;
 
 void BM_TakeFrame(benchmark::State& state) {
     int turn = 0;
@@ -115,18 +170,49 @@ BENCHMARK(BM_TakeFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same with the map panel shown instead of the list: the map item resolves and paints
-// every frame (the list mode above leaves the hidden map alone).
+// The same with the map panel shown instead of the list: the map item takes every frame and
+// has its picture drawn on a worker thread (the list mode above leaves the hidden map alone).
+// Second argument: 1 when every signal shows a picture of its state, 0 for plain symbols.
 void BM_TakeFrameOnMap(benchmark::State& state) {
     window->window->setProperty("panelMode", true);
+    const large_world::Frames* plain = frames;
+    if (state.range(1) != 0) frames = textured;
     BM_TakeFrame(state);
+    frames = plain;
     window->window->setProperty("panelMode", false);
     window->drawn();
 }
 BENCHMARK(BM_TakeFrameOnMap)
-    ->ArgName("drawn")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"drawn", "textured"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One pan or zoom step on the shown map until the window has drawn it: the picture already
+// drawn, moved or scaled to the new view, while the new one is drawn on a worker thread.
+// Arguments: 0 a pan step, 1 a zoom step; then the frames, textured or not.
+void BM_ViewStepOnMap(benchmark::State& state) {
+    window->window->setProperty("panelMode", true);
+    window->take(state.range(1) != 0 ? textured->first : frames->first);
+    window->drawn();
+    MapItem* map = window->map();
+    int turn = 0;
+    for (auto _ : state) {
+        const double sign = ++turn % 2 ? 1 : -1;
+        const double start = threadCpuMs();
+        if (state.range(0) == 0)
+            map->moveView(40 * sign, 0);
+        else
+            map->zoomAt(sign > 0 ? 1.3 : 1 / 1.3, map->width() / 2, map->height() / 2);
+        window->drawn();
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+    window->window->setProperty("panelMode", false);
+    window->drawn();
+}
+BENCHMARK(BM_ViewStepOnMap)
+    ->ArgNames({"zoom", "textured"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -249,9 +335,17 @@ int main(int argc, char** argv) {
                                      "ViewScope", QStringLiteral("ViewScope holds names only"));
 
     const large_world::Frames large = large_world::frames();
+    const QStringList textureFiles = gameTextureFiles();
+    if (textureFiles.isEmpty()) {
+        qCritical("window_bench: no texture files under %s", BRANNOCK_ROOT);
+        return 1;
+    }
+    const large_world::Frames withPictures{withTextureFiles(large.first, textureFiles),
+                                           withTextureFiles(large.second, textureFiles)};
     Window largeWindow;
     if (largeWindow.window == nullptr) return 1;
     frames = &large;
+    textured = &withPictures;
     window = &largeWindow;
 
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map_item.h"
+#include "picture_queue.h"
 
 // Reads and sets the view state of a map item that has no public accessor for it.
 class MapItemProbe {
@@ -12,11 +13,13 @@ public:
     double viewScale() const { return item.viewScale; }
     bool viewFitted() const { return item.viewFitted; }
     bool layerDirty() const { return item.layerDirty; }
-    const QImage& staticLayer() const { return item.staticLayer; }
-    const std::vector<SdkTrackNode>& trackNodes() const { return item.trackNodes; }
-    const std::vector<std::uint32_t>& nodeDegree() const { return item.nodeDegree; }
-    const TrackNodeIndex& nodeIndex() const { return item.nodeIndex; }
-    const QHash<QString, QImage>& textureCache() const { return item.textureCache; }
+    const QImage& staticLayer() const { return item.pictures->drawer().layer(); }
+    const std::vector<SdkTrackNode>& trackNodes() const { return item.network->trackNodes; }
+    const std::vector<std::uint32_t>& nodeDegree() const { return item.network->nodeDegree; }
+    const TrackNodeIndex& nodeIndex() const { return item.network->nodeIndex; }
+    const QHash<QString, QImage>& textureCache() const {
+        return item.pictures->drawer().textures();
+    }
     QPointF toScreen(const SdkTrackNode& node) const { return item.toScreen(node); }
 
     // Off, every overlay mark is drawn straight onto the painter instead of from a stamp.
@@ -29,6 +32,14 @@ public:
         item.viewScale = scale;
         item.viewFitted = true;
         item.layerDirty = true;
+    }
+
+    // The picture a window would be given for what the item shows now, at that pixel ratio,
+    // once it is drawn; none before the first change that asks for one.
+    const FinishedPicture& finishedPicture(qreal ratio) {
+        item.requestPicture(ratio);
+        item.pictures->wait();
+        return item.pictures->latest();
     }
 
 private:

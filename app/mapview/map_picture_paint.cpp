@@ -1,4 +1,4 @@
-#include "map_item.h"
+#include "map_picture.h"
 #include "map_style.h"
 #include "overlay_canvas.h"
 
@@ -41,50 +41,66 @@ const QFont& labelFont() {
 
 }  // namespace
 
-bool MapItem::isVisible(QPointF point) const {
+bool MapPicture::isVisible(QPointF point) const {
     return point.x() > -overlayReach && point.x() < width() + overlayReach &&
            point.y() > -overlayReach && point.y() < height() + overlayReach;
 }
 
-void MapItem::paint(QPainter* painter) {
-    if (width() < 1 || height() < 1) return;
-    const QSize layerSize(static_cast<int>(width()), static_cast<int>(height()));
-    if (layerDirty || staticLayer.size() != layerSize) rebuildStaticLayer();
-    painter->drawImage(QPointF(0, 0), staticLayer);
-    painter->setRenderHint(QPainter::Antialiasing, true);
+bool MapPicture::draw(QPainter& painter, const MapPictureRequest& request,
+                      const std::atomic<bool>* cancelled) {
+    adopt(request);
+    if (width() < 1 || height() < 1) return true;
+    const auto stopped = [cancelled] { return cancelled != nullptr && cancelled->load(); };
+    // At the device's pixel ratio, so that every line, mark, text and picture is as sharp as
+    // drawn straight onto the device.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    if (!layerFits(request, pixels, ratio)) rebuildStaticLayer(pixels, ratio);
+    painter.drawImage(QPointF(0, 0), staticLayer);
+    if (stopped()) return false;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The stamps are made at one device pixel per item pixel; at other ratios the marks are
+    // drawn straight onto the painter.
     OverlayCanvas canvas(
         overlayImage,
-        QSize(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height()))), painter,
-        preparedMarks);
+        QSize(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height()))),
+        &painter, request.preparedMarks && ratio == 1);
     drawPath(canvas);
     drawUsage(canvas, frameMarks.reservations, stamps->reservation);
     drawUsage(canvas, frameMarks.occupations, stamps->occupation);
-    drawSignals(canvas);
-    drawTrains(canvas);
+    // The canvas is finished all the same, so that it starts clean next time.
+    const bool finished = !stopped();
+    if (finished) {
+        drawSignals(canvas);
+        drawTrains(canvas);
+    }
     canvas.finish();
+    return finished;
 }
 
-void MapItem::rebuildStaticLayer() {
+void MapPicture::rebuildStaticLayer(QSize pixels, qreal ratio) {
     // The pixels of the last layer are drawn over anew when the size holds: a fresh image
     // of a million pixels would cost its allocation and a page fault per page every time.
-    const QSize size(static_cast<int>(width()), static_cast<int>(height()));
-    if (staticLayer.size() != size) staticLayer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (staticLayer.size() != pixels)
+        staticLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    staticLayer.setDevicePixelRatio(ratio);
     staticLayer.fill(mapstyle::background);
     QPainter painter(&staticLayer);
     painter.setRenderHint(QPainter::Antialiasing, true);
     drawLinks(painter);
     if (viewScale > junctionScale) drawJunctions(painter);
     painter.end();
-    layerDirty = false;
+    layerNetwork = network;
+    layerView = view;
 }
 
-void MapItem::drawLinks(QPainter& painter) const {
+void MapPicture::drawLinks(QPainter& painter) const {
     painter.setPen(mapstyle::pen(mapstyle::link, mapstyle::linkWidth));
     const double right = width();
     const double bottom = height();
     std::array<QLineF, lineBatch> lines;
     std::size_t pending = 0;
-    for (const LinkedPair& pair : linkPairs) {
+    for (const LinkedPair& pair : network->linkPairs) {
         const QPointF a = nodePoint(pair.first);
         const QPointF b = nodePoint(pair.second);
         // The segment's spanned rectangle grown by the slack must overlap the item; a
@@ -105,31 +121,31 @@ void MapItem::drawLinks(QPainter& painter) const {
     if (pending > 0) painter.drawLines(lines.data(), static_cast<int>(pending));
 }
 
-void MapItem::drawJunctions(QPainter& painter) const {
+void MapPicture::drawJunctions(QPainter& painter) const {
     painter.setPen(mapstyle::pen(mapstyle::junction, mapstyle::junctionWidth));
     painter.setBrush(mapstyle::background);
-    for (std::size_t i = 0; i < trackNodes.size(); ++i) {
-        if (nodeDegree[i] < junctionDegree) continue;
-        const QPointF point = toScreen(trackNodes[i]);
+    for (std::size_t i = 0; i < network->trackNodes.size(); ++i) {
+        if (network->nodeDegree[i] < junctionDegree) continue;
+        const QPointF point = toScreen(network->trackNodes[i]);
         if (point.x() >= 0 && point.x() <= width() && point.y() >= 0 && point.y() <= height())
             painter.drawEllipse(squareAround(point, junctionRadius));
     }
 }
 
-void MapItem::drawPath(OverlayCanvas& canvas) {
+void MapPicture::drawPath(OverlayCanvas& canvas) {
     if (!showCalculatedPath || !frameMarks.pathShown) return;
     drawUsage(canvas, frameMarks.path, stamps->pathPoint);
 }
 
-void MapItem::drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
-                        StampSet& mark) const {
+void MapPicture::drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
+                           StampSet& mark) const {
     for (const std::uint32_t node : nodes) {
         const QPointF point = nodePoint(node);
         if (isVisible(point)) canvas.stamp(mark, point);
     }
 }
 
-void MapItem::drawTrains(OverlayCanvas& canvas) {
+void MapPicture::drawTrains(OverlayCanvas& canvas) {
     const QFontMetricsF metrics(labelFont());
     for (const TrainMark& train : frameMarks.trains) {
         const QPointF point = nodePoint(train.node);
