@@ -6,6 +6,8 @@
 
 #include <HalvorneSDK.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -35,10 +37,12 @@ std::optional<std::vector<Record>> fetchCounted(Copy copy, const char* call,
     if (status == SdkStatus_DataUnavailable) return std::nullopt;
     checkStatus(status, call);
     std::vector<Record> records = std::move(storage);
+    // Records left by an earlier capture are zeroed again; the ones the resize adds come
+    // zeroed already, and on a session's first captures that is nearly all of them.
+    const std::size_t leftOver = std::min<std::size_t>(records.size(), count);
     records.resize(count);
     if (count != 0) {
-        // Storage left by an earlier capture still holds its records.
-        std::memset(static_cast<void*>(records.data()), 0, count * sizeof(Record));
+        std::memset(static_cast<void*>(records.data()), 0, leftOver * sizeof(Record));
         checkStatus(copy(records.data(), count, &count), call);
     }
     return records;
