@@ -1,6 +1,7 @@
 #pragma once
 
 #include "id_table.h"
+#include "large_buffer.h"
 #include "record_spares.h"
 #include "sdk_error.h"
 
@@ -40,6 +41,10 @@ std::optional<std::vector<Record>> fetchCounted(Copy copy, const char* call,
     // Records left by an earlier capture are zeroed again; the ones the resize adds come
     // zeroed already, and on a session's first captures that is nearly all of them.
     const std::size_t leftOver = std::min<std::size_t>(records.size(), count);
+    if (records.capacity() < count) {
+        records.reserve(count);
+        adviseLargeBuffer(records.data(), count * sizeof(Record));
+    }
     records.resize(count);
     if (count != 0) {
         std::memset(static_cast<void*>(records.data()), 0, leftOver * sizeof(Record));
