@@ -138,6 +138,8 @@ void Backend::markPublishedSignalsStale() {
 
 void Backend::publish(const QVariantMap& replacement) {
     published = replacement;
+    // A map without game data lets the last session's signal maps go.
+    if (!published.value(key::Live).toBool()) lastStaleEdit = StaleSignalMemo{};
     Q_EMIT changed();
 }
 
