@@ -80,7 +80,7 @@ void Backend::selectTrain(QString train) {
     staleTimer.stop();
     resetPath(published, false);
     resetUsage(published, false);
-    markSignalsStale(published, staleSignals);
+    markPublishedSignalsStale();
 
     const QString selectedId = id != 0 ? hexId(id) : QString();
     QString selectedTrack;
@@ -122,12 +122,24 @@ void Backend::onStale() {
     if (!published.value(key::Live).toBool()) return;
     resetPath(published, true);
     resetUsage(published, true);
-    markSignalsStale(published, staleSignals);
+    markPublishedSignalsStale();
     Q_EMIT changed();
+}
+
+// The reader's stale form of its latest frame's signals fits the published map; the edit before
+// fits when no frame came since.
+void Backend::markPublishedSignalsStale() {
+    const QVariantList signalsBefore = published.value(key::MapSignals).toList();
+    markSignalsStale(published, signalsBefore.isSharedWith(lastStaleEdit.before)
+                                    ? lastStaleEdit
+                                    : reader.staleSignals());
+    lastStaleEdit = StaleSignalMemo{signalsBefore, published.value(key::MapSignals).toList()};
 }
 
 void Backend::publish(const QVariantMap& replacement) {
     published = replacement;
+    // A map without game data lets the last session's signal maps go.
+    if (!published.value(key::Live).toBool()) lastStaleEdit = StaleSignalMemo{};
     Q_EMIT changed();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data_map_edits.h"
 #include "reader_thread.h"
 
 #include <QObject>
@@ -44,12 +43,13 @@ private:
     void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
     void publish(const QVariantMap& replacement);
+    void markPublishedSignalsStale();
 
     ReaderThread reader;
     QVariantMap published;
     std::uint64_t connectGeneration = 0;
     QTimer staleTimer;
-    StaleSignalMemo staleSignals;  // the last staleness edit of the map view's signals
+    StaleSignalMemo lastStaleEdit;  // the map view's signals before and after the last edit
 };
 
 }  // namespace quarro

@@ -106,10 +106,10 @@ private:
         for (std::size_t position = 0; position < records.size(); ++position) {
             const SdkTrain& train = records[position];
             const std::string_view line = lineOf(train, position);
-            const QVariant& map = list.append(previous.trains, TrainKey{bytesOf(train), line},
-                                              [&] { return trainMap(train, line); });
+            list.append(previous.trains, TrainKey{bytesOf(train), line},
+                        [&] { return trainMap(train, line); });
             if (isPositioned(train)) {
-                trainsByTrack[train.track].append(map);
+                trainsByTrack[train.track].append(list.values.constLast());
                 ++positionedCount;
             }
         }
@@ -117,10 +117,12 @@ private:
     }
 
     // Counts the signals, groups them by track for the page and returns the map view's list.
+    // The list's stale form is made alongside, for the staleness edit of the GUI thread.
     QVariantList signalsOnTracks() {
         const auto& records = snapshot.signalTable.records;
         KeyedList<MapSignalKey>& list = next.mapSignals;
         list.reserve(records.size());
+        next.staleMapSignals.reserve(static_cast<qsizetype>(records.size()));
         for (std::size_t position = 0; position < records.size(); ++position) {
             const SdkSignal& signal = records[position];
             const SignalRecords found{&signal, snapshot.signalStateTable.find(signal.id, position),
@@ -131,7 +133,11 @@ private:
             stateCount += key.stateAvailable ? 1 : 0;
             textureCount += key.texturePath.empty() ? 0 : 1;
             signalsByTrack[signal.track].push_back(found);
-            list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
+            const bool takenOver =
+                list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
+            next.staleMapSignals.append(
+                takenOver ? previous.staleMapSignals.at(static_cast<qsizetype>(position))
+                          : QVariant(staleMapSignalMap(found)));
         }
         return list.shared(previous.mapSignals);
     }

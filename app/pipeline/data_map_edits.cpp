@@ -28,6 +28,41 @@ void markSignalMapStale(QVariantMap& signal) {
     signal[key::TexturePath] = QString();
 }
 
+// The map a variant holds, without a copy; null for a variant of another type.
+const QVariantMap* mapIn(const QVariant& value) {
+    return value.typeId() == QMetaType::QVariantMap
+               ? static_cast<const QVariantMap*>(value.constData())
+               : nullptr;
+}
+
+bool sameMap(const QVariant& one, const QVariant& other) {
+    const QVariantMap* first = mapIn(one);
+    const QVariantMap* second = mapIn(other);
+    return first != nullptr && second != nullptr && first->isSharedWith(*second);
+}
+
+QVariantList staleMapSignals(const QVariantList& mapSignals, const StaleSignalMemo& memo) {
+    if (mapSignals.isSharedWith(memo.before)) return memo.after;
+    if (mapSignals.isSharedWith(memo.after)) return mapSignals;  // stale already
+    QVariantList edited;
+    edited.reserve(mapSignals.size());
+    for (qsizetype position = 0; position < mapSignals.size(); ++position) {
+        const QVariant& signal = mapSignals.at(position);
+        const bool known = position < memo.before.size() && position < memo.after.size();
+        if (known && sameMap(signal, memo.before.at(position))) {
+            edited.append(memo.after.at(position));
+        } else if (known && sameMap(signal, memo.after.at(position))) {
+            edited.append(signal);
+        } else {
+            QVariantMap stale = signal.toMap();
+            stale[key::StateAvailable] = false;
+            stale[key::TexturePath] = QString();
+            edited.append(stale);
+        }
+    }
+    return edited;
+}
+
 }  // namespace
 
 void resetPath(QVariantMap& data, bool stale) {
@@ -45,34 +80,16 @@ void resetUsage(QVariantMap& data, bool stale) {
     data[key::UsageStale] = stale;
 }
 
-void markSignalsStale(QVariantMap& data) {
-    StaleSignalMemo memo;
-    markSignalsStale(data, memo);
-}
+void markSignalsStale(QVariantMap& data) { markSignalsStale(data, StaleSignalMemo{}); }
 
-void markSignalsStale(QVariantMap& data, StaleSignalMemo& memo) {
+void markSignalsStale(QVariantMap& data, const StaleSignalMemo& memo) {
     const QString tracksKey = key::Tracks;
     const QString signalsKey = key::Signals;
     data[tracksKey] = editEach(data.value(tracksKey).toList(), [&](QVariantMap& track) {
         track[signalsKey] = editEach(track.value(signalsKey).toList(), markSignalMapStale);
     });
     const QString mapSignalsKey = key::MapSignals;
-    const QVariantList mapSignals = data.value(mapSignalsKey).toList();
-    QVariantList edited;
-    edited.reserve(mapSignals.size());
-    for (qsizetype position = 0; position < mapSignals.size(); ++position) {
-        const QVariantMap signal = mapSignals[position].toMap();
-        if (position < memo.before.size() && signal.isSharedWith(memo.before[position].toMap())) {
-            edited.append(memo.after[position]);
-            continue;
-        }
-        QVariantMap stale = signal;
-        stale[key::StateAvailable] = false;
-        stale[key::TexturePath] = QString();
-        edited.append(stale);
-    }
-    data[mapSignalsKey] = edited;
-    memo = StaleSignalMemo{mapSignals, edited};
+    data[mapSignalsKey] = staleMapSignals(data.value(mapSignalsKey).toList(), memo);
     data[key::SignalStateCount] = 0;
     data[key::SignalTextureCount] = 0;
 }

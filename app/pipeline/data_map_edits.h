@@ -11,9 +11,10 @@ void resetPath(QVariantMap& data, bool stale);
 // Empties reservations and occupations; `stale` as for the path.
 void resetUsage(QVariantMap& data, bool stale);
 
-// The map view's signal list of the last staleness edit, before and after it. The reader shares
-// the maps of unchanged signals from frame to frame, so the next edit can take over the edited
-// form of every entry that is still the very same map, rather than copy and edit it again.
+// A map view's signal list and the same list marked stale, entry for entry. The reader makes it
+// for each frame, and shares the maps of unchanged signals from frame to frame: the staleness
+// edit takes over the stale form of every entry that is the very same map as in `before`,
+// rather than copy and edit 50,000 maps on the GUI thread.
 struct StaleSignalMemo {
     QVariantList before;
     QVariantList after;
@@ -21,8 +22,7 @@ struct StaleSignalMemo {
 
 // Marks every signal state as out of date ("Périmé") and drops the textures.
 void markSignalsStale(QVariantMap& data);
-// The same, taking over what `memo` holds for unchanged map-view signals; `memo` then holds
-// this edit.
-void markSignalsStale(QVariantMap& data, StaleSignalMemo& memo);
+// The same, taking over what `memo` holds for the map-view signals it knows.
+void markSignalsStale(QVariantMap& data, const StaleSignalMemo& memo);
 
 }  // namespace quarro

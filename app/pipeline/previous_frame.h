@@ -42,18 +42,15 @@ struct KeyedList {
     }
 
     // Appends the entry for `key`: the one `previous` made from an equal key at the same
-    // position, else a new one from `make`.
+    // position, else a new one from `make`. True when the entry was taken over.
     template <typename Make>
-    const QVariant& append(const KeyedList& previous, Key key, Make make) {
+    bool append(const KeyedList& previous, Key key, Make make) {
         const std::size_t position = keys.size();
-        if (position < previous.keys.size() && previous.keys[position] == key) {
-            values.append(previous.values[static_cast<qsizetype>(position)]);
-            ++reused;
-        } else {
-            values.append(make());
-        }
+        const bool takenOver = position < previous.keys.size() && previous.keys[position] == key;
+        values.append(takenOver ? previous.values.at(static_cast<qsizetype>(position)) : make());
+        reused += takenOver ? 1 : 0;
         keys.push_back(std::move(key));
-        return values.constLast();
+        return takenOver;
     }
 
     // Every entry was taken over, and the previous list had no more.
@@ -93,6 +90,8 @@ struct PreviousFrame {
     StationNames stationNames;
     KeyedList<TrainKey> trains;
     KeyedList<MapSignalKey> mapSignals;
+    // The stale form of every entry of `mapSignals`, at the same positions.
+    QVariantList staleMapSignals;
     KeyedList<std::string_view> occupations;
     QByteArray geometry;
 };

@@ -3,9 +3,11 @@
 #include "data_map.h"
 #include "data_map_builder.h"
 #include "data_map_keys.h"
+#include "free_memory.h"
 #include "game_detection.h"
 #include "sdk_error.h"
 #include "sdk_session.h"
+#include "session_carry.h"
 
 #include <HalvorneSDK.h>
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quarro {
 
@@ -48,9 +51,49 @@ struct ReaderLoopState {
     std::unique_ptr<SdkSession> session;
     std::uint32_t processId = 0;
     int framesUnderToken = 0;
+    // What the last closed session left for the next one on the same game.
+    SessionCarry carry;
+    // Set when a session's records were dropped; the heap's free pages go back to the system
+    // once the window has let go of the last frame too.
+    bool memoryToReturn = false;
+
+    // Closes the session after a failed cycle. What it leaves is kept for its successor on the
+    // same game, unless the game has ended.
+    void closeSession() {
+        if (session && session->processExited == 0) {
+            carry.keepFrom(*session);
+            session.reset();
+        } else {
+            dropSession();
+        }
+    }
+
+    // Closes the session and drops whatever it left.
+    void dropSession() {
+        const bool closed = session != nullptr;
+        session.reset();
+        memoryToReturn = carry.drop() || closed || memoryToReturn;
+    }
+
+    // The new session takes over what its predecessor left, when both are on the same game.
+    void startSession(std::unique_ptr<SdkSession> opened) {
+        session = std::move(opened);
+        processId = session->processId;
+        memoryToReturn = !carry.handTo(*session) || memoryToReturn;
+    }
 };
 
 ReaderThread::ReaderThread(QObject* parent, ReaderClock& clock) : QThread(parent), clock(clock) {}
+
+StaleSignalMemo ReaderThread::staleSignals() const {
+    const std::lock_guard lock(staleLock);
+    return latestStaleSignals;
+}
+
+void ReaderThread::keepStaleSignals(StaleSignalMemo memo) {
+    const std::lock_guard lock(staleLock);
+    latestStaleSignals = std::move(memo);
+}
 
 void ReaderThread::run() {
     ReaderLoopState state;
@@ -58,9 +101,14 @@ void ReaderThread::run() {
         const std::int64_t cycleStart = clock.nowMs();
         const std::uint64_t token = request.load();
         if (token != state.previousToken) {
-            state.session.reset();
+            keepStaleSignals({});
+            state.dropSession();
             state.framesUnderToken = 0;
             state.processId = 0;
+        }
+        if (state.memoryToReturn && !frameInFlight.load()) {
+            returnFreeMemory();
+            state.memoryToReturn = false;
         }
         if (token != 0 && !frameInFlight.load()) runCycle(token, state);
         // A plain sleep: an interruption request is only noticed at the top of the next cycle.
@@ -76,8 +124,7 @@ void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState& state) {
         if (!state.session) {
             std::uint32_t processId = static_cast<std::uint32_t>(token);
             if (processId == 0) processId = findGameProcess();
-            state.session = openSession(processId);
-            state.processId = processId;
+            state.startSession(openSession(processId));
         }
         ViewRequest request;
         {
@@ -90,10 +137,14 @@ void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState& state) {
                     << data.value(key::SignalCount);
         }
         ++state.framesUnderToken;
+        keepStaleSignals(
+            {data.value(key::MapSignals).toList(), state.session->previousFrame.staleMapSignals});
         frameInFlight.store(true);
         Q_EMIT received(token, data);
     } catch (const std::exception& failure) {
-        state.session.reset();
+        // The status map that follows has no map-view signals to mark stale.
+        keepStaleSignals({});
+        state.closeSession();
         frameInFlight.store(true);
         Q_EMIT received(token, makeStatusData(QString::fromUtf8(failure.what())));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_map_edits.h"
 #include "reader_clock.h"
 #include "view_request.h"
 
@@ -30,6 +31,10 @@ public:
     // Set just before a frame is handed over, cleared by its receiver: at most one is pending.
     std::atomic<bool> frameInFlight{false};
 
+    // The map view's signals of the latest live frame with their stale form, made on this
+    // thread so that the controller's staleness edit need not make it on the GUI thread.
+    StaleSignalMemo staleSignals() const;
+
 Q_SIGNALS:
     void received(uint64_t request, QVariantMap data);
 
@@ -41,7 +46,12 @@ private:
     // failure closes the session and hands over a status map instead.
     void runCycle(std::uint64_t token, ReaderLoopState& state);
 
+    // Hands over the stale form of the frame's map-view signals; empty drops what was held.
+    void keepStaleSignals(StaleSignalMemo memo);
+
     ReaderClock& clock;
+    mutable std::mutex staleLock;
+    StaleSignalMemo latestStaleSignals;  // guarded by staleLock
 };
 
 }  // namespace quarro

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "id_table.h"
+#include "large_buffer.h"
 #include "record_spares.h"
 #include "sdk_error.h"
 
 #include <HalvorneSDK.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -35,10 +38,16 @@ std::optional<std::vector<Record>> fetchCounted(Copy copy, const char* call,
     if (status == SdkStatus_DataUnavailable) return std::nullopt;
     checkStatus(status, call);
     std::vector<Record> records = std::move(storage);
+    // Records left by an earlier capture are zeroed again; the ones the resize adds come
+    // zeroed already, and on a session's first captures that is nearly all of them.
+    const std::size_t leftOver = std::min<std::size_t>(records.size(), count);
+    if (records.capacity() < count) {
+        records.reserve(count);
+        adviseLargeBuffer(records.data(), count * sizeof(Record));
+    }
     records.resize(count);
     if (count != 0) {
-        // Storage left by an earlier capture still holds its records.
-        std::memset(static_cast<void*>(records.data()), 0, count * sizeof(Record));
+        std::memset(static_cast<void*>(records.data()), 0, leftOver * sizeof(Record));
         checkStatus(copy(records.data(), count, &count), call);
     }
     return records;

@@ -37,7 +37,7 @@ struct SdkSession {
     // The conversion's record of the last frame it made on this session; reader thread only.
     PreviousFrame previousFrame;
     // Storage that the session's released snapshots leave for its next captures.
-    const std::shared_ptr<RecordSpares> recordSpares = std::make_shared<RecordSpares>();
+    std::shared_ptr<RecordSpares> recordSpares = std::make_shared<RecordSpares>();
 };
 
 }  // namespace quarro

@@ -5,10 +5,15 @@
 #include "large_world.h"
 
 #include "data_map_builder.h"
+#include "data_map_edits.h"
+#include "data_map_keys.h"
 #include "sdk_session.h"
+#include "session_carry.h"
 #include "snapshot_capture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -80,6 +85,67 @@ void BM_FirstFrameOfTheLargeWorld(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstFrameOfTheLargeWorld)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The first frame of a session that follows a closed one on the same game, as after a capture
+// that the library refused because the game changed under it: the new session takes over
+// what the old one left.
+void BM_FirstFrameAfterARefusedCapture(benchmark::State& state) {
+    scripted::ScriptedSdk sdk(large_world::script());
+    quarro::ViewRequest view;
+    view.scope = static_cast<std::int32_t>(state.range(0));
+    quarro::SessionCarry carry;
+    auto session = std::make_unique<quarro::SdkSession>(4242);
+    session->handle = sessionHandle;
+    for (int frame = 0; frame < 2; ++frame) {
+        sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });
+        benchmark::DoNotOptimize(quarro::buildDataMap(*session, 4242, view));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        carry.keepFrom(*session);
+        session = std::make_unique<quarro::SdkSession>(4242);
+        session->handle = sessionHandle;
+        sdk.edit([](scripted::Script& script) { large_world::advance(script, false); });
+        sdk.calls.clear();
+        state.ResumeTiming();
+        carry.handTo(*session);
+        const QVariantMap frame = quarro::buildDataMap(*session, 4242, view);
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK(BM_FirstFrameAfterARefusedCapture)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The controller's staleness edits on the GUI thread, 1.5 s after the last live frame of a
+// session that has made frames before. Argument: 1 with the stale form of the map view's
+// signals that the reader made for the frame, 0 without (every signal map edited afresh).
+void BM_StaleEditsOfALiveFrame(benchmark::State& state) {
+    scripted::ScriptedSdk sdk(large_world::script());
+    quarro::SdkSession session(4242);
+    session.handle = sessionHandle;
+    quarro::ViewRequest view;
+    view.scope = 2;
+    QVariantMap frame;
+    for (int made = 0; made < 3; ++made) {
+        sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });
+        frame = quarro::buildDataMap(session, 4242, view);
+    }
+    quarro::StaleSignalMemo memo;
+    if (state.range(0) != 0)
+        memo = {frame.value(quarro::key::MapSignals).toList(),
+                session.previousFrame.staleMapSignals};
+    for (auto _ : state) {
+        QVariantMap published = frame;
+        quarro::resetPath(published, true);
+        quarro::resetUsage(published, true);
+        quarro::markSignalsStale(published, memo);
+        benchmark::DoNotOptimize(published);
+    }
+}
+BENCHMARK(BM_StaleEditsOfALiveFrame)
+    ->ArgName("readerStaleForm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

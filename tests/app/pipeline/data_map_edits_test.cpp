@@ -1,5 +1,5 @@
-// The staleness edit that takes over the edited map-view signals of the edit before it must
-// give the same map as the plain edit.
+// The staleness edit that takes over a stale form made beforehand for the map-view signals it
+// knows must give the same map as the plain edit, whatever the map holds.
 
 #include "data_map_edits.h"
 #include "data_map_keys.h"
@@ -30,28 +30,62 @@ QVariantMap frameWith(const QVariantList& mapSignals) {
                        {"signalTextureCount", 3}};
 }
 
-TEST(MarkSignalsStale, TakingOverTheLastEditGivesThePlainEdit) {
-    const QVariantList first{mapSignal("A", 1), mapSignal("B", 2), mapSignal("C", 3)};
-    QVariantList second = first;
-    second[1] = mapSignal("B", 9);  // a signal changed state: a new map
-    second.append(mapSignal("D", 4));
-    QVariantList third = second;
-    third.removeFirst();  // every entry moves up one place
-    const QVariantList frames[] = {first, first, second, third, {}, first};
+QVariantList plainStaleForm(const QVariantList& mapSignals) {
+    QVariantMap frame = frameWith(mapSignals);
+    quarro::markSignalsStale(frame);
+    return frame.value(quarro::key::MapSignals).toList();
+}
 
-    quarro::StaleSignalMemo memo;
-    for (const QVariantList& mapSignals : frames) {
-        SCOPED_TRACE(mapSignals.size());
-        QVariantMap remembered = frameWith(mapSignals);
-        QVariantMap plain = remembered;
-        quarro::markSignalsStale(remembered, memo);
+TEST(MarkSignalsStale, TakingOverAStaleFormGivesThePlainEdit) {
+    const QVariantList known{mapSignal("A", 1), mapSignal("B", 2), mapSignal("C", 3)};
+    const quarro::StaleSignalMemo memo{known, plainStaleForm(known)};
+    QVariantList sameEntries;  // another list holding the very same maps
+    for (const QVariant& entry : known) sameEntries.append(entry);
+    QVariantList changed = sameEntries;
+    changed[1] = mapSignal("B", 9);  // a signal changed state: a new map
+    changed.append(mapSignal("D", 4));
+    QVariantList moved = changed;
+    moved.removeFirst();  // every entry moves up one place
+    QVariantList partlyStale = sameEntries;
+    partlyStale[2] = memo.after.at(2);
+    const QVariantList equalButNotShared{mapSignal("A", 1), mapSignal("B", 2), mapSignal("C", 3)};
+
+    const struct {
+        const char* name;
+        QVariantList mapSignals;
+    } cases[] = {
+        {"the very list the stale form was made for", known},
+        {"another list of the same maps", sameEntries},
+        {"one signal changed and one added", changed},
+        {"entries moved", moved},
+        {"the stale form itself", memo.after},
+        {"some entries stale already", partlyStale},
+        {"equal maps that are not the same", equalButNotShared},
+        {"no signals", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap takenOver = frameWith(c.mapSignals);
+        QVariantMap plain = takenOver;
+        quarro::markSignalsStale(takenOver, memo);
         quarro::markSignalsStale(plain);
-        EXPECT_EQ(remembered, plain);
-        for (const QVariant& entry : remembered.value(quarro::key::MapSignals).toList()) {
+        EXPECT_EQ(takenOver, plain);
+        const QVariantList edited = takenOver.value(quarro::key::MapSignals).toList();
+        ASSERT_EQ(edited.size(), c.mapSignals.size());
+        for (const QVariant& entry : edited) {
             EXPECT_EQ(entry.toMap().value(quarro::key::StateAvailable), QVariant(false));
             EXPECT_EQ(entry.toMap().value(quarro::key::TexturePath), QVariant(QString()));
+            EXPECT_EQ(entry.toMap().size(), 6);
         }
     }
+}
+
+TEST(MarkSignalsStale, TakesTheStaleFormOverWholeForTheListItWasMadeFor) {
+    const QVariantList known{mapSignal("A", 1), mapSignal("B", 2)};
+    const quarro::StaleSignalMemo memo{known, plainStaleForm(known)};
+    QVariantMap frame = frameWith(known);
+    quarro::markSignalsStale(frame, memo);
+    EXPECT_TRUE(frame.value(quarro::key::MapSignals).toList().isSharedWith(memo.after));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "scripted_sdk.h"
 
 #include "data_map_builder.h"
+#include "data_map_edits.h"
 #include "sdk_session.h"
+#include "session_carry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -149,22 +152,86 @@ const Step steps[] = {
     {"nothing changes again", [](Script&) {}},
 };
 
+// Runs one session through every step and checks each of its frames.
+void forEachFrameOfASession(
+    const ViewRequest& view,
+    const std::function<void(const QVariantMap&, const quarro::SdkSession&)>& check) {
+    Script script = world();
+    ScriptedSdk sdk(script);
+    quarro::SdkSession session(processId);
+    session.handle = 5;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(script);
+        sdk.edit([&](Script& current) { current = script; });
+        check(quarro::buildDataMap(session, processId, view), session);
+    }
+}
+
 TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
     for (const std::int32_t scope : {0, 1, 2}) {
         SCOPED_TRACE(scope);
         ViewRequest view;
         view.scope = scope;
+        forEachFrameOfASession(view, [&](const QVariantMap& frame, const quarro::SdkSession&) {
+            EXPECT_TRUE(sameValue(timeless(frame), timeless(freshFrame(view)), "frame"));
+        });
+    }
+}
+
+// The stale form of the map view's signals that the conversion makes with each frame is what
+// the plain staleness edit makes of that frame.
+TEST(PreviousFrame, TheStaleFormOfEveryFrameIsThePlainStalenessEdit) {
+    ViewRequest view;
+    view.scope = 2;
+    forEachFrameOfASession(view, [](const QVariantMap& frame, const quarro::SdkSession& session) {
+        const quarro::StaleSignalMemo memo{frame.value(quarro::key::MapSignals).toList(),
+                                           session.previousFrame.staleMapSignals};
+        QVariantMap takenOver = frame;
+        QVariantMap plain = frame;
+        quarro::markSignalsStale(takenOver, memo);
+        quarro::markSignalsStale(plain);
+        EXPECT_TRUE(sameValue(takenOver, plain, "frame"));
+        EXPECT_TRUE(takenOver.value(quarro::key::MapSignals).toList().isSharedWith(memo.after));
+    });
+}
+
+// A session that follows a closed one on the same game takes over what that one left: its
+// first frame shares the maps of unchanged records and is still the frame made from scratch.
+// On another game it starts afresh.
+TEST(PreviousFrame, ASessionOnTheSameGameSharesWithThePreviousSession) {
+    for (const bool sameGame : {true, false}) {
+        SCOPED_TRACE(sameGame);
         Script script = world();
         ScriptedSdk sdk(script);
-        quarro::SdkSession session(processId);
-        session.handle = 5;
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            step.change(script);
-            sdk.edit([&](Script& current) { current = script; });
-            const QVariantMap frame = quarro::buildDataMap(session, processId, view);
-            EXPECT_TRUE(sameValue(timeless(frame), timeless(freshFrame(view)), "frame"));
+        auto closed = std::make_unique<quarro::SdkSession>(processId);
+        closed->handle = 5;
+        const QVariantMap last = quarro::buildDataMap(*closed, processId, ViewRequest{});
+        quarro::SessionCarry carry;
+        carry.keepFrom(*closed);
+        closed.reset();
+
+        script.trains[0].fraction = 0.75;
+        sdk.edit([&](Script& current) { current = script; });
+        const std::uint32_t nextProcess = sameGame ? processId : processId + 1;
+        quarro::SdkSession next(nextProcess);
+        next.handle = 6;
+        EXPECT_EQ(carry.handTo(next), sameGame);
+        const QVariantMap first = quarro::buildDataMap(next, nextProcess, ViewRequest{});
+
+        quarro::SdkSession fresh(nextProcess);
+        fresh.handle = 7;
+        EXPECT_TRUE(sameValue(timeless(first),
+                              timeless(quarro::buildDataMap(fresh, nextProcess, ViewRequest{})),
+                              "frame"));
+        for (const char* key : {"stations", "mapSignals"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(first.value(key).toList().isSharedWith(last.value(key).toList()), sameGame);
         }
+        const QVariantList trains = first.value(quarro::key::Trains).toList();
+        const QVariantList lastTrains = last.value(quarro::key::Trains).toList();
+        EXPECT_FALSE(trains.isSharedWith(lastTrains));  // the first train moved
+        EXPECT_EQ(trains.at(1).toMap().isSharedWith(lastTrains.at(1).toMap()), sameGame);
     }
 }
 

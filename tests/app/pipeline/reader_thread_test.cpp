@@ -206,6 +206,56 @@ TEST_F(ReaderThreadTest, ReportsTheGameEndingAndTriesAgainASecondLater) {
     EXPECT_EQ(sdk.inspect([](const ScriptedSdk& s) { return s.openedProcesses.size(); }), 2u);
 }
 
+// A capture refused because the game changed closes the session, but the next session on the
+// same game takes over its last frame: its first frame shares the maps of unchanged records.
+// A game that ended leaves nothing to the next session.
+TEST_F(ReaderThreadTest, ANewSessionOnTheSameGameTakesOverWhatTheClosedOneLeft) {
+    const struct {
+        const char* name;
+        SdkStatus failure;
+        bool shared;
+    } cases[] = {
+        {"refused capture", SdkStatus_DataUnavailable, true},
+        {"game ended", SdkStatus_ProcessExited, false},
+    };
+    start(tokenFor(1, 77));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(frames.size());
+        ASSERT_TRUE(waitForFrames(before + 1));
+        const QVariantMap last = frames.back();
+        ASSERT_TRUE(last.value(quarro::key::Live).toBool());
+        sdk.edit([&](Script& script) { script.captureStatus = c.failure; });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !frames.back().value(quarro::key::Live).toBool(); }, patienceMs));
+        sdk.edit([](Script& script) { script.captureStatus = SdkStatus_Ok; });
+        const int failed = static_cast<int>(frames.size());
+        ASSERT_TRUE(waitForFrames(failed + 1));
+        const QVariantMap first = frames[failed];
+        ASSERT_TRUE(first.value(quarro::key::Live).toBool());
+        for (const char* key : {"trains", "mapSignals"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(first.value(key).toList().isSharedWith(last.value(key).toList()), c.shared);
+            EXPECT_EQ(first.value(key), last.value(key));
+        }
+    }
+}
+
+// The stale form of the map view's signals that the reader keeps is that of its latest frame.
+TEST_F(ReaderThreadTest, KeepsTheStaleFormOfItsLatestFramesSignals) {
+    start(tokenFor(1, 77));
+    ASSERT_TRUE(waitForFrames(2));
+    reader.requestInterruption();
+    reader.wait();
+    const quarro::StaleSignalMemo memo = reader.staleSignals();
+    const QVariantList mapSignals = frames.back().value(quarro::key::MapSignals).toList();
+    ASSERT_EQ(mapSignals.size(), 1);
+    EXPECT_TRUE(memo.before.isSharedWith(mapSignals));
+    QVariantMap plain{{quarro::key::MapSignals, mapSignals}};
+    quarro::markSignalsStale(plain);
+    EXPECT_EQ(memo.after, plain.value(quarro::key::MapSignals).toList());
+}
+
 TEST_F(ReaderThreadTest, KeepsAtMostOneFrameInFlight) {
     takeFrames = false;
     start(tokenFor(1, 77));

@@ -1,0 +1,9 @@
+#include "free_memory.h"
+
+#include <malloc.h>
+
+namespace quarro {
+
+void returnFreeMemory() { malloc_trim(0); }
+
+}  // namespace quarro

@@ -1,0 +1,9 @@
+#include "free_memory.h"
+
+#include <malloc.h>
+
+namespace quarro {
+
+void returnFreeMemory() { _heapmin(); }
+
+}  // namespace quarro
