@@ -13,7 +13,7 @@ ComboBox {
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
-    leftPadding: 12
+    leftPadding: Style.comboPadding
 
     FontMetrics {
         id: metrics

@@ -21,11 +21,15 @@ function(quarro_add_window_module target)
     ${PROJECT_SOURCE_DIR}/app/qml/PlainToolTip.qml
     ${PROJECT_SOURCE_DIR}/app/qml/StatusRow.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Panel.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/Style.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainFilter.js)
   foreach(file IN LISTS files)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
   endforeach()
+  # Every colour, type size and fixed dimension of the window, one object for all its files.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/app/qml/Style.qml PROPERTIES
+    QT_QML_SINGLETON_TYPE TRUE)
   # The module's type registration is generated through moc's metatype output. The view scope's
   # names are compiled with the window, which registers them under Quarro.View.
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -36,6 +40,8 @@ function(quarro_add_window_module target)
     VERSION 254.0
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml/QuarroOrvel
+    # Where the module's own lint target finds the module it checks.
+    IMPORT_PATH ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml
     DEPENDENCIES QtQuick
     QML_FILES ${files}
     SOURCES
