@@ -55,6 +55,8 @@ void Backend::connectGame(QString pid) {
     publish(makeStatusData(QStringLiteral("Connexion…")));
 }
 
+bool Backend::connected() const { return reader.request.load() != 0; }
+
 void Backend::disconnectGame() {
     reader.request.exchange(0);
     staleTimer.stop();

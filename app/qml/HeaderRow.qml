@@ -8,6 +8,8 @@ RowLayout {
 
     // The published map's plain values by key.
     required property var live
+    // Whether a game is asked for: false from "Déconnecter" until the next connection.
+    required property bool connected
 
     signal connectRequested(string pid)
     signal disconnectRequested
@@ -41,11 +43,12 @@ RowLayout {
         Layout.preferredWidth: Style.badgeWidth
         Layout.preferredHeight: Style.badgeHeight
         radius: Style.badgeHeight / 2
-        color: header.live.live ? Style.liveBadge : Style.waitingBadge
+        // Disconnected, nothing is waited for: the badge keeps its text but looks switched off.
+        color: header.live.live ? Style.liveBadge : header.connected ? Style.waitingBadge : Style.disabledButton
         Label {
             anchors.centerIn: parent
             text: header.live.live ? "●  EN DIRECT" : "●  EN ATTENTE"
-            color: header.live.live ? Style.liveText : Style.waitingText
+            color: header.live.live ? Style.liveText : header.connected ? Style.waitingText : Style.disabledText
             font.pixelSize: Style.smallType
             font.bold: true
         }
@@ -63,6 +66,7 @@ RowLayout {
     }
     Button {
         text: "Déconnecter"
+        enabled: header.connected
         onClicked: header.disconnectRequested()
     }
 }

@@ -119,6 +119,7 @@ ApplicationWindow {
 
         HeaderRow {
             live: window.live
+            connected: window.backend.connected === true
             onConnectRequested: pid => window.backend.connectGame(pid)
             onDisconnectRequested: window.backend.disconnectGame()
         }

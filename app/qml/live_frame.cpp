@@ -68,7 +68,8 @@ void LiveFrame::take() {
 // Keys the new map lacks, or whose value became a list, read as undefined from then on.
 void LiveFrame::takeValues() {
     for (const QString& key : plainValues.keys())
-        if (!isPlain(published.value(key))) plainValues.insert(key, QVariant());
+        if (!published.contains(key) || !isPlain(published.value(key)))
+            plainValues.insert(key, QVariant());
     for (auto entry = published.cbegin(); entry != published.cend(); ++entry)
         if (isPlain(entry.value())) plainValues.insert(entry.key(), entry.value());
 }

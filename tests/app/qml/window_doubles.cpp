@@ -13,9 +13,17 @@ void BackendDouble::publish(const QVariantMap& map) {
     emit changed();
 }
 
-void BackendDouble::connectGame(const QString& pid) { log.add("connectGame", {pid}); }
+void BackendDouble::connectGame(const QString& pid) {
+    log.add("connectGame", {pid});
+    asked = true;
+    emit changed();
+}
 
-void BackendDouble::disconnectGame() { log.add("disconnectGame"); }
+void BackendDouble::disconnectGame() {
+    log.add("disconnectGame");
+    asked = false;
+    emit changed();
+}
 
 void BackendDouble::setView(int scope, const QString& station, const QString& track, int page) {
     log.add("setView", {scope, station, track, page});

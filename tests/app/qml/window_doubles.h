@@ -23,9 +23,12 @@ private:
 class BackendDouble : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
+    Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
     QVariantMap data() const { return published; }
+    // As the backend: asked for a game from connectGame until disconnectGame.
+    bool connected() const { return asked; }
     void publish(const QVariantMap& map);
 
     Q_INVOKABLE void connectGame(const QString& pid);
@@ -40,6 +43,7 @@ signals:
 
 private:
     QVariantMap published;
+    bool asked = false;
 };
 
 class UpdaterDouble : public QObject {
