@@ -13,7 +13,8 @@ function(quarro_add_window_module target)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
   endforeach()
   # The module's type registration is generated through moc's metatype output. The view scope's
-  # names are compiled with the window, which registers them under Quarro.View.
+  # names are compiled with the window, and registered under Quarro.View together with the map
+  # item (window_types.h).
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline/view_scope.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline)
@@ -30,6 +31,8 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
-      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h)
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h
+      ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/window_types.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
 endfunction()
