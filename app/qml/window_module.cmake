@@ -12,9 +12,9 @@ function(quarro_add_window_module target)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
   endforeach()
-  # The module's type registration is generated through moc's metatype output. The view scope's
-  # names are compiled with the window, and registered under Quarro.View together with the map
-  # item (window_types.h).
+  # The module's type registration is generated through moc's metatype output. The names of the
+  # view scope and the train filter's choices are compiled with the window, and registered under
+  # Quarro.View together with the map item (window_types.h).
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline/view_scope.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline)

@@ -1,5 +1,6 @@
 #include "window_types.h"
 
+#include "train_filter.h"
 #include "view_scope.h"
 
 namespace quarro {
@@ -7,6 +8,8 @@ namespace quarro {
 void registerChoiceNames() {
     qmlRegisterUncreatableMetaObject(view_scope::staticMetaObject, "Quarro.View", 1, 0, "ViewScope",
                                      QStringLiteral("ViewScope holds names only"));
+    qmlRegisterUncreatableMetaObject(train_choice::staticMetaObject, "Quarro.View", 1, 0,
+                                     "TrainChoice", QStringLiteral("TrainChoice holds names only"));
 }
 
 }  // namespace quarro

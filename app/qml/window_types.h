@@ -2,7 +2,7 @@
 
 // The C++ types the window's QML imports besides its own module, registered by whatever shows
 // the window before it loads it: the map item as RailMap in Quarro.Map 1.0, and the names of
-// the track view's choices in Quarro.View 1.0.
+// the track view's and the train filter's choices in Quarro.View 1.0.
 
 #include <QtQml/qqml.h>
 
