@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QuarroOrvel
+import Quarro.View
 
 // The search field and filters over the train list, and the read-only note below it.
 Rectangle {
@@ -77,12 +78,12 @@ Rectangle {
             }
             Button {
                 text: "Effacer"
-                enabled: trainSearch.text !== "" || locationFilter.currentIndex !== 0
-                         || motionFilter.currentIndex !== 0
+                enabled: trainSearch.text !== "" || locationFilter.currentIndex !== TrainChoice.AnyLocation
+                         || motionFilter.currentIndex !== TrainChoice.AnyMotion
                 onClicked: {
                     trainSearch.text = ""
-                    locationFilter.currentIndex = 0
-                    motionFilter.currentIndex = 0
+                    locationFilter.currentIndex = TrainChoice.AnyLocation
+                    motionFilter.currentIndex = TrainChoice.AnyMotion
                     column.showFirstTrain()
                 }
             }

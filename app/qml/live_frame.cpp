@@ -39,9 +39,11 @@ void LiveFrame::setMap(QObject* map) {
 
 void LiveFrame::setSearch(const QString& text) { changeFilter(query, text); }
 
-void LiveFrame::setLocation(int choice) { changeFilter(locationChoice, choice); }
+void LiveFrame::setLocation(int choice) {
+    changeFilter(locationChoice, quarro::TrainLocation(choice));
+}
 
-void LiveFrame::setMotion(int choice) { changeFilter(motionChoice, choice); }
+void LiveFrame::setMotion(int choice) { changeFilter(motionChoice, quarro::TrainMotion(choice)); }
 
 template <typename Value>
 void LiveFrame::changeFilter(Value& field, const Value& value) {

@@ -30,8 +30,9 @@ function(quarro_add_window_module target)
   # Every colour, type size and fixed dimension of the window, one object for all its files.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/app/qml/Style.qml PROPERTIES
     QT_QML_SINGLETON_TYPE TRUE)
-  # The module's type registration is generated through moc's metatype output. The view scope's
-  # names are compiled with the window, which registers them under Quarro.View.
+  # The module's type registration is generated through moc's metatype output. The names of the
+  # view scope and the train filter's choices are compiled with the window, and registered under
+  # Quarro.View together with the map item (window_types.h).
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline/view_scope.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline)
@@ -50,6 +51,8 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
-      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h)
+      ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h
+      ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp
+      ${PROJECT_SOURCE_DIR}/app/qml/window_types.h)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
 endfunction()

@@ -184,7 +184,7 @@ TEST_F(BackendTest, EveryAcceptedConnectionGetsANewToken) {
 }
 
 TEST_F(BackendTest, DisconnectClearsTheTokenButNotTheView) {
-    backend->setView(2, QString(), QString(), 4);
+    backend->setView(quarro::ViewScope::AllTracks, QString(), QString(), 4);
     backend->connectGame(QStringLiteral("77"));
     backend->disconnectGame();
     EXPECT_EQ(token(), 0u);

@@ -21,6 +21,7 @@ namespace {
 
 using namespace records;
 using quarro::ViewRequest;
+using quarro::ViewScope;
 using scripted::Script;
 using scripted::ScriptedSdk;
 
@@ -150,7 +151,8 @@ const Step steps[] = {
 };
 
 TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
-    for (const std::int32_t scope : {0, 1, 2}) {
+    for (const ViewScope scope :
+         {ViewScope::TracksWithTrains, ViewScope::TracksWithSignals, ViewScope::AllTracks}) {
         SCOPED_TRACE(scope);
         ViewRequest view;
         view.scope = scope;
