@@ -50,6 +50,7 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
+      ${PROJECT_SOURCE_DIR}/app/qml/train_choice.h
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp
