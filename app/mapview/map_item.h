@@ -10,6 +10,7 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QtQuick/QQuickPaintedItem>
 
 #include <cstddef>
@@ -23,8 +24,10 @@ class QPainter;
 
 // The live network map: a schematic view of every track point with the selected train's
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
+// QML knows it as RailMap, in the module Quarro.Map that this library backs.
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RailMap)
     Q_PROPERTY(
         QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 namespace quarro::train_choice {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(TrainChoice)
 
 // The choices of the train list's two filter boxes, in the order the boxes list them. QML and
 // the script see these names as `TrainChoice.<name>` under `import Quarro.View`. A value outside

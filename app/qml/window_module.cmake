@@ -30,19 +30,19 @@ function(quarro_add_window_module target)
   # Every colour, type size and fixed dimension of the window, one object for all its files.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/app/qml/Style.qml PROPERTIES
     QT_QML_SINGLETON_TYPE TRUE)
-  # The module's type registration is generated through moc's metatype output. The names of the
-  # view scope and the train filter's choices are compiled with the window, and registered under
-  # Quarro.View together with the map item (window_types.h).
+  # The module's type registration is generated through moc's metatype output. The window also
+  # imports Quarro.View, the names of the view scope's and the train filter's choices, and
+  # Quarro.Map, whose RailMap is the program's own (window_types.h).
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline/view_scope.h)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/pipeline)
+  target_link_libraries(${target} PRIVATE quarro_view_names)
   qt_add_qml_module(${target}
     URI QuarroOrvel
     VERSION 254.0
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml/QuarroOrvel
-    # Where the module's own lint target finds the module it checks.
-    IMPORT_PATH ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml
+    # Where the module's compiler and lint target find the module they check and the modules it
+    # imports; a program's own Quarro.Map, if it has one, beside its module comes first.
+    IMPORT_PATH ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml ${CMAKE_BINARY_DIR}/qml
     DEPENDENCIES QtQuick
     QML_FILES ${files}
     SOURCES
@@ -50,7 +50,6 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/keyed_list_model.h
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/live_frame.h
-      ${PROJECT_SOURCE_DIR}/app/qml/train_choice.h
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp

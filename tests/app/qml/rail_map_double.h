@@ -3,12 +3,15 @@
 #include "call_log.h"
 
 #include <QQuickItem>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QVariantList>
 #include <QVariantMap>
 
-// Registered as RailMap; the last one created is reachable through `latest`.
+// RailMap of the tests' own Quarro.Map module; the last one created is reachable through
+// `latest`.
 class RailMapDouble : public QQuickItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RailMap)
     Q_PROPERTY(QVariantMap snapshotData READ snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath READ showCalculatedPath WRITE setShowCalculatedPath NOTIFY
                    dataChanged)
