@@ -25,7 +25,7 @@ ApplicationWindow {
     readonly property string selectedSignalText: describeSelectedSignal()
     property bool panelMode: true
     property real signalSize: 64
-    readonly property var stations: [{ id: "", name: "Toutes les gares" }].concat(liveFrame.stations)
+    readonly property var stations: [{ id: "", name: "Toutes les gares" }, ...liveFrame.stations]
     property string stationFilter: ""
 
     function updateView(page) {

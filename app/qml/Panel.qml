@@ -178,32 +178,41 @@ Rectangle {
             Label {
                 text: "Choisir un train (" + trainPicker.candidates.length + ")"
             }
-            ListView {
+            CandidateList {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
                 model: trainPicker.candidates
-                delegate: ItemDelegate {
-                    id: candidate
-                    required property var modelData
-                    width: ListView.view.width
-                    height: 40
-                    text: modelData.name + " · " + modelData.id
-                    // Train names come from saves and mods: plain text, never markup.
-                    contentItem: Label {
-                        text: candidate.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                        color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
-                    }
-                    onClicked: {
-                        panel.trainSelected(modelData.id)
-                        trainPicker.close()
-                    }
+                delegate: candidateDelegate
+                onPicked: trainId => {
+                    panel.trainSelected(trainId)
+                    trainPicker.close()
                 }
             }
+        }
+    }
+
+    // Outside the picker's content, which is made only when it opens: an id inside it would
+    // make it at once.
+    Component {
+        id: candidateDelegate
+
+        ItemDelegate {
+            id: candidate
+            required property var modelData
+            width: ListView.view.width
+            height: 40
+            text: candidate.modelData.name + " · " + candidate.modelData.id
+            // Train names come from saves and mods: plain text, never markup.
+            contentItem: Label {
+                text: candidate.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
+            }
+            onClicked: (candidate.ListView.view as CandidateList).picked(candidate.modelData.id)
         }
     }
 }

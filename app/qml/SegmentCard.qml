@@ -41,12 +41,16 @@ Rectangle {
         }
     }
 
-    Item {
+    // The signals and trains take the rail and the card's choices from their parent, the rail;
+    // a parent they no longer have on their way out reads as nothing.
+    SegmentRail {
         id: rail
         x: 52
         y: 132
         width: segment.width - 104
         height: 8
+        signalSize: segment.signalSize
+        highContrast: segment.highContrast
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -71,16 +75,16 @@ Rectangle {
         Repeater {
             model: segment.modelData.signals
             delegate: SignalSymbol {
-                railWidth: rail.width
-                size: segment.signalSize
-                highContrast: segment.highContrast
+                railWidth: (parent as SegmentRail)?.width ?? 0
+                size: (parent as SegmentRail)?.signalSize ?? 0
+                highContrast: (parent as SegmentRail)?.highContrast ?? false
                 onChosen: id => segment.signalChosen(id)
             }
         }
         Repeater {
             model: segment.modelData.trains
             delegate: TrainMarker {
-                railWidth: rail.width
+                railWidth: (parent as SegmentRail)?.width ?? 0
             }
         }
     }

@@ -23,7 +23,8 @@ Item {
         width: symbol.size
         height: symbol.size
         source: symbol.modelData.textureUrl
-        sourceSize: Qt.size(192, 192)
+        sourceSize.width: 192
+        sourceSize.height: 192
         fillMode: Image.PreserveAspectFit
         asynchronous: false
     }
@@ -68,6 +69,7 @@ Item {
         }
     }
     MouseArea {
+        id: pointer
         x: -symbol.size / 2
         y: -4 - symbol.size
         width: symbol.size
@@ -76,7 +78,7 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: symbol.chosen(symbol.modelData.id)
         PlainToolTip {
-            visible: parent.containsMouse
+            visible: pointer.containsMouse
             text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
                   + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
         }

@@ -23,11 +23,12 @@ ListView {
     spacing: Style.segmentSpacing
     ScrollBar.vertical: ScrollBar {}
     model: board.frame.trackModel
+    // The type checker lets a delegate see no id of its file: it reads the board as its view.
     delegate: SegmentCard {
         width: ListView.view.width - Style.segmentCardInset
-        selectedTrack: board.selectedTrack
-        signalSize: board.signalSize
-        highContrast: board.highContrast
+        selectedTrack: (ListView.view as TrackBoard).selectedTrack
+        signalSize: (ListView.view as TrackBoard).signalSize
+        highContrast: (ListView.view as TrackBoard).highContrast
         onSignalChosen: id => board.signalChosen(id)
     }
 

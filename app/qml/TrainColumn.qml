@@ -88,7 +88,7 @@ Rectangle {
                 }
             }
         }
-        ListView {
+        TrainList {
             id: trainList
             objectName: "trainList"
             Layout.fillWidth: true
@@ -98,9 +98,10 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
             // Updated in place, so that moving trains leave the list where the user scrolled it.
             model: column.frame.filteredTrains
+            selectedTrainId: column.live.selectedTrainId || ""
             delegate: TrainCard {
                 width: ListView.view.width
-                selectedTrainId: column.live.selectedTrainId || ""
+                selectedTrainId: (ListView.view as TrainList).selectedTrainId
                 onPicked: train => column.trainChosen(train)
             }
 

@@ -10,10 +10,12 @@ function(quarro_add_window_module target)
     ${PROJECT_SOURCE_DIR}/app/qml/CounterRow.qml
     ${PROJECT_SOURCE_DIR}/app/qml/CounterCard.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainColumn.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/TrainList.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainCard.qml
     ${PROJECT_SOURCE_DIR}/app/qml/SynopticColumn.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrackBoard.qml
     ${PROJECT_SOURCE_DIR}/app/qml/SegmentCard.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/SegmentRail.qml
     ${PROJECT_SOURCE_DIR}/app/qml/SignalSymbol.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainMarker.qml
     ${PROJECT_SOURCE_DIR}/app/qml/LegendLabel.qml
@@ -21,6 +23,7 @@ function(quarro_add_window_module target)
     ${PROJECT_SOURCE_DIR}/app/qml/PlainToolTip.qml
     ${PROJECT_SOURCE_DIR}/app/qml/StatusRow.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Panel.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/CandidateList.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Style.qml
     ${PROJECT_SOURCE_DIR}/app/qml/TrainFilter.js)
   foreach(file IN LISTS files)
