@@ -14,6 +14,7 @@ QtObject {
     readonly property color popup: "#1a2733"
     readonly property color popupBorder: "#35495b"
     readonly property color popupEdge: "#8fa2b3"
+    readonly property color noFill: "transparent"
     readonly property color sliderGroove: "#35495b"
 
     // Header and status rows.
