@@ -8,7 +8,7 @@
 #include "error_box.h"
 #include "self_test_modes.h"
 #include "updater.h"
-#include "view_scope.h"
+#include "window_types.h"
 
 #include <QGuiApplication>
 #include <QDebug>
@@ -46,9 +46,7 @@ int main(int argc, char* argv[]) {
 
     quarro::Updater updater;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
-    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
-                                     "ViewScope", QStringLiteral("ViewScope holds names only"));
+    quarro::registerWindowTypes<MapItem>();
     quarro::Backend backend;
 
     QQmlApplicationEngine engine;

@@ -6,6 +6,21 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HALVORNE_SDK_EN
 # Sets <out_var> to the full export names ("QuarroInternal_GetVersion", ...) in list order.
 function(halvorne_sdk_export_names out_var)
   file(READ ${HALVORNE_SDK_ENTRY_LIST} text)
+  _halvorne_sdk_names_in("${text}" names)
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()
+
+# Sets <out_var> to the export names the application binds and forwards: the entries listed
+# before the in-process ones.
+function(halvorne_sdk_app_export_names out_var)
+  file(READ ${HALVORNE_SDK_ENTRY_LIST} text)
+  string(FIND "${text}" "#define HALVORNE_SDK_IN_PROCESS_ENTRIES" end)
+  string(SUBSTRING "${text}" 0 ${end} text)
+  _halvorne_sdk_names_in("${text}" names)
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()
+
+function(_halvorne_sdk_names_in text out_var)
   string(REGEX MATCHALL "\n +X\\([A-Za-z0-9]+," entries "${text}")
   set(names)
   foreach(entry IN LISTS entries)

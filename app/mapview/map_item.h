@@ -9,6 +9,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QtQuick/QQuickPaintedItem>
 
 #include <cstdint>
@@ -22,8 +23,10 @@ class QSGNode;
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
 // In a window the map is drawn on a worker thread; the item shows the latest picture drawn,
 // moved and scaled to the view the user has now, until the picture of that view is drawn.
+// QML knows it as RailMap, in the module Quarro.Map that this library backs.
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(RailMap)
     Q_PROPERTY(
         QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY

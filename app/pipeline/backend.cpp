@@ -55,6 +55,8 @@ void Backend::connectGame(QString pid) {
     publish(makeStatusData(QStringLiteral("Connexion…")));
 }
 
+bool Backend::connected() const { return reader.request.load() != 0; }
+
 void Backend::disconnectGame() {
     reader.request.exchange(0);
     staleTimer.stop();
@@ -64,7 +66,7 @@ void Backend::disconnectGame() {
 void Backend::setView(int scope, QString station, QString track, int page) {
     const std::lock_guard lock(reader.viewLock);
     ++reader.view.viewRevision;
-    reader.view.scope = std::clamp<int>(scope, view_scope::first, view_scope::last);
+    reader.view.scope = ViewScope(std::clamp<int>(scope, view_scope::first, view_scope::last));
     reader.view.page = std::max(page, 0);
     reader.view.stationId = parseHexId(station);
     reader.view.trackId = parseHexId(track);

@@ -16,12 +16,16 @@ namespace quarro {
 class Backend : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
+    // Whether a game is asked for: true from an accepted connectGame until disconnectGame or a
+    // refused connectGame. Every change of it is published with a new map.
+    Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
     explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
     QVariantMap data() const;
+    bool connected() const;
 
     // The reader thread and the state it shares with this controller; for the self-test
     // modes and the tests, which watch or feed its frames.

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <cstdint>
 
 namespace quarro::view_scope {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(ViewScope)
 
 // Which tracks the track list shows, in the order the window's scope box lists them. QML sees
-// these names as `ViewScope.<name>` under `import Quarro.View`; the window's targets compile and
-// register the meta-object, so code that only needs the values does not depend on it.
+// these names as `ViewScope.<name>` under `import Quarro.View`, whose library alone compiles the
+// meta-object, so code that only needs the values does not depend on it.
 enum ViewScope : std::int32_t {
     TracksWithTrains = 0,
     TracksWithSignals = 1,

@@ -13,11 +13,15 @@ ComboBox {
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
-    leftPadding: 12
+    leftPadding: Style.comboPadding
 
     FontMetrics {
         id: metrics
         font: choice.font
+    }
+
+    popup.contentItem: ChoiceList {
+        box: choice
     }
 
     delegate: ItemDelegate {
@@ -26,15 +30,17 @@ ComboBox {
         required property int index
 
         width: ListView.view.width
-        highlighted: choice.highlightedIndex === index
-        hoverEnabled: choice.hoverEnabled
+        highlighted: (entry.ListView.view as ChoiceList).box.highlightedIndex === entry.index
+        hoverEnabled: (entry.ListView.view as ChoiceList).box.hoverEnabled
         contentItem: Label {
-            text: choice.textRole ? entry.modelData[choice.textRole] : entry.modelData
+            text: (entry.ListView.view as ChoiceList).box.textRole
+                  ? entry.modelData[(entry.ListView.view as ChoiceList).box.textRole] : entry.modelData
             textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
-            font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
-            color: entry.highlighted || entry.down ? choice.palette.highlightedText : choice.palette.text
+            font.weight: (entry.ListView.view as ChoiceList).box.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+            color: entry.highlighted || entry.down ? (entry.ListView.view as ChoiceList).box.palette.highlightedText
+                                                   : (entry.ListView.view as ChoiceList).box.palette.text
         }
     }
     contentItem: Label {

@@ -2,33 +2,36 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
+// One counter: its caption over its value in the card's accent colour.
 Rectangle {
-    property string caption
-    property string value
-    property color accent
+    id: card
+
+    required property string caption
+    required property string value
+    required property color accent
 
     Layout.fillWidth: true
     Layout.preferredWidth: 1
-    Layout.preferredHeight: 80
-    radius: 8
-    color: theme.card
-    border.color: theme.cardBorder
+    Layout.preferredHeight: Style.counterHeight
+    radius: Style.cardRadius
+    color: Style.card
+    border.color: Style.cardBorder
 
     Column {
-        x: 18
+        x: Style.counterInset
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 5
+        spacing: Style.counterLineSpacing
         Label {
-            text: caption
-            font.pixelSize: 10
-            font.letterSpacing: 1
-            color: theme.caption
+            text: card.caption
+            font.pixelSize: Style.captionType
+            font.letterSpacing: Style.headingLetterSpacing
+            color: Style.caption
         }
         Label {
-            text: value
-            font.pixelSize: 26
+            text: card.value
+            font.pixelSize: Style.counterType
             font.weight: Font.DemiBold
-            color: accent
+            color: card.accent
         }
     }
 }

@@ -1,29 +1,34 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
+// The four counters of the network, a missing count showing 0.
 RowLayout {
+    id: counters
+
+    // The published map's plain values by key.
+    required property var live
+
     Layout.fillWidth: true
-    spacing: 14
+    spacing: Style.rowSpacing
 
     CounterCard {
         caption: "CIRCULATIONS"
-        value: window.live.trainCount || 0
-        accent: theme.trainAccent
+        value: counters.live.trainCount || 0
+        accent: Style.trainAccent
     }
     CounterCard {
         caption: "SEGMENTS DE VOIE"
-        value: window.live.trackCount || 0
-        accent: theme.trackAccent
+        value: counters.live.trackCount || 0
+        accent: Style.trackAccent
     }
     CounterCard {
         caption: "GARES"
-        value: window.live.stationCount || 0
-        accent: theme.stationAccent
+        value: counters.live.stationCount || 0
+        accent: Style.stationAccent
     }
     CounterCard {
         caption: "SIGNAUX / BALISES"
-        value: (window.live.signalCount || 0) + " / " + (window.live.baliseCount || 0)
-        accent: theme.trackAccent
+        value: (counters.live.signalCount || 0) + " / " + (counters.live.baliseCount || 0)
+        accent: Style.trackAccent
     }
 }

@@ -4,57 +4,69 @@ import QtQuick.Layouts
 
 // Logo, title, live badge and the connection controls.
 RowLayout {
+    id: header
+
+    // The published map's plain values by key.
+    required property var live
+    // Whether a game is asked for: false from "Déconnecter" until the next connection.
+    required property bool connected
+
+    signal connectRequested(string pid)
+    signal disconnectRequested
+
     Layout.fillWidth: true
-    spacing: 14
+    spacing: Style.rowSpacing
 
     Rectangle {
-        Layout.preferredWidth: 42
-        Layout.preferredHeight: 42
-        radius: 7
-        color: theme.logo
+        Layout.preferredWidth: Style.logoEdge
+        Layout.preferredHeight: Style.logoEdge
+        radius: Style.logoRadius
+        color: Style.logo
         Label {
             anchors.centerIn: parent
             text: "QX"
-            color: theme.logoText
+            color: Style.logoText
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Style.logoType
         }
     }
     Label {
         text: "QUARRO / Orvel v" + Qt.application.version
-        font.pixelSize: 24
+        font.pixelSize: Style.titleType
         font.weight: Font.DemiBold
-        color: theme.title
+        color: Style.title
     }
     Item {
         Layout.fillWidth: true
     }
     Rectangle {
-        Layout.preferredWidth: 116
-        Layout.preferredHeight: 30
-        radius: 15
-        color: window.live.live ? theme.liveBadge : theme.waitingBadge
+        Layout.preferredWidth: Style.badgeWidth
+        Layout.preferredHeight: Style.badgeHeight
+        radius: Style.badgeHeight / 2
+        // Disconnected, nothing is waited for: the badge keeps its text but looks switched off.
+        color: header.live.live ? Style.liveBadge : header.connected ? Style.waitingBadge : Style.disabledButton
         Label {
             anchors.centerIn: parent
-            text: window.live.live ? "●  EN DIRECT" : "●  EN ATTENTE"
-            color: window.live.live ? theme.liveText : theme.waitingText
-            font.pixelSize: 11
+            text: header.live.live ? "●  EN DIRECT" : "●  EN ATTENTE"
+            color: header.live.live ? Style.liveText : header.connected ? Style.waitingText : Style.disabledText
+            font.pixelSize: Style.smallType
             font.bold: true
         }
     }
     TextField {
         id: pid
-        Layout.preferredWidth: 142
+        Layout.preferredWidth: Style.pidWidth
         placeholderText: "PID · auto si vide"
         selectByMouse: true
-        onAccepted: window.backend.connectGame(text)
+        onAccepted: header.connectRequested(text)
     }
     Button {
         text: "Connecter"
-        onClicked: window.backend.connectGame(pid.text)
+        onClicked: header.connectRequested(pid.text)
     }
     Button {
         text: "Déconnecter"
-        onClicked: window.backend.disconnectGame()
+        enabled: header.connected
+        onClicked: header.disconnectRequested()
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 
+// A legend entry of the synoptic.
 Label {
-    font.pixelSize: 11
+    font.pixelSize: Style.smallType
 }

@@ -1,14 +1,16 @@
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quarro.Map 1.0
+import QuarroOrvel
 
 // The map side of the synoptic: one RailMap with pan, zoom and train picking, under two caption bars.
 Rectangle {
     id: panel
 
     // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
-    required property QtObject frame
+    required property LiveFrame frame
     readonly property var liveData: frame.values
     property real signalSize: 64
 
@@ -17,8 +19,8 @@ Rectangle {
     readonly property real topBarHeight: 48
     readonly property real bottomBarHeight: 42
 
-    color: "#070b0a"
-    border.color: "#38493f"
+    color: Style.mapBackground
+    border.color: Style.mapBorder
     clip: true
 
     RailMap {
@@ -88,7 +90,7 @@ Rectangle {
         anchors.top: parent.top
         width: parent.width
         height: panel.topBarHeight
-        color: "#dd101b16"
+        color: Style.mapTopBar
 
         RowLayout {
             anchors.fill: parent
@@ -98,12 +100,12 @@ Rectangle {
                 text: "RÉSEAU COMPLET"
                 font.bold: true
                 font.letterSpacing: 1
-                color: "#edf1df"
+                color: Style.mapHeading
             }
             Label {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                color: "#65db87"
+                color: Style.mapSelection
                 textFormat: Text.PlainText
                 text: (panel.liveData.selectedTrain || "Aucun train") + " · Réservations : "
                       + (panel.liveData.usageStale ? "périmées"
@@ -138,14 +140,14 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: panel.bottomBarHeight
-        color: "#df101b16"
+        color: Style.mapBottomBar
 
         Label {
             anchors.fill: parent
             anchors.margins: 8
             wrapMode: Text.WordWrap
-            font.pixelSize: 11
-            color: "#a8b9a8"
+            font.pixelSize: Style.smallType
+            color: Style.mapLegend
             text: "Vert : réservations du train sélectionné · rouge : occupation de tous les trains ("
                   + (panel.liveData.usageStale ? "périmée"
                      : panel.liveData.occupationsAvailable ? panel.frame.occupationCount + " portions"
@@ -176,32 +178,41 @@ Rectangle {
             Label {
                 text: "Choisir un train (" + trainPicker.candidates.length + ")"
             }
-            ListView {
+            CandidateList {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
                 model: trainPicker.candidates
-                delegate: ItemDelegate {
-                    id: candidate
-                    required property var modelData
-                    width: ListView.view.width
-                    height: 40
-                    text: modelData.name + " · " + modelData.id
-                    // Train names come from saves and mods: plain text, never markup.
-                    contentItem: Label {
-                        text: candidate.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                        color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
-                    }
-                    onClicked: {
-                        panel.trainSelected(modelData.id)
-                        trainPicker.close()
-                    }
+                delegate: candidateDelegate
+                onPicked: trainId => {
+                    panel.trainSelected(trainId)
+                    trainPicker.close()
                 }
             }
+        }
+    }
+
+    // Outside the picker's content, which is made only when it opens: an id inside it would
+    // make it at once.
+    Component {
+        id: candidateDelegate
+
+        ItemDelegate {
+            id: candidate
+            required property var modelData
+            width: ListView.view.width
+            height: 40
+            text: candidate.modelData.name + " · " + candidate.modelData.id
+            // Train names come from saves and mods: plain text, never markup.
+            contentItem: Label {
+                text: candidate.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
+            }
+            onClicked: (candidate.ListView.view as CandidateList).picked(candidate.modelData.id)
         }
     }
 }

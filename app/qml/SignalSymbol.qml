@@ -7,11 +7,13 @@ Item {
     id: symbol
     required property var modelData
     required property real railWidth
+    required property real size
+    required property bool highContrast
+    readonly property real symbolBorder: symbol.highContrast ? 3 : 2
 
-    readonly property real size: window.signalSize
-    readonly property real symbolBorder: window.highContrast ? 3 : 2
+    signal chosen(string id)
 
-    x: modelData.fraction * railWidth
+    x: symbol.modelData.fraction * symbol.railWidth
     y: 0
 
     Image {
@@ -21,7 +23,8 @@ Item {
         width: symbol.size
         height: symbol.size
         source: symbol.modelData.textureUrl
-        sourceSize: Qt.size(192, 192)
+        sourceSize.width: 192
+        sourceSize.height: 192
         fillMode: Image.PreserveAspectFit
         asynchronous: false
     }
@@ -33,16 +36,16 @@ Item {
             y: -13
             width: 2
             height: 17
-            color: theme.mast
+            color: Style.mast
         }
         Rectangle {
             x: -7
             y: -28
             width: 16
             height: 16
-            color: theme.segmentCard
+            color: Style.segmentCard
             border.width: symbol.symbolBorder
-            border.color: symbol.modelData.balise ? theme.baliseSymbol : theme.signalSymbol
+            border.color: symbol.modelData.balise ? Style.baliseSymbol : Style.signalSymbol
             radius: symbol.modelData.balise || symbol.modelData.marker ? 0 : 8
             rotation: symbol.modelData.balise ? 45 : 0
         }
@@ -53,28 +56,29 @@ Item {
             verticalAlignment: Text.AlignVCenter
             visible: symbol.modelData.marker
             text: "M"
-            font.pixelSize: 12
-            color: theme.markerSymbol
+            font.pixelSize: Style.bodyType
+            color: Style.markerSymbol
         }
         Label {
             x: -18
             y: -46
             text: symbol.modelData.aspect
             textFormat: Text.PlainText
-            font.pixelSize: 9
-            color: theme.rail
+            font.pixelSize: Style.aspectType
+            color: Style.rail
         }
     }
     MouseArea {
+        id: pointer
         x: -symbol.size / 2
         y: -4 - symbol.size
         width: symbol.size
         height: symbol.size + 12
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: window.selectedSignal = symbol.modelData.id
+        onClicked: symbol.chosen(symbol.modelData.id)
         PlainToolTip {
-            visible: parent.containsMouse
+            visible: pointer.containsMouse
             text: symbol.modelData.kind + "\n" + symbol.modelData.id + "\n" + symbol.modelData.aspect
                   + " · sens " + symbol.modelData.direction + "\n" + symbol.modelData.specificState
         }

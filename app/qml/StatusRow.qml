@@ -4,29 +4,38 @@ import QtQuick.Layouts
 
 // Connection status, updater status and button, library line with the capture clock.
 RowLayout {
+    id: statusRow
+
+    // The published map's plain values by key.
+    required property var live
+    required property string updateStatus
+    required property bool updateReady
+
+    signal updateClicked
+
     Layout.fillWidth: true
 
     Label {
         Layout.fillWidth: true
         elide: Text.ElideRight
-        font.pixelSize: 12
-        color: window.live.live ? theme.liveText : theme.waitingText
-        text: window.live.status || "Déconnecté"
+        font.pixelSize: Style.bodyType
+        color: statusRow.live.live ? Style.liveText : Style.waitingText
+        text: statusRow.live.status || "Déconnecté"
         textFormat: Text.PlainText
     }
     Label {
-        font.pixelSize: 11
-        color: theme.info
-        text: window.updater.status
+        font.pixelSize: Style.smallType
+        color: Style.info
+        text: statusRow.updateStatus
         textFormat: Text.PlainText
     }
     Button {
-        text: window.updater.ready ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
-        onClicked: window.updater.ready ? window.updater.restart() : window.updater.check()
+        text: statusRow.updateReady ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
+        onClicked: statusRow.updateClicked()
     }
     Label {
-        font.pixelSize: 11
-        color: theme.footer
-        text: "HalvorneSDK 0.7 · observation expérimentale · " + (window.live.updated || "--:--:--")
+        font.pixelSize: Style.smallType
+        color: Style.footer
+        text: "HalvorneSDK 0.7 · observation expérimentale · " + (statusRow.live.updated || "--:--:--")
     }
 }

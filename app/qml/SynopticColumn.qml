@@ -5,62 +5,83 @@ import QuarroOrvel
 
 // The synoptic: title row with the view choices, pager, legend, then the map panel or the board.
 Rectangle {
-    property alias scope: scope
-    property alias station: station
-    property alias symbols: symbols
+    id: synoptic
+
+    // The published map's plain values by key, and the frame with its lists.
+    required property var live
+    required property LiveFrame frame
+    required property bool panelMode
+    required property real signalSize
+    // The station box's entries: maps of `id` and `name`, the first for all stations.
+    required property var stations
+    required property string selectedTrack
+    required property string selectedSignalText
+
+    property alias scopeIndex: scope.currentIndex
+    readonly property bool highContrast: symbols.currentIndex === 1
+
+    signal panelModeToggled
+    signal signalSizeMoved(real size)
+    signal pageRequested(int page)
+    signal stationChosen(string id)
+    signal signalChosen(string id)
+    signal trainSelected(string id)
+
+    function showAllStations() {
+        station.currentIndex = 0
+    }
 
     Layout.fillWidth: true
     Layout.fillHeight: true
-    color: theme.synopticColumn
-    radius: 8
-    border.color: theme.cardBorder
+    color: Style.synopticColumn
+    radius: Style.cardRadius
+    border.color: Style.cardBorder
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 18
-        spacing: 12
+        anchors.margins: Style.synopticMargin
+        spacing: Style.synopticSpacing
 
         RowLayout {
             Layout.fillWidth: true
             Label {
                 text: "SYNOPTIQUE"
-                font.pixelSize: 15
+                font.pixelSize: Style.synopticHeadingType
                 font.bold: true
-                font.letterSpacing: 1
-                color: theme.synopticHeading
+                font.letterSpacing: Style.headingLetterSpacing
+                color: Style.synopticHeading
             }
             Button {
-                text: window.panelMode ? "Liste" : "Panneau Orvel"
-                onClicked: window.panelMode = !window.panelMode
+                text: synoptic.panelMode ? "Liste" : "Panneau Orvel"
+                onClicked: synoptic.panelModeToggled()
             }
             Item {
                 Layout.fillWidth: true
             }
             Choice {
                 id: scope
-                Layout.preferredWidth: Math.max(158, implicitWidth)
-                visible: !window.panelMode
+                Layout.preferredWidth: Math.max(Style.scopeWidth, implicitWidth)
+                visible: !synoptic.panelMode
                 model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
-                onCurrentIndexChanged: window.updateView(0)
             }
             Choice {
                 id: station
                 objectName: "station"
-                Layout.preferredWidth: 200
-                visible: !window.panelMode
+                Layout.preferredWidth: Style.stationWidth
+                visible: !synoptic.panelMode
                 // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
                 model: KeyedListModel {
                     keyField: "id"
                     fields: ["name"]
-                    items: window.stations
+                    items: synoptic.stations
                 }
                 textRole: "name"
-                onActivated: index => window.stationFilter = window.stations[index].id
+                onActivated: index => synoptic.stationChosen(synoptic.stations[index].id)
             }
             Choice {
                 id: symbols
-                Layout.preferredWidth: Math.max(142, implicitWidth)
-                visible: !window.panelMode
+                Layout.preferredWidth: Math.max(Style.symbolsWidth, implicitWidth)
+                visible: !synoptic.panelMode
                 model: ["Symboles Orvel", "Contraste élevé"]
             }
         }
@@ -68,101 +89,107 @@ Rectangle {
         RowLayout {
             id: pager
             Layout.fillWidth: true
-            readonly property int page: window.live.page || 0
-            readonly property int pages: window.live.pages || 1
+            readonly property int page: synoptic.live.page || 0
+            readonly property int pages: synoptic.live.pages || 1
 
             Label {
                 Layout.fillWidth: true
-                font.pixelSize: 12
-                color: theme.info
-                text: window.panelMode
-                      ? "Carte entière · caméra libre · capture " + (window.live.captureMs || 0) + " ms"
+                font.pixelSize: Style.bodyType
+                color: Style.info
+                text: synoptic.panelMode
+                      ? "Carte entière · caméra libre · capture " + (synoptic.live.captureMs || 0) + " ms"
                       : "Segments indépendants · positions en fraction de voie"
             }
             Button {
                 text: "‹"
-                visible: !window.panelMode
+                visible: !synoptic.panelMode
                 enabled: pager.page > 0
-                onClicked: window.updateView(pager.page - 1)
+                onClicked: synoptic.pageRequested(pager.page - 1)
             }
             Label {
-                visible: !window.panelMode
-                color: theme.info
-                text: (pager.page + 1) + " / " + pager.pages + " · " + (window.live.filteredCount || 0) + " voies"
+                visible: !synoptic.panelMode
+                color: Style.info
+                text: (pager.page + 1) + " / " + pager.pages + " · " + (synoptic.live.filteredCount || 0) + " voies"
             }
             Button {
                 text: "›"
-                visible: !window.panelMode
+                visible: !synoptic.panelMode
                 enabled: pager.page + 1 < pager.pages
-                onClicked: window.updateView(pager.page + 1)
+                onClicked: synoptic.pageRequested(pager.page + 1)
             }
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Style.synopticSpacing
             LegendLabel {
                 text: "━  Voie observée"
-                color: theme.legendTrack
+                color: Style.legendTrack
             }
             LegendLabel {
                 text: "▰  Train"
-                color: theme.speed
+                color: Style.speed
             }
             LegendLabel {
                 text: "Signaux : textures natives"
-                color: theme.signalSymbol
+                color: Style.signalSymbol
             }
             LegendLabel {
                 text: "◇  Balise"
-                color: theme.baliseSymbol
+                color: Style.baliseSymbol
             }
             LegendLabel {
                 text: "M  Repère"
-                color: theme.markerSymbol
+                color: Style.markerSymbol
             }
             Item {
                 Layout.fillWidth: true
             }
             LegendLabel {
-                text: "Taille : " + Math.round(window.signalSize)
-                color: theme.legendTrack
+                text: "Taille : " + Math.round(synoptic.signalSize)
+                color: Style.legendTrack
             }
             Slider {
-                Layout.preferredWidth: 110
+                Layout.preferredWidth: Style.sliderWidth
                 from: 24
                 to: 96
                 stepSize: 4
                 snapMode: Slider.SnapAlways
-                value: window.signalSize
-                onMoved: window.signalSize = value
+                value: synoptic.signalSize
+                onMoved: synoptic.signalSizeMoved(value)
                 // The window's pop-up colours would draw the empty part of the groove in the
                 // accent colour and the filled part in grey.
-                palette.midlight: theme.sliderGroove
-                palette.dark: theme.controlHighlight
-                palette.mid: theme.controlHighlight
+                palette.midlight: Style.sliderGroove
+                palette.dark: Style.controlHighlight
+                palette.mid: Style.controlHighlight
             }
         }
 
         Panel {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: window.panelMode
-            frame: liveFrame
-            signalSize: window.signalSize
-            onTrainSelected: trainId => window.backend.selectTrain(trainId)
+            visible: synoptic.panelMode
+            frame: synoptic.frame
+            signalSize: synoptic.signalSize
+            onTrainSelected: trainId => synoptic.trainSelected(trainId)
         }
 
         TrackBoard {
-            visible: !window.panelMode
+            visible: !synoptic.panelMode
+            live: synoptic.live
+            frame: synoptic.frame
+            selectedTrack: synoptic.selectedTrack
+            signalSize: synoptic.signalSize
+            highContrast: synoptic.highContrast
+            onSignalChosen: id => synoptic.signalChosen(id)
         }
 
         Label {
             Layout.fillWidth: true
-            font.pixelSize: 11
-            color: theme.signalLine
+            font.pixelSize: Style.smallType
+            color: Style.signalLine
             elide: Text.ElideRight
-            text: window.selectedSignalText
+            text: synoptic.selectedSignalText
                   || "Voies et positions observées · états natifs des signaux dans la liste"
             textFormat: Text.PlainText
         }

@@ -1,24 +1,42 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QuarroOrvel
 
 // The track-segment board: one card per listed track of the current page.
 ListView {
     id: board
+
+    // The published map's plain values by key, and the frame whose page of tracks is listed.
+    required property var live
+    required property LiveFrame frame
+    required property string selectedTrack
+    required property real signalSize
+    required property bool highContrast
+
+    signal signalChosen(string id)
+
     objectName: "board"
     Layout.fillWidth: true
     Layout.fillHeight: true
     clip: true
-    spacing: 10
+    spacing: Style.segmentSpacing
     ScrollBar.vertical: ScrollBar {}
-    model: liveFrame.trackModel
-    delegate: SegmentCard {}
+    model: board.frame.trackModel
+    // The type checker lets a delegate see no id of its file: it reads the board as its view.
+    delegate: SegmentCard {
+        width: ListView.view.width - Style.segmentCardInset
+        selectedTrack: (ListView.view as TrackBoard).selectedTrack
+        signalSize: (ListView.view as TrackBoard).signalSize
+        highContrast: (ListView.view as TrackBoard).highContrast
+        onSignalChosen: id => board.signalChosen(id)
+    }
 
     Label {
         anchors.centerIn: parent
         visible: board.count === 0
-        font.pixelSize: 17
-        color: theme.boardEmpty
-        text: window.live.live ? "Aucune voie pour ce filtre" : "En attente de données du jeu"
+        font.pixelSize: Style.emptyBoardType
+        color: Style.boardEmpty
+        text: board.live.live ? "Aucune voie pour ce filtre" : "En attente de données du jeu"
     }
 }

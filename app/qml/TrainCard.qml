@@ -1,49 +1,52 @@
 import QtQuick
 import QtQuick.Controls
 
-// One train of the list: name, speed and position; a click selects it.
+// One train of the list: name, speed and position; a click chooses it.
 Rectangle {
     id: trainCard
-    required property var modelData
-    readonly property bool chosen: modelData.id === window.live.selectedTrainId
 
-    width: ListView.view.width
-    height: 92
-    radius: 6
-    color: chosen ? theme.chosenTrainCard : theme.trainCard
-    border.color: chosen ? theme.chosenTrainCardBorder : theme.trainCardBorder
+    required property var modelData
+    required property string selectedTrainId
+    readonly property bool chosen: modelData.id === selectedTrainId
+
+    signal picked(var train)
+
+    height: Style.trainCardHeight
+    radius: Style.trainCardRadius
+    color: trainCard.chosen ? Style.chosenTrainCard : Style.trainCard
+    border.color: trainCard.chosen ? Style.chosenTrainCardBorder : Style.trainCardBorder
 
     Column {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 6
+        anchors.margins: Style.trainCardMargin
+        spacing: Style.trainCardLineSpacing
         Label {
             width: parent.width
             text: trainCard.modelData.name || trainCard.modelData.id
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 14
+            font.pixelSize: Style.trainNameType
             font.bold: true
-            color: theme.trainName
+            color: Style.trainName
         }
         Label {
             text: trainCard.modelData.speedAvailable && !trainCard.modelData.speedDefaulted
                   ? trainCard.modelData.speed.toFixed(1) + " km/h"
                   : "Vitesse non mesurée"
-            font.pixelSize: 16
-            color: theme.speed
+            font.pixelSize: Style.speedType
+            color: Style.speed
         }
         Label {
             text: trainCard.modelData.positioned
                   ? "Voie …" + trainCard.modelData.track.slice(-8)
                   : "Non localisé dans les états validés"
-            font.pixelSize: 10
-            color: theme.trainPosition
+            font.pixelSize: Style.captionType
+            color: Style.trainPosition
         }
     }
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: window.chooseTrain(trainCard.modelData)
+        onClicked: trainCard.picked(trainCard.modelData)
     }
 }

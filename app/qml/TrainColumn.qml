@@ -1,40 +1,50 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QuarroOrvel
+import Quarro.View
 
 // The search field and filters over the train list, and the read-only note below it.
 Rectangle {
-    property alias search: trainSearch
-    property alias location: locationFilter
-    property alias motion: motionFilter
+    id: column
+
+    // The published map's plain values by key, and the frame that filters the trains.
+    required property var live
+    required property LiveFrame frame
+
+    readonly property alias searchText: trainSearch.text
+    readonly property alias locationIndex: locationFilter.currentIndex
+    readonly property alias motionIndex: motionFilter.currentIndex
+
+    signal trainChosen(var train)
 
     function showFirstTrain() {
         trainList.positionViewAtBeginning()
     }
 
-    Layout.preferredWidth: 290
+    Layout.preferredWidth: Style.trainColumnWidth
     Layout.fillHeight: true
-    color: theme.trainColumn
-    radius: 8
-    border.color: theme.cardBorder
+    color: Style.trainColumn
+    radius: Style.cardRadius
+    border.color: Style.cardBorder
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 16
+        anchors.margins: Style.trainColumnMargin
+        spacing: Style.trainColumnSpacing
 
         Label {
             text: "CIRCULATIONS"
-            font.pixelSize: 12
+            font.pixelSize: Style.bodyType
             font.bold: true
-            font.letterSpacing: 1
-            color: theme.columnHeading
+            font.letterSpacing: Style.headingLetterSpacing
+            color: Style.columnHeading
         }
         Label {
             Layout.fillWidth: true
             text: "Choisir un train pour afficher ses réservations."
-            font.pixelSize: 11
-            color: theme.hint
+            font.pixelSize: Style.smallType
+            color: Style.hint
             wrapMode: Text.WordWrap
         }
         TextField {
@@ -43,52 +53,57 @@ Rectangle {
             Layout.fillWidth: true
             placeholderText: "Nom, identifiant ou ligne…"
             selectByMouse: true
-            onTextChanged: showFirstTrain()
+            onTextChanged: column.showFirstTrain()
         }
         Choice {
             id: locationFilter
             objectName: "locationFilter"
             Layout.fillWidth: true
             model: ["Toutes les localisations", "Trains localisés", "Trains non localisés"]
-            onActivated: showFirstTrain()
+            onActivated: column.showFirstTrain()
         }
         Choice {
             id: motionFilter
             objectName: "motionFilter"
             Layout.fillWidth: true
             model: ["Toutes les vitesses", "En mouvement", "À l’arrêt (mesuré)", "Vitesse non mesurée"]
-            onActivated: showFirstTrain()
+            onActivated: column.showFirstTrain()
         }
         RowLayout {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
-                color: theme.caption
-                text: liveFrame.filteredTrainCount + " / " + liveFrame.trainTotal + " trains"
+                color: Style.caption
+                text: column.frame.filteredTrainCount + " / " + column.frame.trainTotal + " trains"
             }
             Button {
                 text: "Effacer"
-                enabled: trainSearch.text !== "" || locationFilter.currentIndex !== 0
-                         || motionFilter.currentIndex !== 0
+                enabled: trainSearch.text !== "" || locationFilter.currentIndex !== TrainChoice.AnyLocation
+                         || motionFilter.currentIndex !== TrainChoice.AnyMotion
                 onClicked: {
                     trainSearch.text = ""
-                    locationFilter.currentIndex = 0
-                    motionFilter.currentIndex = 0
-                    showFirstTrain()
+                    locationFilter.currentIndex = TrainChoice.AnyLocation
+                    motionFilter.currentIndex = TrainChoice.AnyMotion
+                    column.showFirstTrain()
                 }
             }
         }
-        ListView {
+        TrainList {
             id: trainList
             objectName: "trainList"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 8
+            spacing: Style.trainCardSpacing
             ScrollBar.vertical: ScrollBar {}
             // Updated in place, so that moving trains leave the list where the user scrolled it.
-            model: liveFrame.filteredTrains
-            delegate: TrainCard {}
+            model: column.frame.filteredTrains
+            selectedTrainId: column.live.selectedTrainId || ""
+            delegate: TrainCard {
+                width: ListView.view.width
+                selectedTrainId: (ListView.view as TrainList).selectedTrainId
+                onPicked: train => column.trainChosen(train)
+            }
 
             Label {
                 anchors.centerIn: parent
@@ -96,20 +111,20 @@ Rectangle {
                 visible: trainList.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                color: theme.caption
-                text: window.live.live ? "Aucun train pour ces filtres" : "En attente des trains"
+                color: Style.caption
+                text: column.live.live ? "Aucun train pour ces filtres" : "En attente des trains"
             }
         }
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: 104
-            color: theme.note
-            radius: 6
+            Layout.preferredHeight: Style.noteHeight
+            color: Style.note
+            radius: Style.trainCardRadius
             Label {
                 anchors.fill: parent
-                anchors.margins: 12
-                font.pixelSize: 11
-                color: theme.noteText
+                anchors.margins: Style.noteMargin
+                font.pixelSize: Style.smallType
+                color: Style.noteText
                 wrapMode: Text.WordWrap
                 text: "LECTURE SEULE\n\nLe panneau associe les symboles à leur voie. L’occupation des cantons reste inconnue."
             }

@@ -7,7 +7,7 @@ Item {
     required property var modelData
     required property real railWidth
 
-    x: modelData.fraction * railWidth
+    x: marker.modelData.fraction * marker.railWidth
     y: 0
 
     Rectangle {
@@ -16,8 +16,8 @@ Item {
         width: 26
         height: 13
         radius: 2
-        color: theme.trainBody
-        border.color: theme.trainBodyBorder
+        color: Style.trainBody
+        border.color: Style.trainBodyBorder
     }
     Label {
         x: -48
@@ -27,17 +27,17 @@ Item {
         text: marker.modelData.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font.pixelSize: 11
+        font.pixelSize: Style.smallType
         font.bold: true
-        color: theme.trainLabel
+        color: Style.trainLabel
     }
     Label {
         x: -45
         y: -57
         width: 90
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 11
-        color: theme.speed
+        font.pixelSize: Style.smallType
+        color: Style.speed
         text: !marker.modelData.speedAvailable || marker.modelData.speedDefaulted
               ? "Vitesse inconnue"
               : (marker.modelData.direction > 0 ? "→ " : "← ") + marker.modelData.speed.toFixed(1) + " km/h"

@@ -39,9 +39,11 @@ void LiveFrame::setMap(QObject* map) {
 
 void LiveFrame::setSearch(const QString& text) { changeFilter(query, text); }
 
-void LiveFrame::setLocation(int choice) { changeFilter(locationChoice, choice); }
+void LiveFrame::setLocation(int choice) {
+    changeFilter(locationChoice, quarro::TrainLocation(choice));
+}
 
-void LiveFrame::setMotion(int choice) { changeFilter(motionChoice, choice); }
+void LiveFrame::setMotion(int choice) { changeFilter(motionChoice, quarro::TrainMotion(choice)); }
 
 template <typename Value>
 void LiveFrame::changeFilter(Value& field, const Value& value) {
@@ -68,7 +70,8 @@ void LiveFrame::take() {
 // Keys the new map lacks, or whose value became a list, read as undefined from then on.
 void LiveFrame::takeValues() {
     for (const QString& key : plainValues.keys())
-        if (!isPlain(published.value(key))) plainValues.insert(key, QVariant());
+        if (!published.contains(key) || !isPlain(published.value(key)))
+            plainValues.insert(key, QVariant());
     for (auto entry = published.cbegin(); entry != published.cend(); ++entry)
         if (isPlain(entry.value())) plainValues.insert(entry.key(), entry.value());
 }

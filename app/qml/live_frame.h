@@ -8,6 +8,7 @@
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
 #include "keyed_list_model.h"
+#include "train_filter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,8 @@ class LiveFrame : public QObject {
     Q_PROPERTY(QObject* backend READ backend WRITE setBackend NOTIFY backendChanged)
     // The map item, whose `snapshotData` gets every published map as it is.
     Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
-    // The train list's search text and filter choices (see train_filter.h).
+    // The train list's search text and filter choices: the current indexes of the location and
+    // motion boxes, whose values train_filter.h names.
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
     Q_PROPERTY(int location READ location WRITE setLocation NOTIFY filterChanged)
     Q_PROPERTY(int motion READ motion WRITE setMotion NOTIFY filterChanged)
@@ -91,8 +93,8 @@ private:
     QPointer<QObject> source;
     QPointer<QObject> mapItem;
     QString query;
-    int locationChoice = 0;
-    int motionChoice = 0;
+    quarro::TrainLocation locationChoice = quarro::TrainLocation::AnyLocation;
+    quarro::TrainMotion motionChoice = quarro::TrainMotion::AnyMotion;
 
     QVariantMap published;
     QQmlPropertyMap plainValues;

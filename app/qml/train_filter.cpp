@@ -2,8 +2,6 @@
 
 #include "data_map_keys.h"
 
-#include <limits>
-
 namespace quarro {
 namespace {
 
@@ -23,66 +21,57 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+// A flag holds only when it is the boolean true.
 bool isTrue(const QVariant& value) { return value.typeId() == QMetaType::Bool && value.toBool(); }
 
-// The script's falsy values (missing, null, false, 0, NaN, empty text) read as empty text.
+// A missing, null, false or 0 value counts as the empty text; any other value is taken as text.
 QString lowered(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("true") : QString();
-    if (isNumber(value)) {
-        const double number = value.toDouble();
-        if (number == 0 || number != number) return {};
-    }
-    return value.toString().toLower();
-}
-
-// `speed > 0` converts the speed to a number first, as the script does: nothing is NaN, null
-// and false are 0, text is read as a number (blank text is 0).
-double comparedNumber(const QVariant& value) {
-    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-    if (!value.isValid()) return notANumber;
-    if (value.isNull()) return 0;
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        return text.isEmpty() ? 0 : ok ? number : notANumber;
-    }
-    return isNumber(value) ? value.toDouble() : notANumber;
+    if (value.typeId() == QMetaType::QString) return value.toString().toLower();
+    return value.isNull() || !value.toBool() ? QString() : value.toString().toLower();
 }
 
 bool passesQuery(const QVariantMap& train, const QString& query) {
-    const QString needle = query.toLower().trimmed();
+    const QString needle = query.trimmed().toLower();
     if (needle.isEmpty()) return true;
     for (const QString& field : {key::Name, key::Id, key::Line})
         if (lowered(train.value(field)).contains(needle)) return true;
     return false;
 }
 
-bool passesLocation(const QVariantMap& train, int location) {
-    if (location != 1 && location != 2) return true;
+bool passesLocation(const QVariantMap& train, TrainLocation location) {
     const bool positioned = isTrue(train.value(key::Positioned));
-    return !((location == 1 && !positioned) || (location == 2 && positioned));
+    switch (location) {
+        case TrainLocation::Positioned:
+            return positioned;
+        case TrainLocation::Unpositioned:
+            return !positioned;
+        default:
+            return true;
+    }
 }
 
-// A defaulted speed is the library's fallback, not a measurement.
-bool passesMotion(const QVariantMap& train, int motion) {
-    if (motion < 1 || motion > 3) return true;
+// A defaulted speed is the library's fallback, not a measurement. A speed that is not a number
+// is neither above 0 nor 0.
+bool passesMotion(const QVariantMap& train, TrainMotion motion) {
     const bool measured =
         isTrue(train.value(key::SpeedAvailable)) && !isTrue(train.value(key::SpeedDefaulted));
     const QVariant speed = train.value(key::Speed);
-    if (motion == 1) return measured && comparedNumber(speed) > 0;
-    // `speed === 0` holds for numbers only.
-    if (motion == 2) return measured && isNumber(speed) && speed.toDouble() == 0;
-    if (motion == 3) return !measured;
-    return true;
+    switch (motion) {
+        case TrainMotion::Moving:
+            return measured && isNumber(speed) && speed.toDouble() > 0;
+        case TrainMotion::StandingMeasured:
+            return measured && isNumber(speed) && speed.toDouble() == 0;
+        case TrainMotion::SpeedNotMeasured:
+            return !measured;
+        default:
+            return true;
+    }
 }
 
 }  // namespace
 
-bool trainMatches(const QVariantMap& train, const QString& query, int location, int motion) {
+bool trainMatches(const QVariantMap& train, const QString& query, TrainLocation location,
+                  TrainMotion motion) {
     return passesQuery(train, query) && passesLocation(train, location) &&
            passesMotion(train, motion);
 }

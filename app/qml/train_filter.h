@@ -1,17 +1,20 @@
 #pragma once
 
-// The train list's filter in C++, with the very rules of TrainFilter.js: the window runs this
-// one over every train of a frame, so that thousands of trains never pass through the script
-// engine. The rules follow the script's comparisons exactly (a flag counts only when it is the
-// boolean true, a speed only when it is a number), since the train maps come as QVariants.
+// The train list's filter in C++, with the rules of TrainFilter.js: the window runs this one
+// over every train of a frame, so that thousands of trains never pass through the script engine.
+// Both forms are held to one table of cases.
+
+#include "train_choice.h"
 
 #include <QString>
 #include <QVariantMap>
 
 namespace quarro {
 
-// location: 0 all, 1 positioned only, 2 unpositioned only.
-// motion: 0 all, 1 moving, 2 standing with a measured speed, 3 speed not measured.
-bool trainMatches(const QVariantMap& train, const QString& query, int location, int motion);
+using TrainLocation = train_choice::Location;
+using TrainMotion = train_choice::Motion;
+
+bool trainMatches(const QVariantMap& train, const QString& query, TrainLocation location,
+                  TrainMotion motion);
 
 }  // namespace quarro

@@ -47,7 +47,8 @@ void BM_CopyOutOfTheLargeWorld(benchmark::State& state) {
 BENCHMARK(BM_CopyOutOfTheLargeWorld)->Unit(benchmark::kMillisecond);
 
 // A whole frame: copy-out and conversion, on a session that has made frames before. Arguments:
-// the view's scope (2 shows a full page of 500 tracks, 0 only the tracks with trains) and
+// the view's scope (AllTracks shows a full page of 500 tracks, TracksWithTrains only the tracks
+// with trains) and
 // whether the occupations were rebuilt since the previous frame.
 void BM_LiveFrameOfTheLargeWorld(benchmark::State& state) {
     const bool usageRebuilt = state.range(1) != 0;
@@ -55,7 +56,7 @@ void BM_LiveFrameOfTheLargeWorld(benchmark::State& state) {
     quarro::SdkSession session(4242);
     session.handle = sessionHandle;
     quarro::ViewRequest view;
-    view.scope = static_cast<std::int32_t>(state.range(0));
+    view.scope = static_cast<quarro::ViewScope>(state.range(0));
     // The session's first two frames find no storage left by a released snapshot.
     for (int frame = 0; frame < 2; ++frame) {
         sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });
@@ -69,14 +70,14 @@ void BM_LiveFrameOfTheLargeWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveFrameOfTheLargeWorld)
     ->ArgNames({"scope", "usageRebuilt"})
-    ->ArgsProduct({{0, 2}, {0, 1}})
+    ->ArgsProduct({{quarro::ViewScope::TracksWithTrains, quarro::ViewScope::AllTracks}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The first frame of a session, which has no previous frame to share maps with.
 void BM_FirstFrameOfTheLargeWorld(benchmark::State& state) {
     scripted::ScriptedSdk sdk(large_world::script());
     quarro::ViewRequest view;
-    view.scope = static_cast<std::int32_t>(state.range(0));
+    view.scope = static_cast<quarro::ViewScope>(state.range(0));
     for (auto _ : state) {
         quarro::SdkSession session(4242);
         session.handle = sessionHandle;
@@ -84,7 +85,9 @@ void BM_FirstFrameOfTheLargeWorld(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
     }
 }
-BENCHMARK(BM_FirstFrameOfTheLargeWorld)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameOfTheLargeWorld)
+    ->Arg(quarro::ViewScope::AllTracks)
+    ->Unit(benchmark::kMillisecond);
 
 // The first frame of a session that follows a closed one on the same game, as after a capture
 // that the library refused because the game changed under it: the new session takes over
@@ -92,7 +95,7 @@ BENCHMARK(BM_FirstFrameOfTheLargeWorld)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_FirstFrameAfterARefusedCapture(benchmark::State& state) {
     scripted::ScriptedSdk sdk(large_world::script());
     quarro::ViewRequest view;
-    view.scope = static_cast<std::int32_t>(state.range(0));
+    view.scope = static_cast<quarro::ViewScope>(state.range(0));
     quarro::SessionCarry carry;
     auto session = std::make_unique<quarro::SdkSession>(4242);
     session->handle = sessionHandle;
@@ -123,7 +126,7 @@ void BM_StaleEditsOfALiveFrame(benchmark::State& state) {
     quarro::SdkSession session(4242);
     session.handle = sessionHandle;
     quarro::ViewRequest view;
-    view.scope = 2;
+    view.scope = quarro::ViewScope::AllTracks;
     QVariantMap frame;
     for (int made = 0; made < 3; ++made) {
         sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });

@@ -12,7 +12,7 @@ Frames frames() {
     quarro::SdkSession session(4242);
     session.handle = 1;
     quarro::ViewRequest view;
-    view.scope = 2;
+    view.scope = quarro::ViewScope::AllTracks;
     Frames frames;
     frames.first = quarro::buildDataMap(session, 4242, view);
     sdk.edit([](scripted::Script& world) { advance(world, true); });

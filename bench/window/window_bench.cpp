@@ -14,7 +14,7 @@
 #include "backend.h"
 #include "data_map_edits.h"
 #include "map_item.h"
-#include "view_scope.h"
+#include "window_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -330,9 +330,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
-    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
-                                     "ViewScope", QStringLiteral("ViewScope holds names only"));
+    quarro::registerWindowTypes<MapItem>();
 
     const large_world::Frames large = large_world::frames();
     const QStringList textureFiles = gameTextureFiles();

@@ -131,6 +131,7 @@ protected:
 TEST_F(BackendTest, StartsDisconnectedWithAnIdleReader) {
     EXPECT_EQ(backend->data(), quarro::makeStatusData(QStringLiteral("Déconnecté")));
     EXPECT_EQ(token(), 0u);
+    EXPECT_EQ(backend->property("connected"), QVariant(false));
     EXPECT_TRUE(reader().isRunning());
     EXPECT_FALSE(reader().frameInFlight.load());
     EXPECT_EQ(revision(), 0u);
@@ -169,6 +170,8 @@ TEST_F(BackendTest, ConnectGameAcceptsOnlyProcessIdsThatFitThirtyTwoBits) {
                       (QStringList{QStringLiteral("Déconnecté"), QStringLiteral("PID invalide")}));
         }
         EXPECT_EQ(backend->data().value(quarro::key::Live), QVariant(false));
+        // What the window's connection controls show.
+        EXPECT_EQ(backend->property("connected"), QVariant(c.accepted));
     }
 }
 
@@ -181,10 +184,11 @@ TEST_F(BackendTest, EveryAcceptedConnectionGetsANewToken) {
 }
 
 TEST_F(BackendTest, DisconnectClearsTheTokenButNotTheView) {
-    backend->setView(2, QString(), QString(), 4);
+    backend->setView(quarro::ViewScope::AllTracks, QString(), QString(), 4);
     backend->connectGame(QStringLiteral("77"));
     backend->disconnectGame();
     EXPECT_EQ(token(), 0u);
+    EXPECT_EQ(backend->property("connected"), QVariant(false));
     EXPECT_EQ(statuses->last(), QStringLiteral("Déconnecté"));
     EXPECT_EQ(view().page, 4);
     EXPECT_EQ(revision(), 1u);

@@ -45,7 +45,7 @@ QVariantMap liveFrame(const Script& script, const ViewRequest& view = {},
     return map;
 }
 
-ViewRequest viewOf(std::int32_t scope, std::uint64_t station = 0, std::uint64_t track = 0,
+ViewRequest viewOf(ViewScope scope, std::uint64_t station = 0, std::uint64_t track = 0,
                    std::int32_t page = 0) {
     ViewRequest view;
     view.scope = scope;
@@ -477,8 +477,8 @@ TEST(BuildDataMap, FiltersTracksByScopeAndStation) {
         {"tracks with trains", viewOf(ViewScope::TracksWithTrains), {1, 4}},
         {"tracks with signals", viewOf(ViewScope::TracksWithSignals), {2, 4, 5}},
         {"every track", viewOf(ViewScope::AllTracks), {1, 2, 3, 4, 5}},
-        {"unknown scope: every track", viewOf(7), {1, 2, 3, 4, 5}},
-        {"negative scope: every track", viewOf(-1), {1, 2, 3, 4, 5}},
+        {"unknown scope: every track", viewOf(ViewScope(7)), {1, 2, 3, 4, 5}},
+        {"negative scope: every track", viewOf(ViewScope(-1)), {1, 2, 3, 4, 5}},
         {"tracks with trains in station 1", viewOf(ViewScope::TracksWithTrains, stationId(1)), {1}},
         {"tracks with signals in station 2",
          viewOf(ViewScope::TracksWithSignals, stationId(2)),

@@ -24,6 +24,7 @@ namespace {
 
 using namespace records;
 using quarro::ViewRequest;
+using quarro::ViewScope;
 using scripted::Script;
 using scripted::ScriptedSdk;
 
@@ -169,7 +170,8 @@ void forEachFrameOfASession(
 }
 
 TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
-    for (const std::int32_t scope : {0, 1, 2}) {
+    for (const ViewScope scope :
+         {ViewScope::TracksWithTrains, ViewScope::TracksWithSignals, ViewScope::AllTracks}) {
         SCOPED_TRACE(scope);
         ViewRequest view;
         view.scope = scope;
@@ -183,7 +185,7 @@ TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
 // the plain staleness edit makes of that frame.
 TEST(PreviousFrame, TheStaleFormOfEveryFrameIsThePlainStalenessEdit) {
     ViewRequest view;
-    view.scope = 2;
+    view.scope = quarro::ViewScope::AllTracks;
     forEachFrameOfASession(view, [](const QVariantMap& frame, const quarro::SdkSession& session) {
         const quarro::StaleSignalMemo memo{frame.value(quarro::key::MapSignals).toList(),
                                            session.previousFrame.staleMapSignals};

@@ -1,7 +1,7 @@
 #include "data_map_keys.h"
 #include "window_fixture.h"
 
-#include "view_scope.h"
+#include "window_types.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -39,9 +39,7 @@ WindowFixture::WindowFixture(const QVariantMap& first) {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // Any version will do; the window must show the application's own.
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
-        qmlRegisterType<RailMapDouble>("Quarro.Map", 1, 0, "RailMap");
-        qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
-                                         "ViewScope", QStringLiteral("ViewScope holds names only"));
+        quarro::registerWindowTypes<RailMapDouble>();
         return true;
     }();
     Q_UNUSED(registered);

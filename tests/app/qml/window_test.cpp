@@ -85,6 +85,7 @@ private slots:
     void selectedSignalLineFollowsTheListedTracks();
     void signalShowsItsTextureOrTheDrawnSymbol();
     void connectionControlsCallTheBackend();
+    void disconnectingLeavesNoConnectedLook();
     void updateButtonFollowsTheUpdater();
     void modeButtonAndSliderStayInTheWindow();
     void newMapsKeepEachListWhereTheUserScrolledIt_data();
@@ -430,6 +431,27 @@ void WindowTest::connectionControlsCallTheBackend() {
     ui.click(ui.withText("Déconnecter"));
     QCOMPARE(ui.backend.log.take(), (QStringList{"connectGame()", "connectGame( 4242 )",
                                                  "connectGame( 4242 )", "disconnectGame()"}));
+}
+
+// After "Déconnecter" the backend publishes its status map; nothing may still look connected.
+void WindowTest::disconnectingLeavesNoConnectedLook() {
+    WindowFixture ui(maps::status("Déconnecté"));
+    ui.click(ui.withText("Connecter"));
+    ui.publish(maps::network());
+    QQuickItem* disconnect = ui.withText("Déconnecter");
+    QVERIFY(disconnect && disconnect->isEnabled());
+    QVERIFY(ui.textStartingWith("Carte entière")->property("text").toString().endsWith(" 7 ms"));
+    QQuickItem* badge = ui.textStartingWith("●");
+    const QColor connectedBadge = badge->property("color").value<QColor>();
+
+    ui.click(disconnect);
+    ui.publish(maps::status("Déconnecté"));
+    QVERIFY(!disconnect->isEnabled());
+    QCOMPARE(ui.textStartingWith("Carte entière")->property("text").toString(),
+             QStringLiteral("Carte entière · caméra libre · capture 0 ms"));
+    QCOMPARE(badge->property("text").toString(), QStringLiteral("●  EN ATTENTE"));
+    QVERIFY(badge->property("color").value<QColor>() != connectedBadge);
+    QVERIFY(badge->property("color").value<QColor>() != QColor("#efbe72"));
 }
 
 void WindowTest::updateButtonFollowsTheUpdater() {

@@ -3,10 +3,34 @@
 // gametext, look, trainfilter (the script form) or trainrules (the C++ form). The rest goes to the
 // suite.
 
+#include "train_filter_cases.h"
+#include "window_types.h"
+
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <cstring>
+
+namespace {
+
+// The script form's suite finds the choices' names and the table of cases in its engine.
+class TrainFilterSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { quarro::registerChoiceNames(); }
+
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        const TrainFilterCases table = readTrainFilterCases();
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("trainFilterTable"),
+            QVariantMap{{"cases", table.cases}, {"error", table.error}});
+    }
+};
+
+}  // namespace
 
 int runWindowTest(int argc, char** argv);
 int runPanelTest(int argc, char** argv);
@@ -21,8 +45,10 @@ int main(int argc, char** argv) {
     argv[1] = argv[0];
     ++argv;
     --argc;
-    if (std::strcmp(suite, "trainfilter") == 0)
-        return quick_test_main(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR);
+    if (std::strcmp(suite, "trainfilter") == 0) {
+        TrainFilterSetup setup;
+        return quick_test_main_with_setup(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR, &setup);
+    }
 
     QGuiApplication app(argc, argv);
     if (std::strcmp(suite, "window") == 0) return runWindowTest(argc, argv);
@@ -33,3 +59,5 @@ int main(int argc, char** argv) {
     if (std::strcmp(suite, "trainrules") == 0) return runTrainFilterTest(argc, argv);
     return 2;
 }
+
+#include "window_tests_main.moc"

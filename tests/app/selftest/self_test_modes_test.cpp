@@ -7,6 +7,7 @@
 #include "self_test_options.h"
 #include "updater.h"
 #include "view_scope.h"
+#include "window_types.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -36,9 +37,7 @@ private slots:
 
 void SelfTestModesTest::initTestCase() {
     QQuickStyle::setStyle("Basic");
-    qmlRegisterType<MapItem>("Quarro.Map", 1, 0, "RailMap");
-    qmlRegisterUncreatableMetaObject(quarro::view_scope::staticMetaObject, "Quarro.View", 1, 0,
-                                     "ViewScope", "ViewScope holds names only");
+    quarro::registerWindowTypes<MapItem>();
 }
 
 void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data() {

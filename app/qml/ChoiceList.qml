@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+
+// A choice box's pop-up list, drawn as the Basic style draws it. Its entries read their box from
+// it, their view, since the type checker lets a delegate see no id of the file that holds it.
+ListView {
+    id: list
+
+    required property ComboBox box
+
+    clip: true
+    implicitHeight: contentHeight
+    model: list.box.delegateModel
+    currentIndex: list.box.highlightedIndex
+    highlightMoveDuration: 0
+
+    Rectangle {
+        z: 10
+        width: list.width
+        height: list.height
+        color: Style.noFill
+        border.color: list.box.palette.mid
+    }
+
+    ScrollIndicator.vertical: ScrollIndicator {}
+}

@@ -1,0 +1,147 @@
+pragma Singleton
+import QtQuick
+
+// Every colour, type size and fixed dimension of the window, by what it paints. Sizes are pixels.
+QtObject {
+    // The window and the palette of its standard controls, pop-ups and tool tips.
+    readonly property color windowBackground: "#0b1117"
+    readonly property color controlText: "#d6e1eb"
+    readonly property color controlButton: "#243443"
+    readonly property color controlBase: "#14202b"
+    readonly property color controlHighlight: "#58c4c7"
+    readonly property color disabledText: "#5d6b78"
+    readonly property color disabledButton: "#18222c"
+    readonly property color popup: "#1a2733"
+    readonly property color popupBorder: "#35495b"
+    readonly property color popupEdge: "#8fa2b3"
+    readonly property color noFill: "transparent"
+    readonly property color sliderGroove: "#35495b"
+
+    // Header and status rows.
+    readonly property color logo: "#143d41"
+    readonly property color logoText: "#75e3df"
+    readonly property color title: "#edf5fa"
+    readonly property color liveText: "#7bdbae"
+    readonly property color liveBadge: "#173c33"
+    readonly property color waitingText: "#efbe72"
+    readonly property color waitingBadge: "#3e3121"
+    readonly property color footer: "#758b9c"
+
+    // Counter cards.
+    readonly property color card: "#141e28"
+    readonly property color cardBorder: "#26333f"
+    readonly property color caption: "#8fa2b3"
+    readonly property color trainAccent: "#f1bf70"
+    readonly property color trackAccent: "#68d2d0"
+    readonly property color stationAccent: "#a6b3d6"
+
+    // The train column and its cards.
+    readonly property color trainColumn: "#111b24"
+    readonly property color columnHeading: "#a6b7c7"
+    readonly property color hint: "#8095a8"
+    readonly property color trainCard: "#1a2733"
+    readonly property color trainCardBorder: "#263c4c"
+    readonly property color chosenTrainCard: "#233a43"
+    readonly property color chosenTrainCardBorder: "#68d2d0"
+    readonly property color trainName: "#e7edf3"
+    readonly property color trainPosition: "#8c9fac"
+    readonly property color note: "#182a32"
+    readonly property color noteText: "#9fb9c7"
+
+    // The synoptic column, its legend and the track-segment board.
+    readonly property color synopticColumn: "#0f1922"
+    readonly property color synopticHeading: "#dce5ec"
+    readonly property color info: "#91a6b9"
+    readonly property color boardEmpty: "#8fa4b7"
+    readonly property color signalLine: "#869dad"
+    readonly property color legendTrack: "#b8c7d2"
+    readonly property color speed: "#efbe72"
+    readonly property color signalSymbol: "#74c4e8"
+    readonly property color baliseSymbol: "#c5b8ef"
+    readonly property color markerSymbol: "#e6c789"
+    readonly property color segmentCard: "#14212c"
+    readonly property color segmentBorder: "#263746"
+    readonly property color selectedSegmentBorder: "#4c9296"
+    readonly property color trackId: "#93abbc"
+    readonly property color stationName: "#c3d2dd"
+    readonly property color rail: "#b9c8d3"
+    readonly property color railEnd: "#dce7ec"
+    readonly property color mast: "#758ea1"
+    readonly property color trainBody: "#efbe72"
+    readonly property color trainBodyBorder: "#ffe4ae"
+    readonly property color trainLabel: "#f4cc8b"
+
+    // The map panel. Its background and the selection's colour are the map view's own background
+    // and reservation colours, so that the map and its frame read as one.
+    readonly property color mapBackground: "#070b0a"
+    readonly property color mapBorder: "#38493f"
+    readonly property color mapTopBar: "#dd101b16"
+    readonly property color mapBottomBar: "#df101b16"
+    readonly property color mapHeading: "#edf1df"
+    readonly property color mapSelection: "#65db87"
+    readonly property color mapLegend: "#a8b9a8"
+
+    // Type.
+    readonly property string fontFamily: "Segoe UI"
+    readonly property string trackIdFontFamily: "Consolas"
+    readonly property int aspectType: 9
+    readonly property int captionType: 10
+    readonly property int smallType: 11
+    readonly property int bodyType: 12
+    readonly property int trainNameType: 14
+    readonly property int synopticHeadingType: 15
+    readonly property int speedType: 16
+    readonly property int emptyBoardType: 17
+    readonly property int logoType: 20
+    readonly property int titleType: 24
+    readonly property int counterType: 26
+    readonly property real headingLetterSpacing: 1
+
+    // The window and its page.
+    readonly property int startWidth: 1440
+    readonly property int startHeight: 900
+    readonly property int minimumWidth: 1060
+    readonly property int minimumHeight: 650
+    readonly property int pageMargin: 24
+    readonly property int pageSpacing: 18
+    readonly property int rowSpacing: 14
+    readonly property int cardRadius: 8
+
+    // Header row.
+    readonly property int logoEdge: 42
+    readonly property int logoRadius: 7
+    readonly property int badgeWidth: 116
+    readonly property int badgeHeight: 30
+    readonly property int pidWidth: 142
+
+    // Counter row.
+    readonly property int counterHeight: 80
+    readonly property int counterInset: 18
+    readonly property int counterLineSpacing: 5
+
+    // Train column.
+    readonly property int trainColumnWidth: 290
+    readonly property int trainColumnMargin: 16
+    readonly property int trainColumnSpacing: 16
+    readonly property int trainCardHeight: 92
+    readonly property int trainCardRadius: 6
+    readonly property int trainCardMargin: 12
+    readonly property int trainCardSpacing: 8
+    readonly property int trainCardLineSpacing: 6
+    readonly property int noteHeight: 104
+    readonly property int noteMargin: 12
+
+    // Synoptic column.
+    readonly property int synopticMargin: 18
+    readonly property int synopticSpacing: 12
+    readonly property int scopeWidth: 158
+    readonly property int stationWidth: 200
+    readonly property int symbolsWidth: 142
+    readonly property int sliderWidth: 110
+    readonly property int segmentSpacing: 10
+    readonly property int segmentCardHeight: 188
+    readonly property int segmentCardRadius: 5
+    // How much narrower than the board a segment card is, room for the board's scroll bar.
+    readonly property int segmentCardInset: 12
+    readonly property int comboPadding: 12
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The C++ types the window's QML imports besides its own module, registered by whatever shows
+// the window before it loads it: the map item as RailMap in Quarro.Map 1.0, and the names of
+// the track view's and the train filter's choices in Quarro.View 1.0. Each type carries its QML
+// name; the modules' declarations give the compiler and qmllint their type descriptions. The
+// modules' generated registration functions are not used: a program exports every one it links
+// on Windows, and the executable's export table holds only the window module's.
+
+#include <QtQml/qqml.h>
+
+namespace quarro {
+
+void registerChoiceNames();
+
+// `Map` is the map item, or a double of it where the window is tested without painting.
+template <typename Map>
+void registerWindowTypes() {
+    qmlRegisterTypesAndRevisions<Map>("Quarro.Map", 1);
+    registerChoiceNames();
+}
+
+}  // namespace quarro

@@ -1,0 +1,15 @@
+#pragma once
+
+// The one table of the train filter's cases (train_filter_cases.json), read for both of the
+// filter's forms. Each case is a map with `tag`, `train` (the whole train map), `query`,
+// `location` and `motion` (numbers) and `expected`.
+
+#include <QString>
+#include <QVariantList>
+
+struct TrainFilterCases {
+    QVariantList cases;
+    QString error;  // empty when the table was read whole
+};
+
+TrainFilterCases readTrainFilterCases();
