@@ -21,7 +21,7 @@ ListView {
     Layout.fillHeight: true
     clip: true
     spacing: Style.segmentSpacing
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ListScrollBar {}
     model: board.frame.trackModel
     delegate: SegmentCard {
         width: ListView.view.width - Style.segmentCardInset
