@@ -43,16 +43,10 @@ Rectangle {
         spacing: Style.synopticSpacing
 
         RowLayout {
-            id: titleRow
             Layout.fillWidth: true
-            // On a narrow window the station box gives way, its names ending in an ellipsis.
-            // The layout places items on whole pixels.
-            readonly property real stationRoom: synoptic.width - 2 * Style.synopticMargin - 5 * spacing
-                                                - Math.ceil(heading.implicitWidth) - Math.ceil(modeButton.implicitWidth)
-                                                - Math.ceil(Math.max(Style.scopeWidth, scope.implicitWidth))
-                                                - Math.ceil(Math.max(Style.symbolsWidth, symbols.implicitWidth))
+            // On a narrow window only the station box gives way, its names ending in an ellipsis.
             Label {
-                id: heading
+                Layout.minimumWidth: implicitWidth
                 text: "SYNOPTIQUE"
                 font.pixelSize: Style.synopticHeadingType
                 font.bold: true
@@ -60,7 +54,7 @@ Rectangle {
                 color: Style.synopticHeading
             }
             Button {
-                id: modeButton
+                Layout.minimumWidth: implicitWidth
                 implicitHeight: Style.controlHeight
                 text: synoptic.panelMode ? "Liste" : "Panneau Orvel"
                 onClicked: synoptic.panelModeToggled()
@@ -82,14 +76,17 @@ Rectangle {
                 id: scope
                 objectName: "scope"
                 Layout.preferredWidth: Math.max(Style.scopeWidth, implicitWidth)
+                Layout.minimumWidth: Layout.preferredWidth
                 visible: !synoptic.panelMode
                 model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
             }
             Choice {
                 id: station
                 objectName: "station"
-                Layout.preferredWidth: Math.max(Style.narrowStationWidth,
-                                                Math.min(Style.stationWidth, titleRow.stationRoom))
+                Layout.fillWidth: true
+                Layout.preferredWidth: Style.stationWidth
+                Layout.maximumWidth: Style.stationWidth
+                Layout.minimumWidth: Style.narrowStationWidth
                 visible: !synoptic.panelMode
                 // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
                 model: KeyedListModel {
@@ -104,6 +101,7 @@ Rectangle {
                 id: symbols
                 objectName: "symbols"
                 Layout.preferredWidth: Math.max(Style.symbolsWidth, implicitWidth)
+                Layout.minimumWidth: Layout.preferredWidth
                 visible: !synoptic.panelMode
                 model: ["Symboles Orvel", "Contraste élevé"]
             }

@@ -12,6 +12,10 @@ namespace {
 
 const QSize smallest(1060, 650);
 const QSize first(1440, 900);
+// The station box's width where the title row has room, and the gap between two items of a row
+// with nothing between them but the spacing of both sides of an empty filler.
+constexpr double fullStationWidth = 200;
+constexpr double widestGap = 12;
 
 bool isA(const QQuickItem* item, const char* className) {
     return QByteArray(item->metaObject()->className()).contains(className);
@@ -169,6 +173,18 @@ void WindowLayoutTest::everyBoxHoldsWhatItShows() {
         QVERIFY2(text->property("contentHeight").toReal() <= text->height() + 0.5 &&
                      holds(sceneRect(text->parentItem()), sceneRect(text)),
                  qPrintable(describe(text)));
+    }
+
+    // The station box, whose names may end in an ellipsis, gives way only where nothing else can.
+    if (listMode) {
+        QQuickItem* scope = ui.named("scope");
+        QQuickItem* station = ui.named("station");
+        QQuickItem* modeButton = ui.withText("Panneau Orvel");
+        QVERIFY(scope && station && modeButton);
+        if (station->width() < fullStationWidth - 0.5)
+            QVERIFY2(
+                sceneRect(scope).left() - sceneRect(modeButton).right() <= widestGap,
+                qPrintable(describe(station) + " beside free room after " + describe(modeButton)));
     }
 
     QQuickItem* trainList = ui.named("trainList");
