@@ -2,9 +2,17 @@ import QtQuick
 import QtQuick.Controls
 
 // A combo box whose entries, from a list of texts or of maps (shown by `textRole`), are plain
-// text cut with an ellipsis, in the window's dark pop-up.
+// text cut with an ellipsis, in the window's dark pop-up. The pop-up opens below the box, or above
+// it when there is more room there, and never covers it: a long list of entries scrolls.
 ComboBox {
     id: choice
+
+    // The box's top edge in the window, taken each time the pop-up opens.
+    property real topInWindow: 0
+    readonly property real roomBelow: Window.height - topInWindow - height - popup.bottomMargin
+    readonly property real roomAbove: topInWindow - popup.topMargin
+    readonly property real wantedPopupHeight: popup.contentItem.implicitHeight + popup.topPadding + popup.bottomPadding
+    readonly property bool opensBelow: roomBelow >= wantedPopupHeight || roomBelow >= roomAbove
 
     // A box of fixed choices (a list of texts) is as wide as its widest one needs, in whatever
     // font the machine substitutes; a box of other entries is as wide as its current one.
@@ -13,8 +21,12 @@ ComboBox {
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             Math.ceil(widestChoiceWidth) + leftPadding + rightPadding)
+    implicitHeight: Style.controlHeight
     leftPadding: Style.comboPadding
 
+    popup.y: opensBelow ? height : -popup.height
+    popup.height: Math.min(wantedPopupHeight, opensBelow ? roomBelow : roomAbove)
+    popup.onAboutToShow: topInWindow = mapToItem(null, 0, 0).y
     FontMetrics {
         id: metrics
         font: choice.font

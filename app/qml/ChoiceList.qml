@@ -22,5 +22,5 @@ ListView {
         border.color: list.box.palette.mid
     }
 
-    ScrollIndicator.vertical: ScrollIndicator {}
+    ScrollBar.vertical: ListScrollBar {}
 }

@@ -55,16 +55,19 @@ RowLayout {
     }
     TextField {
         id: pid
+        implicitHeight: Style.controlHeight
         Layout.preferredWidth: Style.pidWidth
         placeholderText: "PID · auto si vide"
         selectByMouse: true
         onAccepted: header.connectRequested(text)
     }
     Button {
+        implicitHeight: Style.controlHeight
         text: "Connecter"
         onClicked: header.connectRequested(pid.text)
     }
     Button {
+        implicitHeight: Style.controlHeight
         text: "Déconnecter"
         enabled: header.connected
         onClicked: header.disconnectRequested()

@@ -54,6 +54,12 @@ ApplicationWindow {
             synoptic.scopeIndex = ViewScope.OneTrack
     }
 
+    Binding {
+        target: Style
+        property: "compact"
+        value: window.height < Style.compactBelowHeight
+    }
+
     onStationFilterChanged: updateView(0)
     onSelectedTrackChanged: updateView(0)
 

@@ -17,7 +17,8 @@ Rectangle {
     signal trainSelected(string trainId)
 
     readonly property real topBarHeight: 48
-    readonly property real bottomBarHeight: 42
+    // The legend's two lines wrap into more on a narrow panel; the bar grows to hold them all.
+    readonly property real bottomBarHeight: Math.max(42, legend.implicitHeight + 2 * legend.anchors.margins)
 
     color: Style.mapBackground
     border.color: Style.mapBorder
@@ -124,10 +125,12 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Button {
+                implicitHeight: Style.controlHeight
                 text: "Tout voir"
                 onClicked: map.fit()
             }
             Button {
+                implicitHeight: Style.controlHeight
                 text: "Centrer train"
                 enabled: (panel.liveData.selectedTrackId || "") !== ""
                 onClicked: map.focusTrain()
@@ -143,6 +146,8 @@ Rectangle {
         color: Style.mapBottomBar
 
         Label {
+            id: legend
+            objectName: "mapLegend"
             anchors.fill: parent
             anchors.margins: 8
             wrapMode: Text.WordWrap
@@ -182,7 +187,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ListScrollBar {}
                 model: trainPicker.candidates
                 delegate: candidateDelegate
                 onPicked: trainId => {

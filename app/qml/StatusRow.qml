@@ -30,6 +30,7 @@ RowLayout {
         textFormat: Text.PlainText
     }
     Button {
+        implicitHeight: Style.controlHeight
         text: statusRow.updateReady ? "Redémarrer et mettre à jour" : "Vérifier les mises à jour"
         onClicked: statusRow.updateClicked()
     }

@@ -14,8 +14,9 @@ QtObject {
     readonly property color popup: "#1a2733"
     readonly property color popupBorder: "#35495b"
     readonly property color popupEdge: "#8fa2b3"
-    readonly property color noFill: "transparent"
     readonly property color sliderGroove: "#35495b"
+    // A frame drawn over content, its border only.
+    readonly property color noFill: "transparent"
 
     // Header and status rows.
     readonly property color logo: "#143d41"
@@ -97,13 +98,19 @@ QtObject {
     readonly property int counterType: 26
     readonly property real headingLetterSpacing: 1
 
-    // The window and its page.
+    // The window and its page. A window shorter than compactBelowHeight cannot give the map and
+    // the train list their room with the full margins: it is `compact`, and the air between and
+    // around the rows and the counter cards' height give way first.
+    property bool compact: false
+    readonly property int compactBelowHeight: 800
     readonly property int startWidth: 1440
     readonly property int startHeight: 900
     readonly property int minimumWidth: 1060
     readonly property int minimumHeight: 650
-    readonly property int pageMargin: 24
-    readonly property int pageSpacing: 18
+    readonly property int pageMargin: compact ? 10 : 24
+    readonly property int pageSpacing: compact ? 10 : 18
+    // Buttons, fields, combo boxes and the slider: the toolkit's 40 would leave the lists too little.
+    readonly property int controlHeight: 32
     readonly property int rowSpacing: 14
     readonly property int cardRadius: 8
 
@@ -115,14 +122,15 @@ QtObject {
     readonly property int pidWidth: 142
 
     // Counter row.
-    readonly property int counterHeight: 80
+    readonly property int counterHeight: compact ? 56 : 80
     readonly property int counterInset: 18
     readonly property int counterLineSpacing: 5
 
     // Train column.
     readonly property int trainColumnWidth: 290
     readonly property int trainColumnMargin: 16
-    readonly property int trainColumnSpacing: 16
+    // Half the 16 that would leave room for only two cards at the first size.
+    readonly property int trainColumnSpacing: 8
     readonly property int trainCardHeight: 92
     readonly property int trainCardRadius: 6
     readonly property int trainCardMargin: 12
@@ -132,10 +140,14 @@ QtObject {
     readonly property int noteMargin: 12
 
     // Synoptic column.
-    readonly property int synopticMargin: 18
-    readonly property int synopticSpacing: 12
+    readonly property int synopticMargin: compact ? 8 : 18
+    readonly property int synopticSpacing: compact ? 8 : 12
+    readonly property int legendSpacing: 12
     readonly property int scopeWidth: 158
     readonly property int stationWidth: 200
+    // Where the title row is short of room, the station box gives way down to this, its names
+    // ending in an ellipsis.
+    readonly property int narrowStationWidth: 110
     readonly property int symbolsWidth: 142
     readonly property int sliderWidth: 110
     readonly property int segmentSpacing: 10

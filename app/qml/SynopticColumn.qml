@@ -44,7 +44,9 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
+            // On a narrow window only the station box gives way, its names ending in an ellipsis.
             Label {
+                Layout.minimumWidth: implicitWidth
                 text: "SYNOPTIQUE"
                 font.pixelSize: Style.synopticHeadingType
                 font.bold: true
@@ -52,22 +54,39 @@ Rectangle {
                 color: Style.synopticHeading
             }
             Button {
+                Layout.minimumWidth: implicitWidth
+                implicitHeight: Style.controlHeight
                 text: synoptic.panelMode ? "Liste" : "Panneau Orvel"
                 onClicked: synoptic.panelModeToggled()
+            }
+            // The map's line sits beside the title, so that the map keeps the height of a row.
+            Label {
+                Layout.fillWidth: true
+                visible: synoptic.panelMode
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                font.pixelSize: Style.bodyType
+                color: Style.info
+                text: "Carte entière · caméra libre · capture " + (synoptic.live.captureMs || 0) + " ms"
             }
             Item {
                 Layout.fillWidth: true
             }
             Choice {
                 id: scope
+                objectName: "scope"
                 Layout.preferredWidth: Math.max(Style.scopeWidth, implicitWidth)
+                Layout.minimumWidth: Layout.preferredWidth
                 visible: !synoptic.panelMode
                 model: ["Circulations", "Avec signaux", "Toutes les voies", "Sélection"]
             }
             Choice {
                 id: station
                 objectName: "station"
+                Layout.fillWidth: true
                 Layout.preferredWidth: Style.stationWidth
+                Layout.maximumWidth: Style.stationWidth
+                Layout.minimumWidth: Style.narrowStationWidth
                 visible: !synoptic.panelMode
                 // Kept in place like the lists, so that an open pop-up stays where it was scrolled.
                 model: KeyedListModel {
@@ -80,7 +99,9 @@ Rectangle {
             }
             Choice {
                 id: symbols
+                objectName: "symbols"
                 Layout.preferredWidth: Math.max(Style.symbolsWidth, implicitWidth)
+                Layout.minimumWidth: Layout.preferredWidth
                 visible: !synoptic.panelMode
                 model: ["Symboles Orvel", "Contraste élevé"]
             }
@@ -89,6 +110,7 @@ Rectangle {
         RowLayout {
             id: pager
             Layout.fillWidth: true
+            visible: !synoptic.panelMode
             readonly property int page: synoptic.live.page || 0
             readonly property int pages: synoptic.live.pages || 1
 
@@ -96,24 +118,21 @@ Rectangle {
                 Layout.fillWidth: true
                 font.pixelSize: Style.bodyType
                 color: Style.info
-                text: synoptic.panelMode
-                      ? "Carte entière · caméra libre · capture " + (synoptic.live.captureMs || 0) + " ms"
-                      : "Segments indépendants · positions en fraction de voie"
+                text: "Segments indépendants · positions en fraction de voie"
             }
             Button {
+                implicitHeight: Style.controlHeight
                 text: "‹"
-                visible: !synoptic.panelMode
                 enabled: pager.page > 0
                 onClicked: synoptic.pageRequested(pager.page - 1)
             }
             Label {
-                visible: !synoptic.panelMode
                 color: Style.info
                 text: (pager.page + 1) + " / " + pager.pages + " · " + (synoptic.live.filteredCount || 0) + " voies"
             }
             Button {
+                implicitHeight: Style.controlHeight
                 text: "›"
-                visible: !synoptic.panelMode
                 enabled: pager.page + 1 < pager.pages
                 onClicked: synoptic.pageRequested(pager.page + 1)
             }
@@ -121,7 +140,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: Style.synopticSpacing
+            spacing: Style.legendSpacing
             LegendLabel {
                 text: "━  Voie observée"
                 color: Style.legendTrack
@@ -150,6 +169,7 @@ Rectangle {
                 color: Style.legendTrack
             }
             Slider {
+                implicitHeight: Style.controlHeight
                 Layout.preferredWidth: Style.sliderWidth
                 from: 24
                 to: 96

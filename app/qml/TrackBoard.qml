@@ -21,7 +21,7 @@ ListView {
     Layout.fillHeight: true
     clip: true
     spacing: Style.segmentSpacing
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ListScrollBar {}
     model: board.frame.trackModel
     // The type checker lets a delegate see no id of its file: it reads the board as its view.
     delegate: SegmentCard {

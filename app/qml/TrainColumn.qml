@@ -50,6 +50,7 @@ Rectangle {
         TextField {
             id: trainSearch
             objectName: "trainSearch"
+            implicitHeight: Style.controlHeight
             Layout.fillWidth: true
             placeholderText: "Nom, identifiant ou ligne…"
             selectByMouse: true
@@ -77,6 +78,7 @@ Rectangle {
                 text: column.frame.filteredTrainCount + " / " + column.frame.trainTotal + " trains"
             }
             Button {
+                implicitHeight: Style.controlHeight
                 text: "Effacer"
                 enabled: trainSearch.text !== "" || locationFilter.currentIndex !== TrainChoice.AnyLocation
                          || motionFilter.currentIndex !== TrainChoice.AnyMotion
@@ -93,9 +95,11 @@ Rectangle {
             objectName: "trainList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Whatever else gives way, one whole card stays in sight.
+            Layout.minimumHeight: Style.trainCardHeight
             clip: true
             spacing: Style.trainCardSpacing
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ListScrollBar {}
             // Updated in place, so that moving trains leave the list where the user scrolled it.
             model: column.frame.filteredTrains
             selectedTrainId: column.live.selectedTrainId || ""
@@ -117,10 +121,14 @@ Rectangle {
         }
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: Style.noteHeight
+            // Never squeezed below its text: the list above, which scrolls, gives way instead.
+            Layout.minimumHeight: Math.max(Style.noteHeight, note.implicitHeight + 2 * Style.noteMargin)
+            Layout.preferredHeight: Layout.minimumHeight
             color: Style.note
             radius: Style.trainCardRadius
             Label {
+                id: note
+                objectName: "readOnlyNote"
                 anchors.fill: parent
                 anchors.margins: Style.noteMargin
                 font.pixelSize: Style.smallType

@@ -21,6 +21,7 @@ function(quarro_add_window_module target)
     ${PROJECT_SOURCE_DIR}/app/qml/LegendLabel.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Choice.qml
     ${PROJECT_SOURCE_DIR}/app/qml/ChoiceList.qml
+    ${PROJECT_SOURCE_DIR}/app/qml/ListScrollBar.qml
     ${PROJECT_SOURCE_DIR}/app/qml/PlainToolTip.qml
     ${PROJECT_SOURCE_DIR}/app/qml/StatusRow.qml
     ${PROJECT_SOURCE_DIR}/app/qml/Panel.qml

@@ -1,7 +1,6 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel, listmodel,
-// gametext, look, trainfilter (the script form) or trainrules (the C++ form). The rest goes to the
-// suite.
+// argument names the suite: window, panel, listmodel, gametext, look, layout, trainfilter (the
+// script form) or trainrules (the C++ form). The rest goes to the suite.
 
 #include "train_filter_cases.h"
 #include "window_types.h"
@@ -37,6 +36,7 @@ int runPanelTest(int argc, char** argv);
 int runKeyedListModelTest(int argc, char** argv);
 int runGameTextTest(int argc, char** argv);
 int runWindowLookTest(int argc, char** argv);
+int runWindowLayoutTest(int argc, char** argv);
 int runTrainFilterTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(suite, "listmodel") == 0) return runKeyedListModelTest(argc, argv);
     if (std::strcmp(suite, "gametext") == 0) return runGameTextTest(argc, argv);
     if (std::strcmp(suite, "look") == 0) return runWindowLookTest(argc, argv);
+    if (std::strcmp(suite, "layout") == 0) return runWindowLayoutTest(argc, argv);
     if (std::strcmp(suite, "trainrules") == 0) return runTrainFilterTest(argc, argv);
     return 2;
 }
