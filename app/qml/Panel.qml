@@ -16,9 +16,9 @@ Rectangle {
 
     signal trainSelected(string trainId)
 
-    readonly property real topBarHeight: 48
+    readonly property real topBarHeight: Style.mapTopBarHeight
     // The legend's two lines wrap into more on a narrow panel; the bar grows to hold them all.
-    readonly property real bottomBarHeight: Math.max(42, legend.implicitHeight + 2 * legend.anchors.margins)
+    readonly property real bottomBarHeight: Math.max(Style.mapBottomBarMinHeight, legend.implicitHeight + 2 * legend.anchors.margins)
 
     color: Style.mapBackground
     border.color: Style.mapBorder
@@ -95,7 +95,7 @@ Rectangle {
 
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: Style.mapBarMargin
 
             Label {
                 text: "RÉSEAU COMPLET"
@@ -149,7 +149,7 @@ Rectangle {
             id: legend
             objectName: "mapLegend"
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: Style.mapBarMargin
             wrapMode: Text.WordWrap
             font.pixelSize: Style.smallType
             color: Style.mapLegend
@@ -177,7 +177,7 @@ Rectangle {
 
         width: Math.min(340, panel.width)
         height: Math.min(300, Math.max(80, panel.height - 90), 48 + 40 * candidates.length)
-        padding: 8
+        padding: Style.mapBarMargin
 
         contentItem: ColumnLayout {
             Label {
@@ -207,7 +207,7 @@ Rectangle {
             id: candidate
             required property var modelData
             width: ListView.view.width
-            height: 40
+            height: Style.pickerEntryHeight
             text: candidate.modelData.name + " · " + candidate.modelData.id
             // Train names come from saves and mods: plain text, never markup.
             contentItem: Label {

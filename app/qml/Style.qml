@@ -156,4 +156,10 @@ QtObject {
     // How much narrower than the board a segment card is, room for the board's scroll bar.
     readonly property int segmentCardInset: 12
     readonly property int comboPadding: 12
+
+    // The map panel's bars over the map, and the train picker's entries.
+    readonly property int mapTopBarHeight: 48
+    readonly property int mapBottomBarMinHeight: 42
+    readonly property int mapBarMargin: 8
+    readonly property int pickerEntryHeight: 40
 }
