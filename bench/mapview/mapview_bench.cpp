@@ -4,7 +4,9 @@
 // Each figure is printed beside its goal at the end, with the share of each overlay layer.
 
 #include "data_map_keys.h"
+#include "frame_marks.h"
 #include "map_item.h"
+#include "map_network.h"
 
 #include "gamemem/world.h"
 
@@ -179,8 +181,8 @@ struct Frame {
     }
 };
 
-// A new frame, unchanged view: its ids resolved on arrival, then the overlays painted over
-// the cached static layer.
+// A new frame, unchanged view: handed over on arrival, then, in the paint, its ids resolved
+// and the overlays painted over the cached static layer.
 void BM_NewFrame(benchmark::State& state) {
     auto item = mapShowing(worldData(), state.range(0));
     Frame frame;
@@ -198,6 +200,19 @@ void BM_FrameArrival(benchmark::State& state) {
     for (auto _ : state) item->setSnapshotData(worldData());
 }
 BENCHMARK(BM_FrameArrival)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The track ids of a new frame turned into records, which the paint of a new frame does
+// first, whatever the view.
+void BM_MarkResolution(benchmark::State& state) {
+    const std::shared_ptr<const MapNetwork> network =
+        decodeNetwork(worldData().value(quarro::key::MapGeometry).toByteArray());
+    FrameMarks marks;
+    for (auto _ : state) {
+        resolveFrameMarks(worldData(), network->nodeIndex, marks);
+        benchmark::DoNotOptimize(marks.signalMarks.data());
+    }
+}
+BENCHMARK(BM_MarkResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The paint of one overlay layer alone (or of none: the cached layer and the compositing).
 void BM_LayerPaint(benchmark::State& state) {
@@ -338,15 +353,16 @@ private:
                   << ")\n";
     }
 
-    // Each layer's share of a new frame: the arrival, the cached layer with the compositing,
-    // and each overlay painted alone less that base.
+    // Each layer's share of a new frame: the arrival, the resolution of its ids, the cached
+    // layer with the compositing, and each overlay painted alone less that base.
     void shares(const std::string& view, const std::string& arg) const {
         const auto at = [this](const std::string& name) {
             const auto found = ms.find(name);
             return found == ms.end() ? 0.0 : found->second;
         };
         std::vector<std::pair<std::string, double>> parts;
-        parts.emplace_back("id resolution on arrival", at("BM_FrameArrival"));
+        parts.emplace_back("hand-over on arrival", at("BM_FrameArrival"));
+        parts.emplace_back("id resolution", at("BM_MarkResolution"));
         const double base = at("BM_LayerPaint" + arg + "/0");
         parts.emplace_back("cached layer and compositing", base);
         for (std::size_t layer = 1; layer < layers.size(); ++layer) {
