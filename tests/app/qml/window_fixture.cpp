@@ -235,3 +235,7 @@ QVariantMap network() {
 }
 
 }  // namespace maps
+
+bool isA(const QQuickItem* item, const char* className) {
+    return QByteArray(item->metaObject()->className()).contains(className);
+}

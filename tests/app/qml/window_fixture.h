@@ -40,6 +40,9 @@ private:
     QQuickWindow* root = nullptr;
 };
 
+// Whether an item is of a QML or C++ type whose class name holds `className`.
+bool isA(const QQuickItem* item, const char* className);
+
 // Prepared data maps, built with the keys and types the pipeline publishes.
 namespace maps {
 QVariantMap train(const QString& id, const QString& name, const QString& track, double speed);

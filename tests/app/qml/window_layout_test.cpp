@@ -17,10 +17,6 @@ const QSize first(1440, 900);
 constexpr double fullStationWidth = 200;
 constexpr double widestGap = 12;
 
-bool isA(const QQuickItem* item, const char* className) {
-    return QByteArray(item->metaObject()->className()).contains(className);
-}
-
 QRectF sceneRect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }

@@ -32,10 +32,6 @@ QColor colourOf(const QObject* item) {
     return item ? item->property("color").value<QColor>() : QColor();
 }
 
-bool isA(const QQuickItem* item, const char* className) {
-    return QByteArray(item->metaObject()->className()).contains(className);
-}
-
 // What an item is drawn on: the nearest opaque fill among its ancestors, a control's visible
 // background or a rectangle.
 QColor backgroundBehind(QQuickItem* item) {
