@@ -36,7 +36,7 @@ QVariantList plainStaleForm(const QVariantList& mapSignals) {
     return frame.value(quarro::key::MapSignals).toList();
 }
 
-TEST(MarkSignalsStale, TakingOverAStaleFormGivesThePlainEdit) {
+TEST(MarkSignalsStale, TakingOverTheLastEditGivesThePlainEdit) {
     const QVariantList known{mapSignal("A", 1), mapSignal("B", 2), mapSignal("C", 3)};
     const quarro::StaleSignalMemo memo{known, plainStaleForm(known)};
     QVariantList sameEntries;  // another list holding the very same maps

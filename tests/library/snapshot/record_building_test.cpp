@@ -235,7 +235,7 @@ TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
     EXPECT_EQ(nodes[1].linkB, 0u);  // itself
 }
 
-TEST(StationRecordTest, NameIsZeroPaddedOverAnEarlierCapturesRecords) {
+TEST(StationRecordTest, NameIsZeroPadded) {
     SdkStation earlier{};
     earlier.id = station(7);
     std::memset(earlier.name, 'X', sizeof earlier.name - 1);
