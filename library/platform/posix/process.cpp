@@ -128,8 +128,9 @@ bool Process::hasEnded() const noexcept {
         return true;
     }
     pollfd ready{static_cast<int>(native_), POLLIN, 0};
-    // A pidfd becomes readable when its process ends; a zero time-out makes this a test. Until
-    // then the id cannot be reused, so the memory test below asks about this very process.
+    // A pidfd becomes readable when its process ends; a zero time-out makes this a test. Should
+    // the process end and its id be taken by another one between the two tests, that other
+    // process answers as a living one: the memory test can miss an end, never invent one.
     return poll(&ready, 1, 0) != 0 || memoryGone(id_);
 }
 
