@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame_marks.h"
-#include "map_marks.h"
+#include "map_stamps.h"
 #include "map_network.h"
 
 #include <QtCore/QHash>

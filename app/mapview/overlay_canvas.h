@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mark_stamps.h"
+#include "stamp_set.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>

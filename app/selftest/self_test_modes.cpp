@@ -2,7 +2,7 @@
 
 #include "backend.h"
 #include "blink_tick.h"
-#include "live_frame.h"
+#include "live_frame_check.h"
 #include "verdict.h"
 #include "window_grab.h"
 

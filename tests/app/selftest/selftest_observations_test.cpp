@@ -3,7 +3,7 @@
 
 #include "blink_tick.h"
 #include "data_map_keys.h"
-#include "live_frame.h"
+#include "live_frame_check.h"
 #include "verdict.h"
 
 #include <QFile>

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "mark_stamps.h"
-
 #include <QtCore/QPointF>
 
-#include <map>
 #include <optional>
-#include <tuple>
 
 class QPainter;
 
@@ -28,21 +24,3 @@ void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
                       std::optional<int> state);
 
 }  // namespace mapmarks
-
-// The stamps of every overlay mark, kept with the item and made as marks are first drawn.
-class MapStamps {
-public:
-    MapStamps();
-
-    StampSet pathPoint;
-    StampSet reservation;
-    StampSet occupation;
-    StampSet train;
-    StampSet selectedTrain;
-    StampSet& signalStem(bool marker);
-    StampSet& signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state);
-
-private:
-    std::map<bool, StampSet> stems;
-    std::map<std::tuple<mapmarks::SignalGlyph, bool, int>, StampSet> symbols;
-};

@@ -1,4 +1,4 @@
-#include "mark_stamps.h"
+#include "stamp_set.h"
 
 #include <QtGui/QPainter>
 

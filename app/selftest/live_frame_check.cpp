@@ -1,4 +1,4 @@
-#include "live_frame.h"
+#include "live_frame_check.h"
 
 #include "data_map_keys.h"
 

@@ -1,4 +1,4 @@
-#include "map_marks.h"
+#include "mark_drawing.h"
 #include "map_style.h"
 
 #include <QtCore/QRectF>
@@ -73,35 +73,3 @@ void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
 }
 
 }  // namespace mapmarks
-
-MapStamps::MapStamps()
-    : pathPoint(mapmarks::drawPathPoint),
-      reservation(mapmarks::drawReservation),
-      occupation(mapmarks::drawOccupation),
-      train(
-          [](QPainter& painter, QPointF point) { mapmarks::drawTrainDot(painter, point, false); }),
-      selectedTrain(
-          [](QPainter& painter, QPointF point) { mapmarks::drawTrainDot(painter, point, true); }) {}
-
-StampSet& MapStamps::signalStem(bool marker) {
-    auto found = stems.find(marker);
-    if (found == stems.end())
-        found = stems
-                    .emplace(marker, StampSet([marker](QPainter& painter, QPointF point) {
-                                 mapmarks::drawSignalStem(painter, point, marker);
-                             }))
-                    .first;
-    return found->second;
-}
-
-StampSet& MapStamps::signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int> state) {
-    const auto key = std::make_tuple(glyph, state.has_value(), state.value_or(0));
-    auto found = symbols.find(key);
-    if (found == symbols.end())
-        found = symbols
-                    .emplace(key, StampSet([glyph, state](QPainter& painter, QPointF point) {
-                                 mapmarks::drawSignalSymbol(painter, point, glyph, state);
-                             }))
-                    .first;
-    return found->second;
-}
