@@ -2,13 +2,13 @@
 // brings up the updater, the backend and the window in a fixed order, and turns the outcome
 // into the exit code: 0 normal end, 1 window not created, 3 library binding failed.
 
-#include "backend.h"
-#include "map_item.h"
-#include "sdk_binding.h"
-#include "error_box.h"
-#include "self_test_modes.h"
-#include "updater.h"
-#include "window_types.h"
+#include "pipeline/backend.h"
+#include "mapview/map_item.h"
+#include "pipeline/sdk_binding.h"
+#include "platform/error_box.h"
+#include "selftest/self_test_modes.h"
+#include "updater/updater.h"
+#include "qml/window_types.h"
 
 #include <QGuiApplication>
 #include <QDebug>

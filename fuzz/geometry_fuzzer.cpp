@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data_map_keys.h"
-#include "map_item.h"
+#include "pipeline/data_map_keys.h"
+#include "mapview/map_item.h"
 
 namespace {
 

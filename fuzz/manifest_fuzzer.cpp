@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "update_manifest.h"
+#include "updater/update_manifest.h"
 
 namespace {
 

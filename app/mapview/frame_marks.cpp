@@ -1,7 +1,7 @@
-#include "frame_marks.h"
+#include "mapview/frame_marks.h"
 
-#include "data_map_keys.h"
-#include "parallel_parts.h"
+#include "pipeline/data_map_keys.h"
+#include "mapview/parallel_parts.h"
 
 #include <QtCore/QVariantList>
 

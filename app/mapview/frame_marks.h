@@ -1,6 +1,6 @@
 #pragma once
 
-#include "track_nodes.h"
+#include "mapview/track_nodes.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>

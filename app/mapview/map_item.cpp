@@ -1,9 +1,9 @@
-#include "map_item.h"
+#include "mapview/map_item.h"
 
-#include "data_map_keys.h"
-#include "frame_marks.h"
-#include "picture_node.h"
-#include "picture_queue.h"
+#include "pipeline/data_map_keys.h"
+#include "mapview/frame_marks.h"
+#include "mapview/picture_node.h"
+#include "mapview/picture_queue.h"
 
 #include <QtCore/QString>
 #include <QtCore/QThreadPool>

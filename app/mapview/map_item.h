@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map_network.h"
-#include "map_picture.h"
+#include "mapview/map_network.h"
+#include "mapview/map_picture.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>

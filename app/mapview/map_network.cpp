@@ -1,4 +1,4 @@
-#include "map_network.h"
+#include "mapview/map_network.h"
 
 std::shared_ptr<const MapNetwork> decodeNetwork(const QByteArray& bytes) {
     auto network = std::make_shared<MapNetwork>();

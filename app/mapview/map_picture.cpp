@@ -1,4 +1,4 @@
-#include "map_picture.h"
+#include "mapview/map_picture.h"
 
 MapPicture::MapPicture() : stamps(std::make_unique<MapStamps>()) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame_marks.h"
-#include "map_stamps.h"
-#include "map_network.h"
+#include "mapview/frame_marks.h"
+#include "mapview/map_stamps.h"
+#include "mapview/map_network.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointF>

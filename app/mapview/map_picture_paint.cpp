@@ -1,6 +1,6 @@
-#include "map_picture.h"
-#include "map_style.h"
-#include "overlay_canvas.h"
+#include "mapview/map_picture.h"
+#include "mapview/map_style.h"
+#include "mapview/overlay_canvas.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>

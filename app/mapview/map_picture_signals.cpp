@@ -1,8 +1,8 @@
-#include "map_picture.h"
-#include "map_style.h"
-#include "overlay_canvas.h"
-#include "parallel_parts.h"
-#include "texture_placement.h"
+#include "mapview/map_picture.h"
+#include "mapview/map_style.h"
+#include "mapview/overlay_canvas.h"
+#include "mapview/parallel_parts.h"
+#include "mapview/texture_placement.h"
 
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>

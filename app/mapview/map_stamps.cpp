@@ -1,4 +1,4 @@
-#include "map_stamps.h"
+#include "mapview/map_stamps.h"
 
 #include <QtGui/QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mark_drawing.h"
-#include "stamp_set.h"
+#include "mapview/mark_drawing.h"
+#include "mapview/stamp_set.h"
 
 #include <map>
 #include <optional>

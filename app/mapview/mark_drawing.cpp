@@ -1,5 +1,5 @@
-#include "mark_drawing.h"
-#include "map_style.h"
+#include "mapview/mark_drawing.h"
+#include "mapview/map_style.h"
 
 #include <QtCore/QRectF>
 #include <QtGui/QPainter>

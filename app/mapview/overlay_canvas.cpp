@@ -1,5 +1,5 @@
-#include "overlay_canvas.h"
-#include "parallel_parts.h"
+#include "mapview/overlay_canvas.h"
+#include "mapview/parallel_parts.h"
 
 #include <QtGui/QPainter>
 

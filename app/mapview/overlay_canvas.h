@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stamp_set.h"
+#include "mapview/stamp_set.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>

@@ -1,5 +1,5 @@
-#include "picture_node.h"
-#include "picture_queue.h"
+#include "mapview/picture_node.h"
+#include "mapview/picture_queue.h"
 
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGImageNode>

@@ -1,4 +1,4 @@
-#include "picture_queue.h"
+#include "mapview/picture_queue.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

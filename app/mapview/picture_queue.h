@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_picture.h"
+#include "mapview/map_picture.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QFutureWatcher>

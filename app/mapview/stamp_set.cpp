@@ -1,4 +1,4 @@
-#include "stamp_set.h"
+#include "mapview/stamp_set.h"
 
 #include <QtGui/QPainter>
 

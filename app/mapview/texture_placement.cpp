@@ -1,4 +1,4 @@
-#include "texture_placement.h"
+#include "mapview/texture_placement.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocked_corners.h"
+#include "mapview/blocked_corners.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>

@@ -1,4 +1,4 @@
-#include "track_nodes.h"
+#include "mapview/track_nodes.h"
 
 #include <bit>
 #include <cstring>

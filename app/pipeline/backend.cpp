@@ -1,8 +1,8 @@
-#include "backend.h"
+#include "pipeline/backend.h"
 
-#include "data_map.h"
-#include "data_map_edits.h"
-#include "data_map_keys.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_edits.h"
+#include "pipeline/data_map_keys.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader_thread.h"
+#include "pipeline/reader_thread.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "data_map_builder.h"
+#include "pipeline/data_map_builder.h"
 
-#include "data_map.h"
-#include "data_map_entries.h"
-#include "data_map_keys.h"
-#include "snapshot_capture.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_entries.h"
+#include "pipeline/data_map_keys.h"
+#include "pipeline/snapshot_capture.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

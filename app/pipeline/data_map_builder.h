@@ -1,8 +1,8 @@
 #pragma once
 
-#include "previous_frame.h"
-#include "sdk_session.h"
-#include "view_request.h"
+#include "pipeline/previous_frame.h"
+#include "pipeline/sdk_session.h"
+#include "pipeline/view_request.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,6 +1,6 @@
-#include "data_map_edits.h"
+#include "pipeline/data_map_edits.h"
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 
 #include <QVariantList>
 

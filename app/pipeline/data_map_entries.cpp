@@ -1,7 +1,7 @@
-#include "data_map_entries.h"
+#include "pipeline/data_map_entries.h"
 
-#include "data_map.h"
-#include "data_map_keys.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_keys.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "game_detection.h"
+#include "pipeline/game_detection.h"
 
 #include <stdexcept>
 

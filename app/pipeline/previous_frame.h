@@ -5,7 +5,7 @@
 // implicitly shared copy costs one reference) wherever the records they were made from are
 // unchanged, and makes only the others anew.
 
-#include "snapshot.h"
+#include "pipeline/snapshot.h"
 
 #include <QByteArray>
 #include <QString>

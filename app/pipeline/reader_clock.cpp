@@ -1,4 +1,4 @@
-#include "reader_clock.h"
+#include "pipeline/reader_clock.h"
 
 #include <QThread>
 

@@ -1,13 +1,13 @@
-#include "reader_thread.h"
+#include "pipeline/reader_thread.h"
 
-#include "data_map.h"
-#include "data_map_builder.h"
-#include "data_map_keys.h"
-#include "free_memory.h"
-#include "game_detection.h"
-#include "sdk_error.h"
-#include "sdk_session.h"
-#include "session_carry.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_builder.h"
+#include "pipeline/data_map_keys.h"
+#include "platform/free_memory.h"
+#include "pipeline/game_detection.h"
+#include "pipeline/sdk_error.h"
+#include "pipeline/sdk_session.h"
+#include "pipeline/session_carry.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data_map_edits.h"
-#include "reader_clock.h"
-#include "view_request.h"
+#include "pipeline/data_map_edits.h"
+#include "pipeline/reader_clock.h"
+#include "pipeline/view_request.h"
 
 #include <QThread>
 #include <QVariantMap>

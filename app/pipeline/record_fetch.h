@@ -1,9 +1,9 @@
 #pragma once
 
-#include "id_table.h"
-#include "large_buffer.h"
-#include "record_spares.h"
-#include "sdk_error.h"
+#include "pipeline/id_table.h"
+#include "platform/large_buffer.h"
+#include "pipeline/record_spares.h"
+#include "pipeline/sdk_error.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,4 +1,4 @@
-#include "record_spares.h"
+#include "pipeline/record_spares.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snapshot.h"
+#include "pipeline/snapshot.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,8 +1,8 @@
-#include "sdk_binding.h"
+#include "pipeline/sdk_binding.h"
 
 #include <HalvorneSDK.h>
 
-#include "shared_library_file.h"
+#include "platform/shared_library_file.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

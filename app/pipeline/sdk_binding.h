@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk_entry_table.h"
+#include "pipeline/sdk_entry_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "sdk_entry_table.h"
+#include "pipeline/sdk_entry_table.h"
 
 namespace quarro {
 

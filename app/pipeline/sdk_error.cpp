@@ -1,4 +1,4 @@
-#include "sdk_error.h"
+#include "pipeline/sdk_error.h"
 
 #include <HalvorneSDK.h>
 

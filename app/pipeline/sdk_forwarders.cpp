@@ -2,7 +2,7 @@
 // names that pass every call unchanged to the entry point the binding resolved. The
 // executable exports them, so they keep the library's names and C linkage.
 
-#include "sdk_entry_table.h"
+#include "pipeline/sdk_entry_table.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "sdk_session.h"
+#include "pipeline/sdk_session.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "previous_frame.h"
-#include "record_spares.h"
-#include "sdk_error.h"
-#include "snapshot.h"
+#include "pipeline/previous_frame.h"
+#include "pipeline/record_spares.h"
+#include "pipeline/sdk_error.h"
+#include "pipeline/snapshot.h"
 
 #include <HalvorneSDK.h>
 

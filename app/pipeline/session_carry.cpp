@@ -1,6 +1,6 @@
-#include "session_carry.h"
+#include "pipeline/session_carry.h"
 
-#include "sdk_session.h"
+#include "pipeline/sdk_session.h"
 
 #include <utility>
 

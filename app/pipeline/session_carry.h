@@ -1,7 +1,7 @@
 #pragma once
 
-#include "previous_frame.h"
-#include "record_spares.h"
+#include "pipeline/previous_frame.h"
+#include "pipeline/record_spares.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "id_table.h"
+#include "pipeline/id_table.h"
 
 #include <HalvorneSDK.h>
 

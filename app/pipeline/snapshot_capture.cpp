@@ -1,6 +1,6 @@
-#include "snapshot_capture.h"
+#include "pipeline/snapshot_capture.h"
 
-#include "record_fetch.h"
+#include "pipeline/record_fetch.h"
 
 namespace quarro {
 

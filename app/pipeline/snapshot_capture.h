@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record_spares.h"
-#include "snapshot.h"
+#include "pipeline/record_spares.h"
+#include "pipeline/snapshot.h"
 
 #include <HalvorneSDK.h>
 

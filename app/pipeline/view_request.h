@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view_scope.h"
+#include "pipeline/view_scope.h"
 
 #include <cstdint>
 

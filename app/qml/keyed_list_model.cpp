@@ -1,4 +1,4 @@
-#include "keyed_list_model.h"
+#include "qml/keyed_list_model.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "live_frame.h"
+#include "qml/live_frame.h"
 
-#include "data_map_keys.h"
-#include "train_filter.h"
+#include "pipeline/data_map_keys.h"
+#include "qml/train_filter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // of tracks and the stations, the train list through the train filter straight into a keyed
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
-#include "keyed_list_model.h"
-#include "train_filter.h"
+#include "qml/keyed_list_model.h"
+#include "qml/train_filter.h"
 
 #include <QObject>
 #include <QPointer>

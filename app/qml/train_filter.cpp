@@ -1,6 +1,6 @@
-#include "train_filter.h"
+#include "qml/train_filter.h"
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 
 namespace quarro {
 namespace {

@@ -4,7 +4,7 @@
 // over every train of a frame, so that thousands of trains never pass through the script engine.
 // Both forms are held to one table of cases.
 
-#include "train_choice.h"
+#include "qml/train_choice.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -59,5 +59,6 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/train_filter.h
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.h)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/qml)
+  quarro_qml_type_headers(${target} ${PROJECT_SOURCE_DIR}/app/qml)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
 endfunction()

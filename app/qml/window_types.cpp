@@ -1,7 +1,7 @@
-#include "window_types.h"
+#include "qml/window_types.h"
 
-#include "train_choice.h"
-#include "view_scope.h"
+#include "qml/train_choice.h"
+#include "pipeline/view_scope.h"
 
 namespace quarro {
 

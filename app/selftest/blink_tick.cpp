@@ -1,6 +1,6 @@
-#include "blink_tick.h"
+#include "selftest/blink_tick.h"
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 
 #include <QVariantList>
 

@@ -1,6 +1,6 @@
-#include "live_frame_check.h"
+#include "selftest/live_frame_check.h"
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 
 #include <QDebug>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "self_test_modes.h"
+#include "selftest/self_test_modes.h"
 
-#include "backend.h"
-#include "blink_tick.h"
-#include "live_frame_check.h"
-#include "verdict.h"
-#include "window_grab.h"
+#include "pipeline/backend.h"
+#include "selftest/blink_tick.h"
+#include "selftest/live_frame_check.h"
+#include "selftest/verdict.h"
+#include "selftest/window_grab.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

@@ -3,8 +3,8 @@
 // once the window was loaded, then the window's properties, the live-frame handler and the
 // verdict. They only observe the backend and the window.
 
-#include "self_test_options.h"
-#include "self_test_state.h"
+#include "selftest/self_test_options.h"
+#include "selftest/self_test_state.h"
 
 #include <QMetaObject>
 #include <QTimer>

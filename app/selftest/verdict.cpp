@@ -1,4 +1,4 @@
-#include "verdict.h"
+#include "selftest/verdict.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "self_test_state.h"
+#include "selftest/self_test_state.h"
 
 namespace quarro {
 

@@ -1,4 +1,4 @@
-#include "window_grab.h"
+#include "selftest/window_grab.h"
 
 #include <QImage>
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "installer_platform.h"
+#include "updater/installer_platform.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "update_manifest.h"
+#include "updater/update_manifest.h"
 
-#include "installer_platform.h"
+#include "updater/installer_platform.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "updater.h"
+#include "updater/updater.h"
 
-#include "installer_platform.h"
+#include "updater/installer_platform.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

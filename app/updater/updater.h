@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update_manifest.h"
+#include "updater/update_manifest.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

@@ -3,10 +3,10 @@
 // and junctions), a pan or zoom step (that layer redrawn as well) and a new network decoded.
 // Each figure is printed beside its goal at the end, with the share of each overlay layer.
 
-#include "data_map_keys.h"
-#include "frame_marks.h"
-#include "map_item.h"
-#include "map_network.h"
+#include "pipeline/data_map_keys.h"
+#include "mapview/frame_marks.h"
+#include "mapview/map_item.h"
+#include "mapview/map_network.h"
 
 #include "gamemem/world.h"
 

@@ -4,12 +4,12 @@
 
 #include "large_world.h"
 
-#include "data_map_builder.h"
-#include "data_map_edits.h"
-#include "data_map_keys.h"
-#include "sdk_session.h"
-#include "session_carry.h"
-#include "snapshot_capture.h"
+#include "pipeline/data_map_builder.h"
+#include "pipeline/data_map_edits.h"
+#include "pipeline/data_map_keys.h"
+#include "pipeline/sdk_session.h"
+#include "pipeline/session_carry.h"
+#include "pipeline/snapshot_capture.h"
 
 #include <benchmark/benchmark.h>
 

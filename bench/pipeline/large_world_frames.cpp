@@ -2,8 +2,8 @@
 
 #include "large_world.h"
 
-#include "data_map_builder.h"
-#include "sdk_session.h"
+#include "pipeline/data_map_builder.h"
+#include "pipeline/sdk_session.h"
 
 namespace large_world {
 

@@ -8,13 +8,13 @@
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "large_world_frames.h"
 
-#include "backend.h"
-#include "data_map_edits.h"
-#include "map_item.h"
-#include "window_types.h"
+#include "pipeline/backend.h"
+#include "pipeline/data_map_edits.h"
+#include "mapview/map_item.h"
+#include "qml/window_types.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "elf_dynamic_section.h"
+#include "platform/posix/elf_dynamic_section.h"
 
-#include "elf_bounds.h"
+#include "platform/posix/elf_bounds.h"
 
 #include <cstdint>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "shared_library_file.h"
+#include "platform/shared_library_file.h"
 
-#include "elf_bounds.h"
-#include "elf_dynamic_section.h"
+#include "platform/posix/elf_bounds.h"
+#include "platform/posix/elf_dynamic_section.h"
 
 #include <QFile>
 

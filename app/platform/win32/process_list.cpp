@@ -1,4 +1,4 @@
-#include "process_list.h"
+#include "platform/process_list.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

@@ -1,4 +1,4 @@
-#include "shared_library_file.h"
+#include "platform/shared_library_file.h"
 
 namespace quarro {
 

@@ -1,4 +1,4 @@
-#include "blocked_corners.h"
+#include "mapview/blocked_corners.h"
 
 #include <QtCore/QRectF>
 

@@ -1,5 +1,5 @@
-#include "data_map_keys.h"
-#include "frame_marks.h"
+#include "pipeline/data_map_keys.h"
+#include "mapview/frame_marks.h"
 #include "map_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_item.h"
+#include "mapview/map_item.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>

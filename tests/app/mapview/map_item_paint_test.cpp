@@ -1,4 +1,4 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
 

@@ -1,7 +1,7 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
-#include "mark_drawing.h"
+#include "mapview/mark_drawing.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>

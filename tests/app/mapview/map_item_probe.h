@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map_item.h"
-#include "picture_queue.h"
+#include "mapview/map_item.h"
+#include "mapview/picture_queue.h"
 
 // Reads and sets the view state of a map item that has no public accessor for it.
 class MapItemProbe {

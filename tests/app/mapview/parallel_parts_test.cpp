@@ -1,4 +1,4 @@
-#include "parallel_parts.h"
+#include "mapview/parallel_parts.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>

@@ -1,5 +1,5 @@
 #include "map_fixtures.h"
-#include "picture_queue.h"
+#include "mapview/picture_queue.h"
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>

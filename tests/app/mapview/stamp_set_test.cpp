@@ -1,7 +1,7 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
-#include "stamp_set.h"
+#include "mapview/stamp_set.h"
 
 #include <QtCore/QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "map_fixtures.h"
-#include "track_nodes.h"
+#include "mapview/track_nodes.h"
 
 #include <gtest/gtest.h>
 

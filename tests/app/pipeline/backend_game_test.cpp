@@ -1,12 +1,12 @@
 // The controller and its reader against the real library and the simulator running as the game.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 
-#include "backend.h"
+#include "pipeline/backend.h"
 #include "game_named_child.h"
-#include "sdk_binding.h"
-#include "process_list.h"
+#include "pipeline/sdk_binding.h"
+#include "platform/process_list.h"
 
 #include "simulated_game.h"
 

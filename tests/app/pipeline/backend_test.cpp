@@ -1,10 +1,10 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
 
-#include "backend.h"
-#include "data_map.h"
+#include "pipeline/backend.h"
+#include "pipeline/data_map.h"
 
 #include <gtest/gtest.h>
 

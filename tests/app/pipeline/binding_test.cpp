@@ -1,6 +1,6 @@
 #include "qt_printers.h"
-#include "sdk_binding.h"
-#include "sdk_entry_table.h"
+#include "pipeline/sdk_binding.h"
+#include "pipeline/sdk_entry_table.h"
 
 #include <HalvorneSDK.h>
 

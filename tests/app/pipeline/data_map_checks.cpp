@@ -1,5 +1,5 @@
 #include "data_map_checks.h"
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 
 #include <HalvorneSDK.h>
 

@@ -1,8 +1,8 @@
 // The staleness edit that takes over a stale form made beforehand for the map-view signals it
 // knows must give the same map as the plain edit, whatever the map holds.
 
-#include "data_map_edits.h"
-#include "data_map_keys.h"
+#include "pipeline/data_map_edits.h"
+#include "pipeline/data_map_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "data_map_checks.h"
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "interface/status_text.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
 
-#include "data_map.h"
-#include "data_map_builder.h"
-#include "sdk_session.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_builder.h"
+#include "pipeline/sdk_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "game_detection.h"
+#include "pipeline/game_detection.h"
 #include "game_named_child.h"
-#include "process_list.h"
+#include "platform/process_list.h"
 
 #include <gtest/gtest.h>
 

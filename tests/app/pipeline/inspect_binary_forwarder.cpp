@@ -2,7 +2,7 @@
 // identifies the game's executable, so the test programs forward that name too, to the same
 // library the binding loads.
 
-#include "sdk_binding.h"
+#include "pipeline/sdk_binding.h"
 
 #include <HalvorneSDK.h>
 

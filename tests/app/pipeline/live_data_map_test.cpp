@@ -3,11 +3,11 @@
 
 #include "qt_printers.h"
 
-#include "data_map.h"
-#include "data_map_builder.h"
+#include "pipeline/data_map.h"
+#include "pipeline/data_map_builder.h"
 #include "data_map_checks.h"
-#include "sdk_binding.h"
-#include "sdk_session.h"
+#include "pipeline/sdk_binding.h"
+#include "pipeline/sdk_session.h"
 
 #include "simulated_game.h"
 #include "snapshot_copies.h"

@@ -1,15 +1,15 @@
 // A session's conversion shares the maps of its previous frame wherever their records are
 // unchanged; every frame must still be exactly the one a conversion from scratch makes.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
 
-#include "data_map_builder.h"
-#include "data_map_edits.h"
-#include "sdk_session.h"
-#include "session_carry.h"
+#include "pipeline/data_map_builder.h"
+#include "pipeline/data_map_edits.h"
+#include "pipeline/sdk_session.h"
+#include "pipeline/session_carry.h"
 
 #include <gtest/gtest.h>
 

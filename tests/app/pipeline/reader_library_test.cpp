@@ -1,10 +1,10 @@
 // The reader against the real library, bound the way the application binds it at start-up.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 
-#include "reader_thread.h"
-#include "sdk_binding.h"
+#include "pipeline/reader_thread.h"
+#include "pipeline/sdk_binding.h"
 #include "interface/status_text.h"
 
 #include <HalvorneSDK.h>

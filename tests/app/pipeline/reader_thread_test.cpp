@@ -1,9 +1,9 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
 #include "scripted_sdk.h"
 
-#include "reader_thread.h"
+#include "pipeline/reader_thread.h"
 #include "interface/status_text.h"
 
 #include <gtest/gtest.h>

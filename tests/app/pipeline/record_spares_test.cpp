@@ -4,9 +4,9 @@
 #include "records.h"
 #include "scripted_sdk.h"
 
-#include "record_spares.h"
-#include "sdk_error.h"
-#include "snapshot_capture.h"
+#include "pipeline/record_spares.h"
+#include "pipeline/sdk_error.h"
+#include "pipeline/snapshot_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <HalvorneSDK.h>
 
-#include "sdk_entry_table.h"
+#include "pipeline/sdk_entry_table.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "scripted_sdk.h"
 #include "interface/status_text.h"
 
-#include "sdk_error.h"
-#include "snapshot_capture.h"
+#include "pipeline/sdk_error.h"
+#include "pipeline/snapshot_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The error message of the platform layer: it shows the caption and the text in a modal
 // window and returns only once the user dismissed it, whichever way.
 
-#include "error_box.h"
+#include "platform/error_box.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

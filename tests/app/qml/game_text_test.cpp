@@ -2,7 +2,7 @@
 // them is text, and an image source in them is neither fetched nor opened. Every place of the
 // window, the map panel and their pop-ups that shows such a text gets one.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QFile>

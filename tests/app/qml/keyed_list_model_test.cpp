@@ -2,8 +2,8 @@
 // whose key stays are kept (moved or changed, never removed and inserted again), and the model
 // stays consistent for views whatever the keys are.
 
-#include "data_map_keys.h"
-#include "keyed_list_model.h"
+#include "pipeline/data_map_keys.h"
+#include "qml/keyed_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>

@@ -1,7 +1,7 @@
 // The map panel inside the window: its caption bars, its buttons and the mouse handling that
 // turns presses, drags, wheel turns and clicks into calls on the map and train selections.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>

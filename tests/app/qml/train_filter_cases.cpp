@@ -1,6 +1,6 @@
 #include "train_filter_cases.h"
 
-#include "train_filter.h"
+#include "qml/train_filter.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The train filter the window runs in C++, against the table its script form is held to too
 // (tst_trainfilter.qml), so that the two keep the same rules.
 
-#include "train_filter.h"
+#include "qml/train_filter.h"
 #include "train_filter_cases.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
-#include "window_types.h"
+#include "qml/window_types.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>

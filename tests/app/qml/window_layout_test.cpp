@@ -2,7 +2,7 @@
 // train list and the map keep room for what they are for, and the combo boxes' pop-ups open
 // inside the window beside the box that opened them.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>

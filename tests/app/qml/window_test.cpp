@@ -1,7 +1,7 @@
 // The main window against prepared data maps: texts, counters, enabled states and the
 // calls it makes into the backend and the updater.
 
-#include "data_map_keys.h"
+#include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
 #include <QColor>

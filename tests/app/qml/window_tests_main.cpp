@@ -3,7 +3,7 @@
 // script form) or trainrules (the C++ form). The rest goes to the suite.
 
 #include "train_filter_cases.h"
-#include "window_types.h"
+#include "qml/window_types.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>

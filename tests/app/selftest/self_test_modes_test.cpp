@@ -1,13 +1,13 @@
 // How the self-test modes set up the application's window and the track view before they
 // watch a run, with a backend that stays disconnected.
 
-#include "backend.h"
-#include "map_item.h"
-#include "self_test_modes.h"
-#include "self_test_options.h"
-#include "updater.h"
-#include "view_scope.h"
-#include "window_types.h"
+#include "pipeline/backend.h"
+#include "mapview/map_item.h"
+#include "selftest/self_test_modes.h"
+#include "selftest/self_test_options.h"
+#include "updater/updater.h"
+#include "pipeline/view_scope.h"
+#include "qml/window_types.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>

@@ -1,10 +1,10 @@
 // What the self-test modes make of a sequence of data maps: the live-frame counters, the
 // texture decoding, the blink phases and the verdict, without a game or a window.
 
-#include "blink_tick.h"
-#include "data_map_keys.h"
-#include "live_frame_check.h"
-#include "verdict.h"
+#include "selftest/blink_tick.h"
+#include "pipeline/data_map_keys.h"
+#include "selftest/live_frame_check.h"
+#include "selftest/verdict.h"
 
 #include <QFile>
 #include <QImage>

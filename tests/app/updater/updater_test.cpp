@@ -1,7 +1,7 @@
-#include "installer_platform.h"
+#include "updater/installer_platform.h"
 #include "tls_test_server.h"
-#include "update_manifest.h"
-#include "updater.h"
+#include "updater/update_manifest.h"
+#include "updater/updater.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
