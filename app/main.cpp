@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace quarro {
 namespace {
 
 // Options are whole arguments compared exactly, wherever they stand.
@@ -27,6 +28,7 @@ bool hasOption(const QString& option) { return QCoreApplication::arguments().con
 constexpr int smokeRunMs = 3500;
 
 }  // namespace
+}  // namespace quarro
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -35,7 +37,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral("0.5.0"));
 
     QString error;
-    const bool checkOnly = hasOption(QStringLiteral("--check-sdk"));
+    const bool checkOnly = quarro::hasOption(QStringLiteral("--check-sdk"));
     if (!quarro::loadSdk(error)) {
         qCritical().noquote() << error;
         if (!checkOnly)
@@ -46,7 +48,7 @@ int main(int argc, char* argv[]) {
 
     quarro::Updater updater;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<MapItem>();
+    quarro::registerWindowTypes<quarro::MapItem>();
     quarro::Backend backend;
 
     QQmlApplicationEngine engine;
@@ -66,8 +68,8 @@ int main(int argc, char* argv[]) {
         backend, engine, quarro::SelfTestOptions::fromArguments(QCoreApplication::arguments()));
     selfTests.armVerification();
 
-    if (hasOption(QStringLiteral("--smoke")))
-        QTimer::singleShot(smokeRunMs, &app, &QCoreApplication::quit);
+    if (quarro::hasOption(QStringLiteral("--smoke")))
+        QTimer::singleShot(quarro::smokeRunMs, &app, &QCoreApplication::quit);
 
     // An empty process id asks for automatic detection of the game.
     backend.connectGame(QString());

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureApplication();
     const QByteArray geometry =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    MapItem item;
+    quarro::MapItem item;
     item.setSize(QSizeF(kWidth, kHeight));
     item.setSignalSize(signalSizeOf(geometry));
     item.setSnapshotData(dataMapOf(geometry));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quarro {
+
 namespace {
 
 // The whole pixels from first to last, kept within [0, count); empty when the range misses.
@@ -75,3 +77,5 @@ bool BlockedCorners::blocks(const QRectF& candidate) const {
     const auto row = static_cast<std::int64_t>(y);
     return (bits[static_cast<std::size_t>(row * wordsPerRow + column / 64)] >> (column % 64)) & 1;
 }
+
+}  // namespace quarro

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarro {
+
 // For pictures of one size inside one area: the whole-pixel top-left corners from which a
 // picture certainly overlaps a placed picture's clearance, one bit each. Once the view is
 // full nearly every candidate place is blocked, and a bit answers that for it in place of a
@@ -32,3 +34,5 @@ private:
     std::int64_t wordsPerRow = 0;
     std::vector<std::uint64_t> bits;
 };
+
+}  // namespace quarro

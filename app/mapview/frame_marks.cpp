@@ -8,6 +8,8 @@
 #include <array>
 #include <iterator>
 
+namespace quarro {
+
 namespace {
 
 // Shorter lists are resolved on the calling thread alone.
@@ -195,3 +197,5 @@ void resolveFrameMarks(const QVariantMap& data, const TrackNodeIndex& index, Fra
     signalMarks(data, index, marks.signalMarks);
     trainMarks(data, index, marks.trains);
 }
+
+}  // namespace quarro

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarro {
+
 // Ids travel as hexadecimal text; anything that does not convert names nothing (0).
 std::uint64_t readTrackId(const QVariant& value);
 
@@ -47,3 +49,5 @@ struct FrameMarks {
 
 // Refills marks from the data map, keeping the room its lists already had.
 void resolveFrameMarks(const QVariantMap& data, const TrackNodeIndex& index, FrameMarks& marks);
+
+}  // namespace quarro

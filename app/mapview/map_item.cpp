@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace quarro {
+
 namespace {
 
 constexpr double minimumScale = 1e-7;
@@ -238,3 +240,5 @@ const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
     const std::size_t* found = network->nodeIndex.find(key);
     return found == nullptr ? nullptr : &network->trackNodes[*found];
 }
+
+}  // namespace quarro

@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <memory>
 
-class PictureQueue;
 class QPainter;
 class QSGNode;
+
+namespace quarro {
+
+class PictureQueue;
 
 // The live network map: a schematic view of every track point with the selected train's
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
@@ -88,3 +91,5 @@ private:
     bool pictureWanted = false;
     std::unique_ptr<PictureQueue> pictures;
 };
+
+}  // namespace quarro

@@ -1,5 +1,7 @@
 #include "mapview/map_network.h"
 
+namespace quarro {
+
 std::shared_ptr<const MapNetwork> decodeNetwork(const QByteArray& bytes) {
     auto network = std::make_shared<MapNetwork>();
     network->trackNodes = decodeTrackNodes(bytes);
@@ -8,3 +10,5 @@ std::shared_ptr<const MapNetwork> decodeNetwork(const QByteArray& bytes) {
     network->nodeDegree = countLinks(network->trackNodes.size(), network->linkPairs);
     return network;
 }
+
+}  // namespace quarro

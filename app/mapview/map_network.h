@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace quarro {
+
 // One decoded network, never changed once made: the item keeps the newest and each picture
 // in the making keeps the one it was asked for, so a picture can be drawn off the GUI thread
 // while the next network is decoded.
@@ -21,3 +23,5 @@ struct MapNetwork {
 };
 
 std::shared_ptr<const MapNetwork> decodeNetwork(const QByteArray& bytes);
+
+}  // namespace quarro

@@ -1,5 +1,7 @@
 #include "mapview/map_picture.h"
 
+namespace quarro {
+
 MapPicture::MapPicture() : stamps(std::make_unique<MapStamps>()) {}
 
 MapPicture::~MapPicture() = default;
@@ -37,3 +39,5 @@ QPointF MapPicture::toScreen(const SdkTrackNode& node) const {
     return {(node.x - view.centerX) * viewScale + width() / 2,
             (-node.y - view.centerY) * viewScale + height() / 2};
 }
+
+}  // namespace quarro

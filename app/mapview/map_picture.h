@@ -17,9 +17,12 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
+namespace quarro {
+
 class OverlayCanvas;
 class PlacedTextures;
-class QPainter;
 
 // Where the map looks: the view-frame point shown at the item's centre, item pixels per world
 // unit, and the item's size.
@@ -113,3 +116,5 @@ private:
     std::unique_ptr<MapStamps> stamps;
     QImage overlayImage;
 };
+
+}  // namespace quarro

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 
+namespace quarro {
+
 namespace {
 
 // Marks just outside the item can still reach into it.
@@ -163,3 +165,5 @@ void MapPicture::drawTrains(OverlayCanvas& canvas) {
         }
     }
 }
+
+}  // namespace quarro

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace quarro {
+
 namespace {
 
 constexpr double stateTextScale = 0.08;
@@ -76,3 +78,5 @@ QImage MapPicture::loadTexture(const QString& path) {
     textureCache.insert(path, image);
     return image;
 }
+
+}  // namespace quarro

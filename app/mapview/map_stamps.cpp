@@ -2,6 +2,8 @@
 
 #include <QtGui/QPainter>
 
+namespace quarro {
+
 MapStamps::MapStamps()
     : pathPoint(mapmarks::drawPathPoint),
       reservation(mapmarks::drawReservation),
@@ -33,3 +35,5 @@ StampSet& MapStamps::signalSymbol(mapmarks::SignalGlyph glyph, std::optional<int
                     .first;
     return found->second;
 }
+
+}  // namespace quarro

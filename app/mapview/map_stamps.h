@@ -7,6 +7,8 @@
 #include <optional>
 #include <tuple>
 
+namespace quarro {
+
 // The stamps of every overlay mark, kept with the item and made as marks are first drawn.
 class MapStamps {
 public:
@@ -24,3 +26,5 @@ private:
     std::map<bool, StampSet> stems;
     std::map<std::tuple<mapmarks::SignalGlyph, bool, int>, StampSet> symbols;
 };
+
+}  // namespace quarro

@@ -4,6 +4,8 @@
 #include <QtGui/QColor>
 #include <QtGui/QPen>
 
+namespace quarro {
+
 // The map's palette and pens, in one place so that every layer agrees on them.
 namespace mapstyle {
 
@@ -30,3 +32,5 @@ inline QPen pen(const QColor& color, double width) {
 }
 
 }  // namespace mapstyle
+
+}  // namespace quarro

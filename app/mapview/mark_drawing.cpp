@@ -4,6 +4,8 @@
 #include <QtCore/QRectF>
 #include <QtGui/QPainter>
 
+namespace quarro {
+
 namespace {
 
 constexpr double reservationRadius = 7;
@@ -73,3 +75,5 @@ void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
 }
 
 }  // namespace mapmarks
+
+}  // namespace quarro

@@ -6,6 +6,8 @@
 
 class QPainter;
 
+namespace quarro {
+
 // The overlay marks that the map draws by the thousand, each drawn straight onto a painter at
 // a point; the stamps prepared from them must look the same.
 namespace mapmarks {
@@ -24,3 +26,5 @@ void drawSignalSymbol(QPainter& painter, QPointF point, SignalGlyph glyph,
                       std::optional<int> state);
 
 }  // namespace mapmarks
+
+}  // namespace quarro

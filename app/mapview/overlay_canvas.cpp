@@ -3,6 +3,8 @@
 
 #include <QtGui/QPainter>
 
+namespace quarro {
+
 namespace {
 
 // Fewer stamps than this are copied on the painting thread alone: starting threads would
@@ -89,3 +91,5 @@ void OverlayCanvas::finish() {
     clear.setCompositionMode(QPainter::CompositionMode_Source);
     clear.fillRect(touched, Qt::transparent);
 }
+
+}  // namespace quarro

@@ -12,6 +12,8 @@
 
 class QPainter;
 
+namespace quarro {
+
 // Where the overlays of one paint are drawn. Marks that repeat by the thousand are copied
 // from prepared stamps into an image of the item grown by a margin, which is composited over
 // the item once; texts and pictures are drawn through a painter on the same image, in turn
@@ -52,3 +54,5 @@ private:
     // Stamps not yet copied, in the order they were made.
     std::vector<PendingStamp> pending;
 };
+
+}  // namespace quarro

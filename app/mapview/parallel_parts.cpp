@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace quarro {
+
 namespace {
 
 constexpr std::size_t mostParts = 4;
@@ -80,3 +82,5 @@ void runAsPoolTask(const std::function<void()>& work) {
 PartRange partOf(std::size_t count, std::size_t part, std::size_t parts) {
     return {count * part / parts, count * (part + 1) / parts};
 }
+
+}  // namespace quarro

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace quarro {
+
 // How many parts the map splits its heaviest drawing and resolving into: a few, since the
 // painting thread waits for them and the machine has other work.
 std::size_t parallelParts();
@@ -25,3 +27,5 @@ struct PartRange {
     std::size_t end;
 };
 PartRange partOf(std::size_t count, std::size_t part, std::size_t parts);
+
+}  // namespace quarro

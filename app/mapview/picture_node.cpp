@@ -5,6 +5,8 @@
 #include <QtQuick/QSGImageNode>
 #include <QtQuick/QSGTexture>
 
+namespace quarro {
+
 PictureNode::PictureNode(QQuickWindow& window) : image(window.createImageNode()) {
     // A picture shown for a view it was not drawn for is scaled smoothly.
     image->setFiltering(QSGTexture::Linear);
@@ -34,3 +36,5 @@ void PictureNode::show(QQuickWindow& window, const FinishedPicture& picture, con
                                 (visible.top() - rect.top()) * down, visible.width() * across,
                                 visible.height() * down));
 }
+
+}  // namespace quarro

@@ -9,6 +9,9 @@
 class QQuickWindow;
 class QSGImageNode;
 class QSGTexture;
+
+namespace quarro {
+
 struct FinishedPicture;
 
 // The scene-graph node of the map: one finished picture, as a texture, laid over a rectangle
@@ -28,3 +31,5 @@ private:
     std::unique_ptr<QSGTexture> texture;
     std::uint64_t shownSerial = 0;
 };
+
+}  // namespace quarro

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+namespace quarro {
+
 namespace {
 
 // The picture is empty when it was cancelled or the item has no area.
@@ -90,3 +92,5 @@ MapPicture& PictureQueue::drawer() {
     wait();
     return picture;
 }
+
+}  // namespace quarro

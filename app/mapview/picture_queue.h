@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace quarro {
+
 // Drops data on a thread of pool: the last reference to a data map of the largest world
 // takes a GUI thread tens of milliseconds to destroy.
 void releaseOnPool(QThreadPool& pool, QVariantMap data);
@@ -72,3 +74,5 @@ private:
     FinishedPicture finished;
     std::uint64_t finishedCount = 0;
 };
+
+}  // namespace quarro

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quarro {
+
 namespace {
 
 // Room around the point in which a mark is drawn before cropping: the largest mark, a
@@ -148,3 +150,5 @@ void blendStamp(StampTarget target, const MarkStamp& stamp, QPoint pixel, const 
         targetRow += target.stride;
     }
 }
+
+}  // namespace quarro

@@ -12,6 +12,8 @@
 
 class QPainter;
 
+namespace quarro {
+
 // Draws one mark centred on a point, the way the map draws it straight onto its painter.
 using MarkPainter = std::function<void(QPainter&, QPointF)>;
 
@@ -60,3 +62,5 @@ private:
 
 // Composites the stamp over target with its point's pixel at pixel, within clip only.
 void blendStamp(StampTarget target, const MarkStamp& stamp, QPoint pixel, const QRect& clip);
+
+}  // namespace quarro

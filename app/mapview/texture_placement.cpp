@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace quarro {
+
 namespace {
 
 constexpr int candidateCount = 256;
@@ -110,3 +112,5 @@ QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF 
     }
     return candidateAt(candidateCount - 1);
 }
+
+}  // namespace quarro

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace quarro {
+
 // Size at which a picture is shown for a signal size: fitted into a square of the whole
 // pixels of that size, aspect ratio kept.
 QSize signalTextureSize(QSize picture, double signalSize);
@@ -44,3 +46,5 @@ private:
 // every picture already placed, or the last candidate when none does.
 QRectF placeSignalTexture(QPointF point, QSize shown, double signalSize, QSizeF area,
                           const PlacedTextures& placed);
+
+}  // namespace quarro

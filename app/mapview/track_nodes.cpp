@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace quarro {
+
 static_assert(std::endian::native == std::endian::little,
               "track-node records are copied byte for byte");
 
@@ -47,3 +49,5 @@ std::vector<std::uint32_t> countLinks(std::size_t recordCount,
     }
     return degree;
 }
+
+}  // namespace quarro

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quarro {
+
 // Track id to position of its first record, looked up in the order a data map mostly names
 // ids (slot order) in neighbouring places.
 using TrackNodeIndex = OpenIdTable<std::size_t, openid::SlotOrderHome>;
@@ -34,3 +36,5 @@ std::vector<LinkedPair> linkedPairs(const std::vector<SdkTrackNode>& nodes,
 // One link count per record, each linked pair counted once.
 std::vector<std::uint32_t> countLinks(std::size_t recordCount,
                                       const std::vector<LinkedPair>& pairs);
+
+}  // namespace quarro

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+namespace quarro {
+
 namespace {
 
 constexpr int modelDataRole = Qt::UserRole + 1;
@@ -150,3 +152,5 @@ void KeyedListModel::truncateTo(int size) {
     rows.resize(size);
     endRemoveRows();
 }
+
+}  // namespace quarro

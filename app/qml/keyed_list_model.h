@@ -13,6 +13,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+namespace quarro {
+
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -60,3 +62,5 @@ private:
     QStringList fieldRoles;
     QList<Row> rows;
 };
+
+}  // namespace quarro

@@ -3,6 +3,8 @@
 #include "pipeline/data_map_keys.h"
 #include "qml/train_filter.h"
 
+namespace quarro {
+
 namespace {
 
 bool isPlain(const QVariant& value) {
@@ -108,3 +110,5 @@ bool LiveFrame::replaceList(QVariantList& list, const QVariant& next) {
     list = value;
     return true;
 }
+
+}  // namespace quarro

@@ -17,6 +17,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+namespace quarro {
+
 class LiveFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,10 +35,10 @@ class LiveFrame : public QObject {
     Q_PROPERTY(QObject* values READ values CONSTANT)
     // The page of tracks, as a list for scripts and as a keyed model for views.
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
-    Q_PROPERTY(KeyedListModel* trackModel READ trackModel CONSTANT)
+    Q_PROPERTY(quarro::KeyedListModel* trackModel READ trackModel CONSTANT)
     Q_PROPERTY(QVariantList stations READ stations NOTIFY stationsChanged)
     // The trains that pass the filter, in the map's order, keyed by id.
-    Q_PROPERTY(KeyedListModel* filteredTrains READ filteredTrains CONSTANT)
+    Q_PROPERTY(quarro::KeyedListModel* filteredTrains READ filteredTrains CONSTANT)
     Q_PROPERTY(int filteredTrainCount READ filteredTrainCount NOTIFY trainsFiltered)
     Q_PROPERTY(int trainTotal READ trainTotal NOTIFY trainsFiltered)
     Q_PROPERTY(int reservationCount READ reservationCount NOTIFY usageChanged)
@@ -106,3 +108,5 @@ private:
     int reservations = 0;
     int occupations = 0;
 };
+
+}  // namespace quarro

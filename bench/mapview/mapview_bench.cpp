@@ -31,6 +31,7 @@
 #include <string>
 #include <utility>
 
+namespace quarro {
 namespace {
 
 const QSizeF itemSize{1600, 1000};
@@ -400,6 +401,7 @@ void writeScreenshots(const std::string& prefix) {
 }
 
 }  // namespace
+}  // namespace quarro
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -412,7 +414,7 @@ int main(int argc, char** argv) {
         const std::string last = argv[argc - 1];
         more = false;
         if (last.rfind(worldOption, 0) == 0) {
-            measuredWorld = last.substr(worldOption.size());
+            quarro::measuredWorld = last.substr(worldOption.size());
             --argc;
             more = true;
         } else if (last.rfind(screenshotOption, 0) == 0) {
@@ -423,10 +425,10 @@ int main(int argc, char** argv) {
     }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!screenshots.empty()) {
-        writeScreenshots(screenshots);
+        quarro::writeScreenshots(screenshots);
         return 0;
     }
-    SummaryReporter reporter;
+    quarro::SummaryReporter reporter;
     const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
     benchmark::Shutdown();

@@ -92,10 +92,10 @@ QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
 }
 
 // The map item of the window's panel, found among the visual children.
-MapItem* findMap(QQuickItem* item) {
-    if (auto* map = qobject_cast<MapItem*>(item)) return map;
+quarro::MapItem* findMap(QQuickItem* item) {
+    if (auto* map = qobject_cast<quarro::MapItem*>(item)) return map;
     for (QQuickItem* child : item->childItems()) {
-        if (MapItem* map = findMap(child)) return map;
+        if (quarro::MapItem* map = findMap(child)) return map;
     }
     return nullptr;
 }
@@ -136,7 +136,7 @@ struct Window {
 
     void take(const QVariantMap& frame) { Feeder{backend}(frame); }
 
-    MapItem* map() const { return findMap(window->contentItem()); }
+    quarro::MapItem* map() const { return findMap(window->contentItem()); }
 
     // Until the window has drawn what changed.
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
@@ -195,7 +195,7 @@ void BM_ViewStepOnMap(benchmark::State& state) {
     window->window->setProperty("panelMode", true);
     window->take(state.range(1) != 0 ? textured->first : frames->first);
     window->drawn();
-    MapItem* map = window->map();
+    quarro::MapItem* map = window->map();
     int turn = 0;
     for (auto _ : state) {
         const double sign = ++turn % 2 ? 1 : -1;
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<MapItem>();
+    quarro::registerWindowTypes<quarro::MapItem>();
 
     const large_world::Frames large = large_world::frames();
     const QStringList textureFiles = gameTextureFiles();

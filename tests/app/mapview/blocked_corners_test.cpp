@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarro {
+
 namespace {
 
 struct CornerCase {
@@ -57,3 +59,5 @@ TEST(BlockedCorners, EmptyPicturesAndRectanglesBlockNothing) {
 }
 
 }  // namespace
+
+}  // namespace quarro

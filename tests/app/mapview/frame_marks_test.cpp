@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarro {
+
 namespace {
 
 TEST(FrameMarks, IdTextsReadAsTheGeneralConversionReadsThem) {
@@ -69,3 +71,5 @@ TEST(FrameMarks, LongListsKeepTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace quarro

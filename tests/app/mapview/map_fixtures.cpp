@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace quarro {
+
 QString idText(std::uint64_t id) {
     return QString::number(id, 16).rightJustified(16, QLatin1Char('0')).toUpper();
 }
@@ -110,3 +112,5 @@ int countNear(const QImage& image, const QRect& area, const QColor& color) {
     }
     return count;
 }
+
+}  // namespace quarro

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace quarro {
+
 // The map's colours as the user sees them, written out independently of the item.
 namespace palette {
 inline const QColor background{"#070b0a"};
@@ -58,3 +60,5 @@ QImage render(MapItem& item);
 // so that antialiased edges still read as the mark they belong to.
 QColor nearestColor(const QImage& image, QPoint pixel);
 int countNear(const QImage& image, const QRect& area, const QColor& color);
+
+}  // namespace quarro

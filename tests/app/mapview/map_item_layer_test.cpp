@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF itemSize{901, 1203};
@@ -96,3 +98,5 @@ TEST(MapItemLayer, LargeNetworkLooksDrawnInTurn) {
 }
 
 }  // namespace
+
+}  // namespace quarro

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace quarro {
+
 namespace {
 
 // An odd size puts the world origin at a pixel centre for every scale.
@@ -323,3 +325,5 @@ TEST(MapItemPaint, ItemSmallerThanOnePixelPaintsNothing) {
 }
 
 }  // namespace
+
+}  // namespace quarro

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace quarro {
+
 namespace {
 
 // Stamped marks land within an eighth of a pixel of where they would be stroked, which moves
@@ -182,3 +184,5 @@ TEST_F(MapItemPixels, FinishedPictureLooksDrawnStraightAtEveryPixelRatio) {
 }
 
 }  // namespace
+
+}  // namespace quarro

@@ -3,6 +3,8 @@
 #include "mapview/map_item.h"
 #include "mapview/picture_queue.h"
 
+namespace quarro {
+
 // Reads and sets the view state of a map item that has no public accessor for it.
 class MapItemProbe {
 public:
@@ -45,3 +47,5 @@ public:
 private:
     MapItem& item;
 };
+
+}  // namespace quarro

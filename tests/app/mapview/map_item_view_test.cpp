@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF standardSize{400, 300};
@@ -458,3 +460,5 @@ TEST(MapItemOperations, EachOperationInvalidatesAndNotifiesAsDocumented) {
 }
 
 }  // namespace
+
+}  // namespace quarro

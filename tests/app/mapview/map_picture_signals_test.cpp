@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF wideSize{1000, 800};
@@ -186,3 +188,5 @@ TEST_F(SignalTextures, SignalsWithoutAVisiblePointAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace quarro

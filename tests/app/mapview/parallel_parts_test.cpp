@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace quarro {
+
 namespace {
 
 TEST(ParallelParts, EveryPartRunsOnceAndHasFinishedOnReturn) {
@@ -90,3 +92,5 @@ TEST(ParallelParts, PartsCoverTheItemsInOrderWithoutGaps) {
 }
 
 }  // namespace
+
+}  // namespace quarro

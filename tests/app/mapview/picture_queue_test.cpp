@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF itemSize{120, 90};
@@ -119,3 +121,5 @@ TEST(PictureRect, PlacesEveryPointOfThePictureWhereTheShownViewHasIt) {
 }
 
 }  // namespace
+
+}  // namespace quarro

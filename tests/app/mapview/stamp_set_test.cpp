@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF itemSize{301, 211};
@@ -154,3 +156,5 @@ TEST(MarkStamps, PointsFallOnTheSubPixelStepAtOrBeforeThem) {
 }
 
 }  // namespace
+
+}  // namespace quarro

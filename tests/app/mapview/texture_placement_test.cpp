@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace quarro {
+
 namespace {
 
 const QSizeF area{1000, 800};
@@ -183,3 +185,5 @@ TEST(TexturePlacement, CrowdedPlacementMatchesTheStraightforwardRule) {
 }
 
 }  // namespace
+
+}  // namespace quarro

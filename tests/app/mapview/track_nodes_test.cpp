@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarro {
+
 namespace {
 
 TEST(TrackNodes, DecodesWholeRecordsAndIgnoresTheTail) {
@@ -88,3 +90,5 @@ TEST(TrackNodes, EachLinkedPairCountsAndDrawsOnce) {
 }
 
 }  // namespace
+
+}  // namespace quarro

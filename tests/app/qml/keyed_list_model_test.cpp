@@ -73,7 +73,7 @@ void KeyedListModelTest::newListsBecomeRowChanges() {
     QFETCH(int, removed);
     QFETCH(int, changed);
 
-    KeyedListModel model;
+    quarro::KeyedListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setKeyField("id");
     model.setItems(entries(before));
@@ -123,7 +123,7 @@ void KeyedListModelTest::duplicateAndMissingKeysStayConsistent() {
     QFETCH(QVariantList, before);
     QFETCH(QVariantList, after);
 
-    KeyedListModel model;
+    quarro::KeyedListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setKeyField("id");
     model.setItems(before);
@@ -135,7 +135,7 @@ void KeyedListModelTest::duplicateAndMissingKeysStayConsistent() {
 }
 
 void KeyedListModelTest::delegatesReadEachEntryAsModelData() {
-    KeyedListModel model;
+    quarro::KeyedListModel model;
     model.setKeyField("id");
     model.setItems(entries({"a1", "b2"}));
     QCOMPARE(model.roleNames().value(Qt::UserRole + 1), QByteArray("modelData"));
@@ -145,7 +145,7 @@ void KeyedListModelTest::delegatesReadEachEntryAsModelData() {
 }
 
 void KeyedListModelTest::fieldsAreRolesOfTheirOwn() {
-    KeyedListModel model;
+    quarro::KeyedListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setKeyField("id");
     model.setItems(

@@ -37,7 +37,7 @@ private slots:
 
 void SelfTestModesTest::initTestCase() {
     QQuickStyle::setStyle("Basic");
-    quarro::registerWindowTypes<MapItem>();
+    quarro::registerWindowTypes<quarro::MapItem>();
 }
 
 void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data() {
