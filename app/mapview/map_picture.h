@@ -3,6 +3,7 @@
 #include "mapview/frame_marks.h"
 #include "mapview/map_stamps.h"
 #include "mapview/map_network.h"
+#include "mapview/overlay_canvas.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
@@ -13,15 +14,17 @@
 #include <QtGui/QImage>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QPainter;
+class QPen;
 
 namespace quarro {
 
-class OverlayCanvas;
 class PlacedTextures;
 
 // Where the map looks: the view-frame point shown at the item's centre, item pixels per world
@@ -53,7 +56,13 @@ struct MapPictureRequest {
     bool preparedMarks = true;
     // The static layer is drawn anew even when it was drawn for this network and view.
     bool layerDirty = false;
+    // Bands of rows the overlays are drawn in side by side: 0 as many as pay off, 1 one band,
+    // the picture the bands stand in for.
+    std::size_t bands = 0;
 };
+
+// Where a picture has got to when it looks whether it is still wanted.
+enum class PictureStep { start, placingSignals, drawingSignals, drawingTrains };
 
 // Draws pictures of the map, one at a time, on whichever thread asks. What it keeps between
 // pictures (the static layer, the resolved marks, the stamps, the decoded textures) is its own.
@@ -65,8 +74,9 @@ public:
     MapPicture& operator=(const MapPicture&) = delete;
 
     // Draws the map onto painter in item coordinates, at the pixel ratio of the painter's
-    // device. Answers false when cancelled was set before the overlays or the signals, with
-    // the picture left unfinished.
+    // device. Answers false, the picture left unfinished, when cancelled was found set: at the
+    // start, after the static layer, after the usage marks, and every few hundred signals or
+    // trains, also while the signals are drawn.
     bool draw(QPainter& painter, const MapPictureRequest& request,
               const std::atomic<bool>* cancelled = nullptr);
 
@@ -74,6 +84,15 @@ public:
     const QHash<QString, QImage>& textures() const { return textureCache; }
 
 private:
+    friend class MapPictureProbe;
+
+    // Signals and trains between two looks at whether the picture is still wanted: a few
+    // milliseconds of drawing at most.
+    static constexpr std::size_t marksBetweenChecks = 256;
+
+    bool stillWanted() const;
+    // Tells the progress seam, if any, and answers whether the picture is still wanted.
+    bool goOn(PictureStep step, std::size_t done) const;
     void adopt(const MapPictureRequest& request);
     bool layerFits(const MapPictureRequest& request, QSize pixels, qreal ratio) const;
 
@@ -89,10 +108,10 @@ private:
     void drawPath(OverlayCanvas& canvas);
     void drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_t>& nodes,
                    StampSet& mark) const;
-    void drawSignals(OverlayCanvas& canvas);
-    void drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
+    bool drawSignals(OverlayCanvas& canvas);
+    void drawTexture(OverlayCanvas& canvas, QPointF point, const QPen& pen, const QImage& image,
                      PlacedTextures& placedTextures) const;
-    void drawTrains(OverlayCanvas& canvas);
+    bool drawTrains(OverlayCanvas& canvas);
     QImage loadTexture(const QString& path);
 
     // Of the picture being drawn.
@@ -101,6 +120,10 @@ private:
     double viewScale = 1.0;
     bool showCalculatedPath = false;
     double signalSize = 64.0;
+    const std::atomic<bool>* cancelled = nullptr;
+
+    // Told at every look at cancelled; called from the threads that draw bands too.
+    std::function<void(PictureStep step, std::size_t done)> progress;
 
     // Worked out once per data map: the overlays' marks by record position.
     FrameMarks frameMarks;
@@ -114,7 +137,7 @@ private:
 
     QHash<QString, QImage> textureCache;
     std::unique_ptr<MapStamps> stamps;
-    QImage overlayImage;
+    CanvasStorage overlays;
 };
 
 }  // namespace quarro

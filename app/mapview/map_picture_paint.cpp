@@ -48,35 +48,43 @@ bool MapPicture::isVisible(QPointF point) const {
            point.y() > -overlayReach && point.y() < height() + overlayReach;
 }
 
+bool MapPicture::stillWanted() const { return cancelled == nullptr || !cancelled->load(); }
+
+bool MapPicture::goOn(PictureStep step, std::size_t done) const {
+    if (progress) progress(step, done);
+    return stillWanted();
+}
+
 bool MapPicture::draw(QPainter& painter, const MapPictureRequest& request,
-                      const std::atomic<bool>* cancelled) {
+                      const std::atomic<bool>* cancelledFlag) {
+    cancelled = cancelledFlag;
+    // Before the marks are resolved, which takes tens of milliseconds in a large world.
+    if (!goOn(PictureStep::start, 0)) return false;
     adopt(request);
     if (width() < 1 || height() < 1) return true;
-    const auto stopped = [cancelled] { return cancelled != nullptr && cancelled->load(); };
     // At the device's pixel ratio, so that every line, mark, text and picture is as sharp as
     // drawn straight onto the device.
     const qreal ratio = painter.device()->devicePixelRatio();
     const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
     if (!layerFits(request, pixels, ratio)) rebuildStaticLayer(pixels, ratio);
     painter.drawImage(QPointF(0, 0), staticLayer);
-    if (stopped()) return false;
+    if (!stillWanted()) return false;
     painter.setRenderHint(QPainter::Antialiasing, true);
     // The stamps are made at one device pixel per item pixel; at other ratios the marks are
     // drawn straight onto the painter.
     OverlayCanvas canvas(
-        overlayImage,
+        overlays,
         QSize(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height()))),
-        &painter, request.preparedMarks && ratio == 1);
+        &painter, request.preparedMarks && ratio == 1, request.bands);
     drawPath(canvas);
     drawUsage(canvas, frameMarks.reservations, stamps->reservation);
     drawUsage(canvas, frameMarks.occupations, stamps->occupation);
-    // The canvas is finished all the same, so that it starts clean next time.
-    const bool finished = !stopped();
-    if (finished) {
-        drawSignals(canvas);
-        drawTrains(canvas);
-    }
-    canvas.finish();
+    const bool finished = stillWanted() && drawSignals(canvas) && drawTrains(canvas);
+    // Either way the canvas is left clean for the next picture.
+    if (finished)
+        canvas.finish();
+    else
+        canvas.abandon();
     return finished;
 }
 
@@ -147,9 +155,12 @@ void MapPicture::drawUsage(OverlayCanvas& canvas, const std::vector<std::uint32_
     }
 }
 
-void MapPicture::drawTrains(OverlayCanvas& canvas) {
+bool MapPicture::drawTrains(OverlayCanvas& canvas) {
     const QFontMetricsF metrics(labelFont());
+    std::size_t handled = 0;
     for (const TrainMark& train : frameMarks.trains) {
+        if (++handled % marksBetweenChecks == 0 && !goOn(PictureStep::drawingTrains, handled))
+            return false;
         const QPointF point = nodePoint(train.node);
         if (!isVisible(point)) continue;
         canvas.stamp(train.selected ? stamps->selectedTrain : stamps->train, point);
@@ -164,6 +175,7 @@ void MapPicture::drawTrains(OverlayCanvas& canvas) {
             painter.drawText(baseline, label);
         }
     }
+    return true;
 }
 
 }  // namespace quarro

@@ -5,7 +5,7 @@
 #include "mapview/texture_placement.h"
 
 #include <QtGui/QImageReader>
-#include <QtGui/QPainter>
+#include <QtGui/QPen>
 
 #include <optional>
 
@@ -24,19 +24,26 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 
 }  // namespace
 
-// With pictures, tens of thousands of leader lines run far across the view.
-void MapPicture::drawSignals(OverlayCanvas& canvas) {
+// With pictures, tens of thousands of leader lines run far across the view: the pictures are
+// placed in list order first, which is cheap, and what was placed is then drawn in bands.
+bool MapPicture::drawSignals(OverlayCanvas& canvas) {
+    bool finished = false;
     runAsPoolTask([&] {
         PlacedTextures placedTextures;
         const bool stateText = viewScale > stateTextScale;
+        const QPen pens[] = {mapstyle::pen(mapstyle::signal, mapstyle::signalWidth),
+                             mapstyle::pen(mapstyle::marker, mapstyle::signalWidth)};
+        std::size_t handled = 0;
         for (const SignalMark& signal : frameMarks.signalMarks) {
+            if (++handled % marksBetweenChecks == 0 && !goOn(PictureStep::placingSignals, handled))
+                return;
             const QPointF point = nodePoint(signal.node);
             if (!isVisible(point)) continue;
             if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
                 const QImage image = loadTexture(signal.texturePath);
                 if (!image.isNull()) {
                     canvas.stamp(stamps->signalStem(signal.marker), point);
-                    drawTexture(canvas, point, signal.marker, image, placedTextures);
+                    drawTexture(canvas, point, pens[signal.marker ? 1 : 0], image, placedTextures);
                     continue;
                 }
             }
@@ -45,25 +52,21 @@ void MapPicture::drawSignals(OverlayCanvas& canvas) {
                                                  : std::nullopt;
             canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
         }
+        finished = canvas.flush(
+            [this](std::size_t drawn) { return goOn(PictureStep::drawingSignals, drawn); });
     });
+    return finished;
 }
 
-void MapPicture::drawTexture(OverlayCanvas& canvas, QPointF point, bool marker, const QImage& image,
-                             PlacedTextures& placedTextures) const {
+void MapPicture::drawTexture(OverlayCanvas& canvas, QPointF point, const QPen& pen,
+                             const QImage& image, PlacedTextures& placedTextures) const {
     const QSize shown = signalTextureSize(image.size(), signalSize);
     const QRectF place =
         placeSignalTexture(point, shown, signalSize, QSizeF(width(), height()), placedTextures);
     placedTextures.append(place);
-    const QPointF leaderEnd(place.left() + shown.width() / 2.0, place.bottom());
-    const QRectF reach = place.united(QRectF(point, leaderEnd).normalized())
-                             .adjusted(-mapstyle::signalWidth, -mapstyle::signalWidth,
-                                       mapstyle::signalWidth, mapstyle::signalWidth);
-    QPainter& painter = canvas.painter(reach);
-    painter.setPen(
-        mapstyle::pen(marker ? mapstyle::marker : mapstyle::signal, mapstyle::signalWidth));
-    painter.drawLine(point, leaderEnd);
+    canvas.line(pen, point, QPointF(place.left() + shown.width() / 2.0, place.bottom()));
     // Once the view is full, most pictures go to the last candidate, far out of sight.
-    if (canvas.reaches(place)) painter.drawImage(place, image);
+    if (canvas.reaches(place)) canvas.picture(place, image);
 }
 
 QImage MapPicture::loadTexture(const QString& path) {

@@ -2,32 +2,71 @@
 #include "mapview/parallel_parts.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPen>
 
 namespace quarro {
 
 namespace {
 
-// Fewer stamps than this are copied on the painting thread alone: starting threads would
-// cost more than it saves.
-constexpr std::size_t parallelStamps = 4096;
+// Recorded drawing that reaches fewer rows than this in all is drawn in one band: starting
+// threads would cost more than it saves.
+constexpr std::size_t bandedRows = 32768;
+// Bands per thread that draws them, so that bands of unequal cost even out.
+constexpr std::size_t bandsPerPart = 2;
+// Drawn onto the item's painter, every row is the one band's.
+constexpr QRect everyRow(0, -(1 << 29), 1, 1 << 30);
+
+// The image under a painter that stands as a fresh painter on it would, with its own hints
+// and font; a painter that draws elsewhere, or through a transform, a clip, an opacity or
+// another composition, can only be drawn through.
+std::optional<DrawingTarget> plainTarget(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image) return std::nullopt;
+    if (!painter.worldTransform().isIdentity() || painter.viewTransformEnabled() ||
+        painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return std::nullopt;
+    return DrawingTarget{static_cast<QImage*>(device), QPointF(0, 0), painter.renderHints(),
+                         painter.font()};
+}
 
 }  // namespace
 
-OverlayCanvas::OverlayCanvas(QImage& image, QSize itemSize, QPainter* itemPainter, bool prepared)
-    : image(image), itemPainter(itemPainter), prepared(prepared) {
-    if (!prepared) return;
+OverlayCanvas::OverlayCanvas(CanvasStorage& storage, QSize itemSize, QPainter* itemPainter,
+                             bool prepared, std::size_t bands)
+    : image(storage.image),
+      itemPainter(itemPainter),
+      prepared(prepared),
+      bands(bands),
+      record(storage.record) {
+    if (!prepared) {
+        target = plainTarget(*itemPainter);
+        if (target)
+            record.reset(target->origin, target->image->devicePixelRatio(),
+                         target->image->height());
+        else
+            record.reset(QPointF(0, 0), 1, 0);
+        return;
+    }
     const QSize size = itemSize.grownBy({margin, margin, margin, margin});
     if (image.size() != size) {
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
     }
+    // Texts and pictures are drawn as the item's painter would draw them: a picture scaled
+    // without the smooth hint the window's painter has would look rough.
+    target =
+        DrawingTarget{&image, QPointF(margin, margin),
+                      itemPainter->renderHints() | QPainter::Antialiasing, itemPainter->font()};
+    record.reset(target->origin, 1, image.height());
 }
 
 OverlayCanvas::~OverlayCanvas() = default;
 
 void OverlayCanvas::stamp(StampSet& stamps, QPointF point) {
     if (!prepared) {
-        stamps.drawDirect(*itemPainter, point);
+        record.mark(stamps, point);
         return;
     }
     const StampPosition at = stampPosition(point);
@@ -36,20 +75,37 @@ void OverlayCanvas::stamp(StampSet& stamps, QPointF point) {
     const QRect place = mark.placeAt(pixel).intersected(image.rect());
     if (place.isEmpty()) return;
     touched |= place;
-    pending.push_back({&mark, pixel});
+    record.stamp(mark, pixel);
+}
+
+void OverlayCanvas::line(const QPen& pen, QPointF from, QPointF to) {
+    const double reach = pen.widthF();
+    touch(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach));
+    record.line(pen, from, to);
+}
+
+void OverlayCanvas::picture(const QRectF& place, const QImage& picture) {
+    touch(place);
+    record.picture(place, picture);
 }
 
 QPainter& OverlayCanvas::painter(const QRectF& bounds) {
+    flush([](std::size_t) { return true; });
+    touch(bounds);
+    return ownPainter();
+}
+
+void OverlayCanvas::touch(const QRectF& bounds) {
+    if (prepared)
+        touched |= bounds.toAlignedRect().translated(margin, margin).intersected(image.rect());
+}
+
+QPainter& OverlayCanvas::ownPainter() {
     if (!prepared) return *itemPainter;
-    flush();
-    touched |= bounds.toAlignedRect().translated(margin, margin).intersected(image.rect());
     if (!imagePainter) {
         imagePainter = std::make_unique<QPainter>(&image);
-        // Texts and pictures are drawn as the item's painter would draw them: a picture
-        // scaled without the smooth hint the window's painter has would look rough.
-        imagePainter->setRenderHints(itemPainter->renderHints());
-        imagePainter->setRenderHint(QPainter::Antialiasing, true);
-        imagePainter->translate(margin, margin);
+        imagePainter->setRenderHints(target->hints);
+        imagePainter->translate(target->origin);
     }
     return *imagePainter;
 }
@@ -61,35 +117,52 @@ bool OverlayCanvas::reaches(const QRectF& bounds) const {
     return inImage.intersects(QRectF(image.rect()));
 }
 
-// Stamps are copied in the order they were made. Split into bands of rows, each band takes
-// every stamp in that order for its own rows, so the bands can be copied side by side with
-// the same result.
-void OverlayCanvas::flush() {
-    if (pending.empty()) return;
-    const StampTarget target{reinterpret_cast<std::uint32_t*>(image.bits()),
-                             image.bytesPerLine() / 4};
-    const std::size_t parts = pending.size() < parallelStamps ? 1 : parallelParts();
-    const auto rows = static_cast<std::size_t>(image.height());
-    runInParallel(parts, [&](std::size_t part) {
-        const PartRange band = partOf(rows, part, parts);
-        const QRect clip(0, static_cast<int>(band.begin), image.width(),
-                         static_cast<int>(band.end - band.begin));
-        for (const PendingStamp& stamp : pending)
-            blendStamp(target, *stamp.mark, stamp.pixel, clip);
-    });
-    pending.clear();
+std::size_t OverlayCanvas::bandsFor(const DrawingRecord& drawing) const {
+    if (!target || bands == 1) return 1;
+    if (bands > 1) return bands;
+    return drawing.rowsReached() < bandedRows ? 1 : bandsPerPart * parallelParts();
+}
+
+bool OverlayCanvas::flush(const KeepDrawing& keep) {
+    if (record.empty()) return true;
+    const std::size_t count = bandsFor(record);
+    bool finished = false;
+    if (count > 1) {
+        finished = record.drawInBands(*target, count, keep);
+    } else if (prepared) {
+        const StampTarget pixels{reinterpret_cast<std::uint32_t*>(image.bits()),
+                                 image.bytesPerLine() / 4};
+        finished = record.drawInOneBand([this]() -> QPainter& { return ownPainter(); }, pixels,
+                                        image.rect(), keep);
+    } else {
+        finished = record.drawInOneBand([this]() -> QPainter& { return *itemPainter; }, {},
+                                        everyRow, keep);
+    }
+    record.clear();
+    return finished;
 }
 
 void OverlayCanvas::finish() {
-    if (!prepared) return;
-    flush();
+    flush([](std::size_t) { return true; });
     imagePainter.reset();
-    if (touched.isEmpty()) return;
+    if (!prepared || touched.isEmpty()) return;
     itemPainter->drawImage(QRectF(touched.translated(-margin, -margin)), image, QRectF(touched));
-    // The image is kept for the next paint, cleared where this one drew.
+    clearTouched();
+}
+
+void OverlayCanvas::abandon() {
+    record.clear();
+    imagePainter.reset();
+    if (prepared) clearTouched();
+}
+
+// The image is kept for the next paint, cleared where this one drew.
+void OverlayCanvas::clearTouched() {
+    if (touched.isEmpty()) return;
     QPainter clear(&image);
     clear.setCompositionMode(QPainter::CompositionMode_Source);
     clear.fillRect(touched, Qt::transparent);
+    touched = QRect();
 }
 
 }  // namespace quarro

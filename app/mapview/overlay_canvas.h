@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapview/drawing_record.h"
 #include "mapview/stamp_set.h"
 
 #include <QtCore/QPointF>
@@ -7,52 +8,73 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <optional>
 
 class QPainter;
+class QPen;
 
 namespace quarro {
 
+// What the canvas keeps from one paint to the next: a large paint would otherwise fault in its
+// image and its record afresh every time.
+struct CanvasStorage {
+    QImage image;
+    DrawingRecord record;
+};
+
 // Where the overlays of one paint are drawn. Marks that repeat by the thousand are copied
 // from prepared stamps into an image of the item grown by a margin, which is composited over
-// the item once; texts and pictures are drawn through a painter on the same image, in turn
-// with the stamps. With preparation switched off every mark is drawn straight onto the
-// item's painter instead, which is the picture the stamps stand in for.
+// the item once; lines, pictures and texts are drawn through a painter on the same image, in
+// turn with the stamps. With preparation switched off every mark is drawn anew onto the item's
+// painter instead, which is the picture the stamps stand in for. Marks, lines and pictures are
+// recorded, and drawn in their order when flushed: where there are many, in bands of rows side
+// by side (see DrawingRecord).
 class OverlayCanvas {
 public:
     // Room around the item for marks whose point lies just outside it.
     static constexpr int margin = 64;
 
-    OverlayCanvas(QImage& image, QSize itemSize, QPainter* itemPainter, bool prepared);
+    // bands: how many bands of rows to draw in; 0 as many as pay off, 1 draws everything in
+    // one band on the thread that flushes.
+    OverlayCanvas(CanvasStorage& storage, QSize itemSize, QPainter* itemPainter, bool prepared,
+                  std::size_t bands);
     ~OverlayCanvas();
     OverlayCanvas(const OverlayCanvas&) = delete;
     OverlayCanvas& operator=(const OverlayCanvas&) = delete;
 
     void stamp(StampSet& stamps, QPointF point);
-    // A painter in item coordinates for the marks drawn anew; bounds is where they may reach.
+    void line(const QPen& pen, QPointF from, QPointF to);
+    void picture(const QRectF& place, const QImage& picture);
+    // A painter in item coordinates for texts, once what was recorded is drawn; bounds is
+    // where they may reach.
     QPainter& painter(const QRectF& bounds);
     // Whether a mark drawn within bounds could change a pixel; one that cannot need not be
     // drawn at all.
     bool reaches(const QRectF& bounds) const;
-    // Composites what was drawn over the item's painter.
+    // Draws what was recorded; false when keep said to stop, the drawing left unfinished.
+    bool flush(const KeepDrawing& keep);
+    // Draws what is left and composites what was drawn over the item's painter.
     void finish();
+    // Drops what is left, for a paint given up: the image is left clean for the next.
+    void abandon();
 
 private:
-    struct PendingStamp {
-        const MarkStamp* mark;
-        QPoint pixel;
-    };
-
-    void flush();
+    void touch(const QRectF& bounds);
+    QPainter& ownPainter();
+    std::size_t bandsFor(const DrawingRecord& drawing) const;
+    void clearTouched();
 
     QImage& image;
     QPainter* itemPainter;
     bool prepared;
+    std::size_t bands;
+    DrawingRecord& record;
+    // The image under the item's painter when it can be drawn on in bands.
+    std::optional<DrawingTarget> target;
     std::unique_ptr<QPainter> imagePainter;
     QRect touched;
-    // Stamps not yet copied, in the order they were made.
-    std::vector<PendingStamp> pending;
 };
 
 }  // namespace quarro

@@ -4,6 +4,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <latch>
 #include <thread>
@@ -77,6 +78,31 @@ void runAsPoolTask(const std::function<void()>& work) {
     }
     done.wait();
     if (failure) std::rethrow_exception(failure);
+}
+
+void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t part)>& work) {
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::exception_ptr> failures(parts);
+    const auto takeParts = [&] {
+        for (std::size_t part; (part = next.fetch_add(1)) < parts;)
+            runKeepingFailure([&] { work(part); }, failures[part]);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t helpers = std::min(parts, parallelParts()) - (parts > 0 ? 1 : 0);
+    std::latch done(static_cast<std::ptrdiff_t>(helpers));
+    for (std::size_t helper = 0; helper < helpers; ++helper) {
+        // A thread that is not free now would only start once the parts are taken.
+        if (!pool->tryStart([&] {
+                takeParts();
+                done.count_down();
+            }))
+            done.count_down();
+    }
+    takeParts();
+    done.wait();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
 }
 
 PartRange partOf(std::size_t count, std::size_t part, std::size_t parts) {

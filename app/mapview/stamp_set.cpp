@@ -14,10 +14,6 @@ namespace quarro {
 
 namespace {
 
-// Room around the point in which a mark is drawn before cropping: the largest mark, a
-// marker with its state number, stays well inside.
-constexpr QRect stampBox{-48, -48, 128, 96};
-
 QRect opaqueBounds(const QImage& image) {
     int left = image.width();
     int right = -1;
@@ -37,17 +33,17 @@ QRect opaqueBounds(const QImage& image) {
 }
 
 MarkStamp drawStamp(const MarkPainter& draw, int phaseX, int phaseY) {
-    QImage image(stampBox.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(markRoom.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         // The middle of the step: no point of the step is further from it than half a step.
         const auto middle = [](int phase) { return (phase + 0.5) / stampPhases; };
-        draw(painter, QPointF(-stampBox.left() + middle(phaseX), -stampBox.top() + middle(phaseY)));
+        draw(painter, QPointF(-markRoom.left() + middle(phaseX), -markRoom.top() + middle(phaseY)));
     }
     const QRect used = opaqueBounds(image);
-    return {image.copy(used), used.translated(stampBox.topLeft())};
+    return {image.copy(used), used.translated(markRoom.topLeft())};
 }
 
 // x × alpha / 255 on the two channels held in the even bytes, rounded as the raster engine

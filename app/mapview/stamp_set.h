@@ -17,6 +17,10 @@ namespace quarro {
 // Draws one mark centred on a point, the way the map draws it straight onto its painter.
 using MarkPainter = std::function<void(QPainter&, QPointF)>;
 
+// Room around the point in which every mark is drawn: the largest, a marker with its state
+// number, stays well inside.
+inline constexpr QRect markRoom{-48, -48, 128, 96};
+
 // Sub-pixel steps per pixel along each axis at which marks are prepared: a mark lands at most
 // a sixteenth of a pixel from where it would be stroked, which moves only its edge pixels.
 inline constexpr int stampPhases = 8;

@@ -1,17 +1,22 @@
 // Cost of drawing the map of the largest world the capture is built for: a new frame over an
 // unchanged view (its ids resolved, then the overlays painted over the cached layer of links
-// and junctions), a pan or zoom step (that layer redrawn as well) and a new network decoded.
-// Each figure is printed beside its goal at the end, with the share of each overlay layer.
+// and junctions), a pan or zoom step (that layer redrawn as well), a new network decoded, and
+// the wait from a wheel step to the picture of the new view while the picture of the whole
+// network is being drawn. Each figure is printed beside its goal at the end, with the share of
+// each overlay layer.
 
 #include "pipeline/data_map_keys.h"
 #include "mapview/frame_marks.h"
 #include "mapview/map_item.h"
 #include "mapview/map_network.h"
+#include "mapview/map_picture.h"
+#include "mapview/picture_queue.h"
 
 #include "gamemem/world.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 #include <QtGui/QGuiApplication>
@@ -20,15 +25,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace quarro {
@@ -43,6 +52,10 @@ constexpr double newFrameGoalMs = 16;
 constexpr double texturedWholeGoalMs = 250;
 constexpr double texturedZoomedGoalMs = 16;
 constexpr double panStepGoalMs = 50;
+// The mouse wheel's zoom factor in the map panel.
+constexpr double wheelStep = 1.3;
+// How long the picture of the whole network has been drawn when the wheel turns.
+constexpr std::chrono::milliseconds wheelDelay{100};
 constexpr double decodeGoalMs = 20;
 
 // "large" unless --world=NAME says otherwise (the smoke run's "small").
@@ -227,15 +240,13 @@ BENCHMARK(BM_LayerPaint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The network with its signals alone, every signal showing a picture of its state, as the
-// game's textures give it.
-QVariantMap texturedSignalData() {
+// Every signal of data showing a picture of its state, as the game's textures give it.
+QVariantMap withSignalPictures(QVariantMap data) {
     static const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("state.png"));
     QImage picture(48, 48, QImage::Format_ARGB32);
     picture.fill(QColor(QStringLiteral("#c04040")));
     picture.save(path, "PNG");
-    QVariantMap data = layerData(4);
     QVariantList signalList = data.value(quarro::key::MapSignals).toList();
     for (QVariant& signal : signalList) {
         QVariantMap fields = signal.toMap();
@@ -246,14 +257,101 @@ QVariantMap texturedSignalData() {
     return data;
 }
 
-// The signal layer with pictures: each placed clear of those before it, then drawn.
-void BM_TexturedSignals(benchmark::State& state) {
-    auto item = mapShowing(texturedSignalData(), state.range(0));
-    Frame frame;
-    frame.paint(*item);
-    for (auto _ : state) frame.paint(*item);
+// The network with its signals alone, with pictures.
+QVariantMap texturedSignalData() { return withSignalPictures(layerData(4)); }
+
+// The view the item fits the whole network into, with room around it.
+MapView wholeNetworkView(const MapNetwork& network) {
+    const auto across = network.trackNodes | std::views::transform(&SdkTrackNode::x);
+    const auto down = network.trackNodes |
+                      std::views::transform([](const SdkTrackNode& node) { return -node.y; });
+    const auto [left, right] = std::ranges::minmax(across);
+    const auto [top, bottom] = std::ranges::minmax(down);
+    const double scale = std::min((itemSize.height() - 90) / (bottom - top),
+                                  (itemSize.width() - 50) / (right - left));
+    return {(left + right) / 2, (top + bottom) / 2, scale, itemSize};
 }
-BENCHMARK(BM_TexturedSignals)->Arg(0)->Arg(zoomedIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Zoomed by factor about the item's centre, as the wheel there zooms it.
+MapView zoomedView(MapView view, double factor) {
+    view.viewScale *= factor;
+    return view;
+}
+
+MapPictureRequest pictureRequest(const QVariantMap& data, std::int64_t zoom) {
+    MapPictureRequest request;
+    request.network = decodeNetwork(data.value(quarro::key::MapGeometry).toByteArray());
+    request.data = data;
+    request.dataSerial = 1;
+    const MapView whole = wholeNetworkView(*request.network);
+    request.view = zoom == 0 ? whole : zoomedView(whole, static_cast<double>(zoom));
+    request.showCalculatedPath = true;
+    return request;
+}
+
+// The signal layer with pictures: each placed clear of those before it, then drawn, in as many
+// bands as pay off or in one (the second argument: 0 or 1), at a pixel ratio (the third).
+void BM_TexturedSignals(benchmark::State& state) {
+    MapPictureRequest request = pictureRequest(texturedSignalData(), state.range(0));
+    request.bands = static_cast<std::size_t>(state.range(1));
+    const auto ratio = static_cast<qreal>(state.range(2));
+    QImage target((itemSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(ratio);
+    MapPicture picture;
+    const auto paint = [&] {
+        QPainter painter(&target);
+        picture.draw(painter, request);
+    };
+    paint();
+    for (auto _ : state) paint();
+}
+BENCHMARK(BM_TexturedSignals)
+    ->ArgsProduct({{0, zoomedIn}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A wheel step while the picture of the whole network, every signal with a picture, is being
+// drawn on the thread pool as in a window: the time from the request for the new view to its
+// picture, at a pixel ratio (the argument). The picture of the whole network is given up at its
+// next look, or finished first; then the new view's picture is drawn.
+void BM_WheelStepToExactPicture(benchmark::State& state) {
+    const auto ratio = static_cast<qreal>(state.range(0));
+    const QPainter::RenderHints windowHints =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    const MapPictureRequest whole = pictureRequest(withSignalPictures(worldData()), 0);
+    MapPictureRequest stepped = whole;
+    stepped.view = zoomedView(whole.view, wheelStep);
+    PictureQueue queue(*QThreadPool::globalInstance());
+    // The first picture decodes the texture and resolves the marks, as a window's first does.
+    queue.request(whole, ratio, windowHints);
+    queue.wait();
+    std::vector<double> waits;
+    std::int64_t finishedFirst = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = queue.latest().serial;
+        queue.request(whole, ratio, windowHints);
+        std::this_thread::sleep_for(wheelDelay);
+        const auto step = std::chrono::steady_clock::now();
+        queue.request(stepped, ratio, windowHints);
+        queue.wait();
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - step;
+        state.SetIterationTime(waited.count());
+        waits.push_back(waited.count() * 1000);
+        if (queue.latest().view != stepped.view) state.SkipWithError("no picture of the new view");
+        if (queue.latest().serial != before + 1) ++finishedFirst;
+    }
+    std::ranges::sort(waits);
+    state.counters["medianMs"] = waits[waits.size() / 2];
+    state.counters["maxMs"] = waits.back();
+    // Steps that came once the whole network's picture was finished did not wait for it.
+    state.counters["finishedFirst"] = static_cast<double>(finishedFirst);
+}
+BENCHMARK(BM_WheelStepToExactPicture)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 // A pan or zoom step: the static layer redrawn, then the overlays.
 void BM_PanStep(benchmark::State& state) {
@@ -312,9 +410,14 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!median && run.run_type != Run::RT_Iteration) continue;
             std::string name = run.run_name.str();
-            const std::string suffix = "/real_time";
-            if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+            for (const std::string suffix : {"/real_time", "/manual_time"}) {
+                if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+            }
             if (median || !ms.count(name)) ms[name] = run.GetAdjustedRealTime();
+            for (const auto& [counter, count] : run.counters) {
+                if (median || !ms.count(name + ":" + counter))
+                    ms[name + ":" + counter] = count.value;
+            }
         }
     }
 
@@ -326,13 +429,24 @@ public:
             const std::string view = zoom == 0 ? "whole network" : text("zoomed x", zoom);
             const std::string arg = text("/", zoom);
             line("new frame, " + view, "BM_NewFrame" + arg, newFrameGoalMs);
-            line("signal pictures, " + view, "BM_TexturedSignals" + arg,
-                 zoom == 0 ? texturedWholeGoalMs : texturedZoomedGoalMs);
+            for (const int ratio : {1, 2}) {
+                banded(text("signal pictures, " + view + ", pixel ratio ", ratio),
+                       "BM_TexturedSignals" + arg + text("/0/", ratio),
+                       "BM_TexturedSignals" + arg + text("/1/", ratio),
+                       zoom == 0 ? texturedWholeGoalMs : texturedZoomedGoalMs);
+            }
             line("pan or zoom step, " + view, "BM_PanStep" + arg, panStepGoalMs);
             figure("  static layer rebuild", "BM_StaticLayerRebuild" + arg);
             shares(view, arg);
         }
         line("geometry decode", "BM_GeometryDecode", decodeGoalMs);
+        for (const int ratio : {1, 2}) {
+            const std::string name = text("BM_WheelStepToExactPicture/", ratio);
+            std::cout << "wheel step to the new view's picture, whole network with signal "
+                         "pictures, pixel ratio "
+                      << ratio << ": median " << value(name + ":medianMs") << " ms, at most "
+                      << value(name + ":maxMs") << " ms\n";
+        }
     }
 
 private:
@@ -345,13 +459,28 @@ private:
         std::cout << what << ": " << value(name) << " ms\n";
     }
 
-    void line(const std::string& what, const std::string& name, double goal) const {
+    std::string verdict(const std::string& name, double goal) const {
         const auto found = ms.find(name);
-        std::cout << what << ": " << value(name) << " ms (goal <= " << goal << " ms, "
-                  << (found == ms.end()       ? "not measured"
-                      : found->second <= goal ? "met"
-                                              : "missed")
-                  << ")\n";
+        return text("goal <= ", goal) + " ms, " +
+               (found == ms.end()       ? "not measured"
+                : found->second <= goal ? "met"
+                                        : "missed");
+    }
+
+    void line(const std::string& what, const std::string& name, double goal) const {
+        std::cout << what << ": " << value(name) << " ms (" << verdict(name, goal) << ")\n";
+    }
+
+    // A figure drawn in bands beside its goal and beside the same drawn in one band.
+    void banded(const std::string& what, const std::string& name, const std::string& oneBand,
+                double goal) const {
+        const auto found = ms.find(name);
+        const auto single = ms.find(oneBand);
+        std::cout << what << ": " << value(name) << " ms in bands (" << verdict(name, goal) << "), "
+                  << value(oneBand) << " ms in one band";
+        if (found != ms.end() && single != ms.end() && found->second > 0)
+            std::cout << ", " << single->second / found->second << " times as long";
+        std::cout << "\n";
     }
 
     // Each layer's share of a new frame: the arrival, the resolution of its ids, the cached

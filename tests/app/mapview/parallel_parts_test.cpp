@@ -78,6 +78,40 @@ TEST(PoolTask, AFailureIsThrownToTheCaller) {
                  std::runtime_error);
 }
 
+// From a thread of the pool, as a picture's drawing calls it: every part once, each on the
+// caller or on another thread of the pool, and all finished on return.
+TEST(PoolThreads, EveryPartRunsOnceOnThreadsOfThePool) {
+    for (const std::size_t parts : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
+        SCOPED_TRACE(parts);
+        std::vector<std::atomic<int>> runs(parts);
+        std::atomic<int> offPool = 0;
+        std::latch done(1);
+        QThreadPool::globalInstance()->start([&] {
+            runOnPoolThreads(parts, [&](std::size_t part) {
+                if (!onGlobalPool()) offPool.fetch_add(1);
+                std::this_thread::yield();
+                runs[part].fetch_add(1);
+            });
+            done.count_down();
+        });
+        done.wait();
+        for (std::size_t part = 0; part < parts; ++part) EXPECT_EQ(runs[part].load(), 1) << part;
+        EXPECT_EQ(offPool.load(), 0);
+    }
+}
+
+TEST(PoolThreads, AFailingPartIsReportedAfterEveryOtherPartHasRun) {
+    std::atomic<int> finished = 0;
+    EXPECT_THROW(runOnPoolThreads(6,
+                                  [&](std::size_t part) {
+                                      if (part == 1) throw std::runtime_error("band 1");
+                                      std::this_thread::yield();
+                                      finished.fetch_add(1);
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(finished.load(), 5);
+}
+
 TEST(ParallelParts, PartsCoverTheItemsInOrderWithoutGaps) {
     for (const std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{1000}}) {
         std::size_t next = 0;
