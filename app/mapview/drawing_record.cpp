@@ -64,8 +64,11 @@ void DrawingRecord::mark(const StampSet& marks, QPointF point) {
 }
 
 void DrawingRecord::line(const QPen& pen, QPointF from, QPointF to) {
+    auto known = std::find(pens.begin(), pens.end(), pen);
+    if (known == pens.end()) known = pens.insert(pens.end(), pen);
     const double reach = pen.widthF();
-    add(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), Line{pen, from, to});
+    add(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach),
+        Line{static_cast<std::size_t>(known - pens.begin()), from, to});
 }
 
 void DrawingRecord::picture(const QRectF& place, const QImage& picture) {
@@ -94,17 +97,31 @@ void DrawingRecord::reset(QPointF newOrigin, qreal newRatio, int newRows) {
 
 void DrawingRecord::clear() {
     items.clear();
+    pens.clear();
     reachedRows = 0;
 }
 
 bool DrawingRecord::drawInOneBand(const std::function<QPainter&()>& painter, StampTarget pixels,
                                   const QRect& clip, const KeepDrawing& keep) const {
+    // Pens of this band's own: the bands drawing side by side would otherwise all count
+    // references to the same few pens, tens of thousands of times, on the same cache lines.
+    std::vector<QPen> ownPens;
+    for (const QPen& pen : pens)
+        ownPens.emplace_back(QBrush(pen.color()), pen.widthF(), pen.style(), pen.capStyle(),
+                             pen.joinStyle());
+    constexpr std::size_t noPen = -1;
+    std::size_t penSet = noPen;
     const Visitor draw{
         [&](const Stamp& stamp) { blendStamp(pixels, *stamp.mark, stamp.pixel, clip); },
-        [&](const Mark& mark) { mark.marks->drawDirect(painter(), mark.point); },
+        [&](const Mark& mark) {
+            mark.marks->drawDirect(painter(), mark.point);
+            // A mark sets pens of its own.
+            penSet = noPen;
+        },
         [&](const Line& line) {
             QPainter& onto = painter();
-            onto.setPen(line.pen);
+            if (line.pen != penSet) onto.setPen(ownPens[line.pen]);
+            penSet = line.pen;
             onto.drawLine(line.from, line.to);
         },
         [&](const Picture& picture) { painter().drawImage(picture.place, picture.picture); },

@@ -48,6 +48,7 @@ public:
     void stamp(const MarkStamp& mark, QPoint pixel);
     // A mark drawn anew at an item point; marks must outlive the record's drawing.
     void mark(const StampSet& marks, QPointF point);
+    // A line with a pen of one solid colour.
     void line(const QPen& pen, QPointF from, QPointF to);
     void picture(const QRectF& place, const QImage& picture);
 
@@ -75,7 +76,8 @@ private:
         QPointF point;
     };
     struct Line {
-        QPen pen;
+        // In pens.
+        std::size_t pen;
         QPointF from;
         QPointF to;
     };
@@ -98,6 +100,8 @@ private:
     qreal ratio = 1;
     int rows = 0;
     std::vector<Item> items;
+    // The solid pens of the lines, each once.
+    std::vector<QPen> pens;
     std::size_t reachedRows = 0;
 };
 

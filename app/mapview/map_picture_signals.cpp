@@ -14,6 +14,9 @@ namespace quarro {
 namespace {
 
 constexpr double stateTextScale = 0.08;
+// What so many signals placed have recorded, tens of milliseconds of drawing in a full view,
+// is drawn aside while the next are placed.
+constexpr std::size_t signalsBetweenAsides = 4096;
 // Decoded once at a size that every signal size can be scaled down from.
 constexpr int textureDecodeSide = 192;
 
@@ -24,8 +27,9 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 
 }  // namespace
 
-// With pictures, tens of thousands of leader lines run far across the view: the pictures are
-// placed in list order first, which is cheap, and what was placed is then drawn in bands.
+// With pictures, tens of thousands of leader lines run far across the view. The pictures are
+// placed in list order, which cannot be shared out, while what was placed so far is drawn
+// aside in bands.
 bool MapPicture::drawSignals(OverlayCanvas& canvas) {
     bool finished = false;
     runAsPoolTask([&] {
@@ -33,10 +37,15 @@ bool MapPicture::drawSignals(OverlayCanvas& canvas) {
         const bool stateText = viewScale > stateTextScale;
         const QPen pens[] = {mapstyle::pen(mapstyle::signal, mapstyle::signalWidth),
                              mapstyle::pen(mapstyle::marker, mapstyle::signalWidth)};
+        const KeepDrawing keep = [this](std::size_t drawn) {
+            return goOn(PictureStep::drawingSignals, drawn);
+        };
         std::size_t handled = 0;
         for (const SignalMark& signal : frameMarks.signalMarks) {
-            if (++handled % marksBetweenChecks == 0 && !goOn(PictureStep::placingSignals, handled))
-                return;
+            if (++handled % marksBetweenChecks == 0) {
+                if (!goOn(PictureStep::placingSignals, handled)) return;
+                if (handled % signalsBetweenAsides == 0) canvas.drawAside(keep);
+            }
             const QPointF point = nodePoint(signal.node);
             if (!isVisible(point)) continue;
             if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
@@ -52,8 +61,7 @@ bool MapPicture::drawSignals(OverlayCanvas& canvas) {
                                                  : std::nullopt;
             canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
         }
-        finished = canvas.flush(
-            [this](std::size_t drawn) { return goOn(PictureStep::drawingSignals, drawn); });
+        finished = canvas.flush(keep);
     });
     return finished;
 }

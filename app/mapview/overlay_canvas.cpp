@@ -1,6 +1,7 @@
 #include "mapview/overlay_canvas.h"
 #include "mapview/parallel_parts.h"
 
+#include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 
@@ -12,7 +13,7 @@ namespace {
 // threads would cost more than it saves.
 constexpr std::size_t bandedRows = 32768;
 // Bands per thread that draws them, so that bands of unequal cost even out.
-constexpr std::size_t bandsPerPart = 2;
+constexpr std::size_t bandsPerThread = 2;
 // Drawn onto the item's painter, every row is the one band's.
 constexpr QRect everyRow(0, -(1 << 29), 1, 1 << 30);
 
@@ -39,34 +40,38 @@ OverlayCanvas::OverlayCanvas(CanvasStorage& storage, QSize itemSize, QPainter* i
       itemPainter(itemPainter),
       prepared(prepared),
       bands(bands),
-      record(storage.record) {
-    if (!prepared) {
+      records(storage.records),
+      record(&records[0]) {
+    if (prepared) {
+        const QSize size = itemSize.grownBy({margin, margin, margin, margin});
+        if (image.size() != size) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        // Texts and pictures are drawn as the item's painter would draw them: a picture scaled
+        // without the smooth hint the window's painter has would look rough.
+        target =
+            DrawingTarget{&image, QPointF(margin, margin),
+                          itemPainter->renderHints() | QPainter::Antialiasing, itemPainter->font()};
+    } else {
         target = plainTarget(*itemPainter);
+    }
+    for (DrawingRecord& each : records) {
         if (target)
-            record.reset(target->origin, target->image->devicePixelRatio(),
-                         target->image->height());
+            each.reset(target->origin, target->image->devicePixelRatio(), target->image->height());
         else
-            record.reset(QPointF(0, 0), 1, 0);
-        return;
+            each.reset(QPointF(0, 0), 1, 0);
     }
-    const QSize size = itemSize.grownBy({margin, margin, margin, margin});
-    if (image.size() != size) {
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-    }
-    // Texts and pictures are drawn as the item's painter would draw them: a picture scaled
-    // without the smooth hint the window's painter has would look rough.
-    target =
-        DrawingTarget{&image, QPointF(margin, margin),
-                      itemPainter->renderHints() | QPainter::Antialiasing, itemPainter->font()};
-    record.reset(target->origin, 1, image.height());
 }
 
-OverlayCanvas::~OverlayCanvas() = default;
+OverlayCanvas::~OverlayCanvas() {
+    // Not to be left drawing into the image: a failure is thrown where it is waited for.
+    if (aside) aside->done.wait();
+}
 
 void OverlayCanvas::stamp(StampSet& stamps, QPointF point) {
     if (!prepared) {
-        record.mark(stamps, point);
+        record->mark(stamps, point);
         return;
     }
     const StampPosition at = stampPosition(point);
@@ -75,18 +80,18 @@ void OverlayCanvas::stamp(StampSet& stamps, QPointF point) {
     const QRect place = mark.placeAt(pixel).intersected(image.rect());
     if (place.isEmpty()) return;
     touched |= place;
-    record.stamp(mark, pixel);
+    record->stamp(mark, pixel);
 }
 
 void OverlayCanvas::line(const QPen& pen, QPointF from, QPointF to) {
     const double reach = pen.widthF();
     touch(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach));
-    record.line(pen, from, to);
+    record->line(pen, from, to);
 }
 
 void OverlayCanvas::picture(const QRectF& place, const QImage& picture) {
     touch(place);
-    record.picture(place, picture);
+    record->picture(place, picture);
 }
 
 QPainter& OverlayCanvas::painter(const QRectF& bounds) {
@@ -120,25 +125,56 @@ bool OverlayCanvas::reaches(const QRectF& bounds) const {
 std::size_t OverlayCanvas::bandsFor(const DrawingRecord& drawing) const {
     if (!target || bands == 1) return 1;
     if (bands > 1) return bands;
-    return drawing.rowsReached() < bandedRows ? 1 : bandsPerPart * parallelParts();
+    return drawing.rowsReached() < bandedRows ? 1 : bandsPerThread * poolThreads();
+}
+
+void OverlayCanvas::drawAside(const KeepDrawing& keep) {
+    if (bandsFor(*record) <= 1 || !awaitAside()) return;
+    DrawingRecord& drawing = *record;
+    record = &records[record == &records[0] ? 1 : 0];
+    aside = std::make_unique<Aside>();
+    const auto draw = [this, &drawing, keep, count = bandsFor(drawing), ending = aside.get()] {
+        try {
+            ending->finished = drawing.drawInBands(*target, count, keep);
+        } catch (...) {
+            ending->failure = std::current_exception();
+        }
+        drawing.clear();
+        ending->done.count_down();
+    };
+    if (!QThreadPool::globalInstance()->tryStart(draw)) draw();
+}
+
+bool OverlayCanvas::awaitAside() {
+    if (aside) {
+        const std::unique_ptr<Aside> ended = std::move(aside);
+        ended->done.wait();
+        if (ended->failure) std::rethrow_exception(ended->failure);
+        if (!ended->finished) stopped = true;
+    }
+    return !stopped;
 }
 
 bool OverlayCanvas::flush(const KeepDrawing& keep) {
-    if (record.empty()) return true;
-    const std::size_t count = bandsFor(record);
+    if (!awaitAside()) {
+        record->clear();
+        return false;
+    }
+    if (record->empty()) return true;
+    const std::size_t count = bandsFor(*record);
     bool finished = false;
     if (count > 1) {
-        finished = record.drawInBands(*target, count, keep);
+        finished = record->drawInBands(*target, count, keep);
     } else if (prepared) {
         const StampTarget pixels{reinterpret_cast<std::uint32_t*>(image.bits()),
                                  image.bytesPerLine() / 4};
-        finished = record.drawInOneBand([this]() -> QPainter& { return ownPainter(); }, pixels,
-                                        image.rect(), keep);
+        finished = record->drawInOneBand([this]() -> QPainter& { return ownPainter(); }, pixels,
+                                         image.rect(), keep);
     } else {
-        finished = record.drawInOneBand([this]() -> QPainter& { return *itemPainter; }, {},
-                                        everyRow, keep);
+        finished = record->drawInOneBand([this]() -> QPainter& { return *itemPainter; }, {},
+                                         everyRow, keep);
     }
-    record.clear();
+    record->clear();
     return finished;
 }
 
@@ -151,7 +187,8 @@ void OverlayCanvas::finish() {
 }
 
 void OverlayCanvas::abandon() {
-    record.clear();
+    awaitAside();
+    record->clear();
     imagePainter.reset();
     if (prepared) clearTouched();
 }

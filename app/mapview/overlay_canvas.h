@@ -8,7 +8,10 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <array>
 #include <cstddef>
+#include <exception>
+#include <latch>
 #include <memory>
 #include <optional>
 
@@ -21,7 +24,8 @@ namespace quarro {
 // image and its record afresh every time.
 struct CanvasStorage {
     QImage image;
-    DrawingRecord record;
+    // One being recorded while the other may be drawn.
+    std::array<DrawingRecord, 2> records;
 };
 
 // Where the overlays of one paint are drawn. Marks that repeat by the thousand are copied
@@ -53,6 +57,10 @@ public:
     // Whether a mark drawn within bounds could change a pixel; one that cannot need not be
     // drawn at all.
     bool reaches(const QRectF& bounds) const;
+    // When what was recorded is worth drawing in bands, starts drawing it so on other threads
+    // and returns at once, so that more can be recorded meanwhile; where no thread is free, it
+    // is drawn here. Whatever comes next waits for that drawing first.
+    void drawAside(const KeepDrawing& keep);
     // Draws what was recorded; false when keep said to stop, the drawing left unfinished.
     bool flush(const KeepDrawing& keep);
     // Draws what is left and composites what was drawn over the item's painter.
@@ -61,6 +69,15 @@ public:
     void abandon();
 
 private:
+    // A drawing started aside, and how it ended.
+    struct Aside {
+        std::latch done{1};
+        bool finished = false;
+        std::exception_ptr failure;
+    };
+
+    // Waits for the drawing aside, if any: false once one was told to stop.
+    bool awaitAside();
     void touch(const QRectF& bounds);
     QPainter& ownPainter();
     std::size_t bandsFor(const DrawingRecord& drawing) const;
@@ -70,9 +87,14 @@ private:
     QPainter* itemPainter;
     bool prepared;
     std::size_t bands;
-    DrawingRecord& record;
+    std::array<DrawingRecord, 2>& records;
+    // The one being recorded.
+    DrawingRecord* record;
     // The image under the item's painter when it can be drawn on in bands.
     std::optional<DrawingTarget> target;
+    std::unique_ptr<Aside> aside;
+    // A drawing aside was told to stop: the paint is given up.
+    bool stopped = false;
     std::unique_ptr<QPainter> imagePainter;
     QRect touched;
 };

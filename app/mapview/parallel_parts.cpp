@@ -80,6 +80,10 @@ void runAsPoolTask(const std::function<void()>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+std::size_t poolThreads() {
+    return static_cast<std::size_t>(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1));
+}
+
 void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t part)>& work) {
     std::atomic<std::size_t> next = 0;
     std::vector<std::exception_ptr> failures(parts);
@@ -88,7 +92,7 @@ void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t pa
             runKeepingFailure([&] { work(part); }, failures[part]);
     };
     QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t helpers = std::min(parts, parallelParts()) - (parts > 0 ? 1 : 0);
+    const std::size_t helpers = std::min(parts, poolThreads()) - (parts > 0 ? 1 : 0);
     std::latch done(static_cast<std::ptrdiff_t>(helpers));
     for (std::size_t helper = 0; helper < helpers; ++helper) {
         // A thread that is not free now would only start once the parts are taken.

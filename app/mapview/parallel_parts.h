@@ -21,11 +21,16 @@ void runInParallel(std::size_t parts, const std::function<void(std::size_t part)
 // is such a thread already, or no thread of the pool is free, work runs on the caller.
 void runAsPoolTask(const std::function<void()>& work);
 
+// How many threads runOnPoolThreads takes at most: as many as Qt's global thread pool may run,
+// one a core unless set otherwise. The heaviest drawing, a picture the user waits for, is worth
+// every core that is free.
+std::size_t poolThreads();
+
 // Runs work(0) .. work(parts - 1), each once, on the calling thread and on as many threads of
-// Qt's global thread pool as are free, parallelParts() threads at most: each thread takes the
-// next part not yet taken until none is left, so that parts of unequal cost even out. For
-// drawing with Qt, which fills its spans itself on a thread of that pool (see runAsPoolTask).
-// Returns once every part has finished; an exception of a part is thrown again here then.
+// Qt's global thread pool as are free, poolThreads() in all at most: each thread takes the next
+// part not yet taken until none is left, so that parts of unequal cost even out. For drawing
+// with Qt, which fills its spans itself on a thread of that pool (see runAsPoolTask). Returns
+// once every part has finished; an exception of a part is thrown again here then.
 void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
 // The first and one past the last of count items that part of parts takes, in order.

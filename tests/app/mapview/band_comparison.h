@@ -22,10 +22,13 @@ struct BandDifference {
     int nearLines = 0;
     // Pixels that differ at all away from every line.
     std::size_t awayFromLines = 0;
+    // Pixels away from every line, which must be the same.
+    std::size_t comparedAway = 0;
 };
 
 // A pixel is near a line when its centre lies within reach device pixels of one of lines,
-// given in the logical pixels of the images.
+// given in the logical pixels of the images; some pixels a little further off count as near
+// too.
 BandDifference compareBands(const QImage& oneBand, const QImage& banded,
                             const std::vector<QLineF>& lines, double reach);
 

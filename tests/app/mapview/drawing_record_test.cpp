@@ -124,6 +124,8 @@ TEST(DrawingRecord, BandsDifferFromOneBandOnlyAlongLinesCutAtTheirEdges) {
         const BandDifference difference =
             compareBands(oneBand, banded, scene.lines, linePen.widthF() * ratio + 2);
         EXPECT_EQ(difference.awayFromLines, 0u);
+        EXPECT_GT(difference.comparedAway,
+                  static_cast<std::size_t>(banded.width() * banded.height() / 5));
         EXPECT_LE(difference.nearLines, cutLineTolerance);
         std::cout << "largest difference along cut lines " << difference.nearLines << "\n";
         EXPECT_GT(countNear(banded, banded.rect(), palette::picture), 1000);

@@ -26,20 +26,24 @@ const QPointF lastCandidate{2 * (signalSize + 6), 14 * (signalSize + 6) - 3};
 const QPointF stemTop{0, -8};
 constexpr double signalPenWidth = 1.5;
 constexpr std::size_t bandCount = 6;
-constexpr int signalCount = 40;
-constexpr int spansPerTrack = 40;
+// Enough for what the first few thousand record to be drawn aside while the rest are placed;
+// one in so many lies in view, the others far off it.
+constexpr int signalCount = 5000;
+constexpr int oneInView = 10;
+constexpr int signalsAcross = 50;
+const QPointF farOff{-1000, -1000};
 constexpr QPainter::RenderHints windowHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 struct BandScene {
     MapPictureRequest request;
-    // The signals' stems and leader lines, which a band's edge may cut.
+    // The leader lines, and the stems where marks are drawn anew, which a band's edge may cut.
     std::vector<QLineF> lines;
 };
 
-// Every layer: linked tracks, the path, reservations, occupations by the hundred, signals with
-// pictures and with glyphs and state numbers of every kind, and labelled trains.
-BandScene bandScene(const QString& picturePath) {
+// Every layer: linked tracks, the path, reservations, occupations, signals with pictures and
+// with glyphs and state numbers of every kind, and labelled trains.
+BandScene bandScene(const QString& picturePath, qreal ratio) {
     BandScene scene;
     std::vector<SdkTrackNode> nodes;
     QVariantList signalList;
@@ -48,21 +52,26 @@ BandScene bandScene(const QString& picturePath) {
     QVariantList trains;
     QVariantList path;
     for (int i = 0; i < signalCount; ++i) {
-        const QPointF point(8.3 + i * 9.7, 6.1 + (i * 37 % 50));
+        const int shown = i / oneInView;
+        const bool inView = i % oneInView == 0;
+        const QPointF point = inView ? QPointF(4.1 + (shown % signalsAcross) * 7.93,
+                                               3.3 + (shown / signalsAcross) * 5.71)
+                                     : farOff;
         const auto track = static_cast<std::uint64_t>(i + 1);
         nodes.push_back(nodeAt(track, point, itemSize, i > 0 ? track - 1 : 0));
-        const bool pictured = i % 2 == 0;
+        const bool pictured = shown % 5 == 2;
         signalList.append(
             QVariantMap{{quarro::key::Track, idText(track)},
-                        {quarro::key::Balise, i % 3 == 1},
-                        {quarro::key::Marker, i % 5 == 0},
+                        {quarro::key::Balise, shown % 3 == 1},
+                        {quarro::key::Marker, shown % 5 == 0},
                         {quarro::key::StateAvailable, true},
-                        {quarro::key::TextureState, i},
+                        {quarro::key::TextureState, shown % 10},
                         {quarro::key::TexturePath, pictured ? picturePath : QString()}});
-        scene.lines.emplace_back(point, point + stemTop);
+        if (!inView) continue;
+        if (ratio != 1) scene.lines.emplace_back(point, point + stemTop);
         if (pictured) scene.lines.emplace_back(point, point + lastCandidate);
-        for (int span = 0; span < spansPerTrack; ++span) occupations.append(spanEntry(0x51, track));
-        if (i % 4 == 0) {
+        occupations.append(spanEntry(0x51, track));
+        if (shown % 40 == 0) {
             reservations.append(spanEntry(0x51, track));
             path.append(idText(track));
             trains.append(trainEntry(idText(0x50 + i), QStringLiteral("T%1").arg(i), track, 0.5));
@@ -110,9 +119,9 @@ TEST(MapPictureBands, DifferFromOneBandOnlyAlongLinesCutAtBandEdges) {
     QImage state(48, 48, QImage::Format_ARGB32);
     state.fill(palette::picture);
     ASSERT_TRUE(state.save(picturePath, "PNG"));
-    const BandScene scene = bandScene(picturePath);
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        const BandScene scene = bandScene(picturePath, ratio);
         MapPicture picture;
         const QImage oneBand = drawn(picture, scene.request, ratio, 1);
         std::atomic<std::size_t> firstCount = 0;
@@ -129,9 +138,12 @@ TEST(MapPictureBands, DifferFromOneBandOnlyAlongLinesCutAtBandEdges) {
         const BandDifference difference =
             compareBands(oneBand, banded, scene.lines, signalPenWidth * ratio + 2);
         EXPECT_EQ(difference.awayFromLines, 0u);
+        EXPECT_GT(difference.comparedAway,
+                  static_cast<std::size_t>(banded.width() * banded.height() / 5));
         EXPECT_LE(difference.nearLines, cutLineTolerance);
         std::cout << "largest difference along cut lines " << difference.nearLines << "\n";
         EXPECT_GT(countNear(banded, banded.rect(), palette::occupation), 100);
+        EXPECT_GT(countNear(banded, banded.rect(), palette::signal), 1000);
         EXPECT_GT(countNear(banded, banded.rect(), palette::label), 10);
     }
 }

@@ -23,7 +23,8 @@ namespace {
 // A whole network in view with a picture on every signal: the view fills up, and most pictures
 // go to the last candidate with a leader line running far down.
 const QSizeF itemSize{800, 500};
-constexpr int columns = 60;
+// Enough for what the first few thousand record to be drawn aside while the rest are placed.
+constexpr int columns = 100;
 constexpr int rows = 50;
 constexpr int trainCount = 600;
 
@@ -34,7 +35,7 @@ MapPictureRequest wholeNetwork(const QString& picturePath, double centerX) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto track = static_cast<std::uint64_t>(nodes.size() + 1);
-            nodes.push_back(nodeAt(track, {6.5 + column * 13.1, 5.5 + row * 9.8}, itemSize));
+            nodes.push_back(nodeAt(track, {6.5 + column * 7.9, 5.5 + row * 9.8}, itemSize));
             signalList.append(QVariantMap{{quarro::key::Track, idText(track)},
                                           {quarro::key::StateAvailable, true},
                                           {quarro::key::TexturePath, picturePath}});
@@ -174,12 +175,10 @@ TEST_F(SupersededPicture, StopsAtItsNextLookOnEveryThread) {
             << "the obsolete picture is never finished";
         const auto after = reportsAfterRelease(obsolete);
         for (const auto& [thread, steps] : after) {
-            // One more look, which found the picture obsolete, and nothing of later steps.
-            EXPECT_LE(steps.count(step) ? steps.at(step) : 0, 1);
+            // On each thread one more look at most, which found the picture obsolete, and no
+            // train drawn.
+            for (const auto& [reported, looks] : steps) EXPECT_EQ(looks, 1);
             EXPECT_EQ(steps.count(PictureStep::drawingTrains), 0u);
-            if (step == PictureStep::placingSignals) {
-                EXPECT_EQ(steps.count(PictureStep::drawingSignals), 0u);
-            }
         }
         if (step == PictureStep::placingSignals) {
             EXPECT_LT(largestDone(obsolete, step), placedInWhole);
