@@ -65,7 +65,8 @@ OverlayCanvas::OverlayCanvas(CanvasStorage& storage, QSize itemSize, QPainter* i
 }
 
 OverlayCanvas::~OverlayCanvas() {
-    // Not to be left drawing into the image: a failure is thrown where it is waited for.
+    // A drawing aside must not outlive the image it draws into; left unawaited, as when the
+    // paint ends by an exception, its own failure is dropped.
     if (aside) aside->done.wait();
 }
 

@@ -54,8 +54,6 @@ constexpr double texturedZoomedGoalMs = 16;
 constexpr double panStepGoalMs = 50;
 // The mouse wheel's zoom factor in the map panel.
 constexpr double wheelStep = 1.3;
-// How long the picture of the whole network has been drawn when the wheel turns.
-constexpr std::chrono::milliseconds wheelDelay{100};
 constexpr double decodeGoalMs = 20;
 
 // "large" unless --world=NAME says otherwise (the smoke run's "small").
@@ -312,9 +310,11 @@ BENCHMARK(BM_TexturedSignals)
 
 // A wheel step while the picture of the whole network, every signal with a picture, is being
 // drawn on the thread pool as in a window: the time from the request for the new view to its
-// picture, at a pixel ratio (the argument). The picture of the whole network is given up at its
-// next look, or finished first; then the new view's picture is drawn.
+// picture, at a pixel ratio (the argument). The steps come at moments spread evenly over the
+// time a picture of the whole network takes, as a user's would; that picture is given up at its
+// next look (or, if it does not look, finished first), then the new view's picture is drawn.
 void BM_WheelStepToExactPicture(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const auto ratio = static_cast<qreal>(state.range(0));
     const QPainter::RenderHints windowHints =
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
@@ -322,29 +322,41 @@ void BM_WheelStepToExactPicture(benchmark::State& state) {
     MapPictureRequest stepped = whole;
     stepped.view = zoomedView(whole.view, wheelStep);
     PictureQueue queue(*QThreadPool::globalInstance());
-    // The first picture decodes the texture and resolves the marks, as a window's first does.
+    // The first picture decodes the texture and resolves the marks, as a window's first does;
+    // the next, after another view, is what a picture of the whole network takes.
     queue.request(whole, ratio, windowHints);
     queue.wait();
+    queue.request(stepped, ratio, windowHints);
+    queue.wait();
+    const auto drawing = Clock::now();
+    queue.request(whole, ratio, windowHints);
+    queue.wait();
+    const Clock::duration wholePicture = Clock::now() - drawing;
     std::vector<double> waits;
-    std::int64_t finishedFirst = 0;
+    std::int64_t obsoleteFinished = 0;
     for (auto _ : state) {
         const std::uint64_t before = queue.latest().serial;
         queue.request(whole, ratio, windowHints);
-        std::this_thread::sleep_for(wheelDelay);
-        const auto step = std::chrono::steady_clock::now();
+        const auto moment = (2 * static_cast<std::int64_t>(waits.size()) + 1) /
+                            (2 * static_cast<double>(state.max_iterations));
+        std::this_thread::sleep_for(
+            std::chrono::duration_cast<Clock::duration>(wholePicture * moment));
+        const auto step = Clock::now();
         queue.request(stepped, ratio, windowHints);
         queue.wait();
-        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - step;
+        const std::chrono::duration<double> waited = Clock::now() - step;
         state.SetIterationTime(waited.count());
         waits.push_back(waited.count() * 1000);
         if (queue.latest().view != stepped.view) state.SkipWithError("no picture of the new view");
-        if (queue.latest().serial != before + 1) ++finishedFirst;
+        if (queue.latest().serial != before + 1) ++obsoleteFinished;
     }
     std::ranges::sort(waits);
     state.counters["medianMs"] = waits[waits.size() / 2];
     state.counters["maxMs"] = waits.back();
-    // Steps that came once the whole network's picture was finished did not wait for it.
-    state.counters["finishedFirst"] = static_cast<double>(finishedFirst);
+    state.counters["wholePictureMs"] =
+        std::chrono::duration<double, std::milli>(wholePicture).count();
+    // Steps after which the picture of the whole network was finished all the same.
+    state.counters["obsoleteFinished"] = static_cast<double>(obsoleteFinished);
 }
 BENCHMARK(BM_WheelStepToExactPicture)
     ->Arg(1)
@@ -441,11 +453,14 @@ public:
         }
         line("geometry decode", "BM_GeometryDecode", decodeGoalMs);
         for (const int ratio : {1, 2}) {
-            const std::string name = text("BM_WheelStepToExactPicture/", ratio);
+            const std::string name = text("BM_WheelStepToExactPicture/", ratio) + "/iterations:7";
             std::cout << "wheel step to the new view's picture, whole network with signal "
                          "pictures, pixel ratio "
                       << ratio << ": median " << value(name + ":medianMs") << " ms, at most "
-                      << value(name + ":maxMs") << " ms\n";
+                      << value(name + ":maxMs") << " ms; a picture of the whole network "
+                      << value(name + ":wholePictureMs")
+                      << " ms, obsolete ones finished all the same "
+                      << value(name + ":obsoleteFinished") << " times\n";
         }
     }
 
