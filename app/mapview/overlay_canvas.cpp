@@ -1,7 +1,6 @@
 #include "mapview/overlay_canvas.h"
 #include "mapview/parallel_parts.h"
 
-#include <QtCore/QThreadPool>
 #include <QtGui/QPainter>
 #include <QtGui/QPen>
 
@@ -143,7 +142,7 @@ void OverlayCanvas::drawAside(const KeepDrawing& keep) {
         drawing.clear();
         ending->done.count_down();
     };
-    if (!QThreadPool::globalInstance()->tryStart(draw)) draw();
+    startOnPool(draw);
 }
 
 bool OverlayCanvas::awaitAside() {

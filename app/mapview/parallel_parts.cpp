@@ -80,6 +80,10 @@ void runAsPoolTask(const std::function<void()>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+void startOnPool(const std::function<void()>& work) {
+    if (!QThreadPool::globalInstance()->tryStart(work)) work();
+}
+
 std::size_t poolThreads() {
     return static_cast<std::size_t>(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1));
 }

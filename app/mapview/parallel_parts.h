@@ -21,6 +21,10 @@ void runInParallel(std::size_t parts, const std::function<void(std::size_t part)
 // is such a thread already, or no thread of the pool is free, work runs on the caller.
 void runAsPoolTask(const std::function<void()>& work);
 
+// Starts work on a thread of Qt's global thread pool and returns at once, or, when no thread
+// of the pool is free, runs it here before returning. Work tells whoever waits for it itself.
+void startOnPool(const std::function<void()>& work);
+
 // How many threads runOnPoolThreads takes at most: as many as Qt's global thread pool may run,
 // one a core unless set otherwise. The heaviest drawing, a picture the user waits for, is worth
 // every core that is free.

@@ -112,6 +112,35 @@ TEST(PoolThreads, AFailingPartIsReportedAfterEveryOtherPartHasRun) {
     EXPECT_EQ(finished.load(), 5);
 }
 
+TEST(PoolStart, RunsOnAFreeThreadOfThePool) {
+    std::latch done(1);
+    bool onPool = false;
+    startOnPool([&] {
+        onPool = onGlobalPool();
+        done.count_down();
+    });
+    done.wait();
+    EXPECT_TRUE(onPool);
+}
+
+TEST(PoolStart, RunsHereBeforeReturningWhenEveryThreadOfThePoolIsTaken) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::latch release(1);
+    std::latch holding(pool->maxThreadCount());
+    for (int thread = 0; thread < pool->maxThreadCount(); ++thread) {
+        pool->start([&] {
+            holding.count_down();
+            release.wait();
+        });
+    }
+    holding.wait();
+    std::thread::id ranOn;
+    startOnPool([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    release.count_down();
+    pool->waitForDone();
+}
+
 TEST(ParallelParts, PartsCoverTheItemsInOrderWithoutGaps) {
     for (const std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{1000}}) {
         std::size_t next = 0;
