@@ -15,11 +15,6 @@ constexpr std::size_t drawingsBetweenChecks = 256;
 // Room beyond an item's outline for the antialiased edge of its pixels.
 constexpr double edgeRoom = 2;
 
-template <typename... Visit>
-struct Visitor : Visit... {
-    using Visit::operator()...;
-};
-
 // A painter of its own for one band, onto the target's pixels and clipped to the band's rows,
 // opened on the band's first drawing that needs one.
 class BandPainter {
@@ -56,36 +51,40 @@ private:
 
 void DrawingRecord::stamp(const MarkStamp& mark, QPoint pixel) {
     const QRect place = mark.placeAt(pixel);
-    addRows(place.top(), place.bottom(), Stamp{&mark, pixel});
+    addRows(place.top(), place.bottom(), Kind::stamp, stamps.size());
+    stamps.push_back({&mark, pixel});
 }
 
-void DrawingRecord::mark(const StampSet& marks, QPointF point) {
-    add(QRectF(markRoom).translated(point), Mark{&marks, point});
+void DrawingRecord::mark(const StampSet& set, QPointF point) {
+    add(QRectF(markRoom).translated(point), Kind::mark, marks.size());
+    marks.push_back({&set, point});
 }
 
 void DrawingRecord::line(const QPen& pen, QPointF from, QPointF to) {
     auto known = std::find(pens.begin(), pens.end(), pen);
     if (known == pens.end()) known = pens.insert(pens.end(), pen);
     const double reach = pen.widthF();
-    add(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach),
-        Line{static_cast<std::size_t>(known - pens.begin()), from, to});
+    add(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), Kind::line,
+        lines.size());
+    lines.push_back({static_cast<std::size_t>(known - pens.begin()), from, to});
 }
 
 void DrawingRecord::picture(const QRectF& place, const QImage& picture) {
-    add(place, Picture{place, picture});
+    add(place, Kind::picture, pictures.size());
+    pictures.push_back({place, picture});
 }
 
-void DrawingRecord::add(const QRectF& reach, std::variant<Stamp, Mark, Line, Picture> what) {
+void DrawingRecord::add(const QRectF& reach, Kind kind, std::size_t at) {
     const auto row = [this](double y) { return (y + origin.y()) * ratio; };
     addRows(static_cast<int>(std::floor(row(reach.top()) - edgeRoom)),
-            static_cast<int>(std::ceil(row(reach.bottom()) + edgeRoom)), std::move(what));
+            static_cast<int>(std::ceil(row(reach.bottom()) + edgeRoom)), kind, at);
 }
 
-void DrawingRecord::addRows(int top, int bottom, std::variant<Stamp, Mark, Line, Picture> what) {
+void DrawingRecord::addRows(int top, int bottom, Kind kind, std::size_t at) {
     const int first = std::max(top, 0);
     const int last = std::min(bottom, rows - 1);
     if (first <= last) reachedRows += static_cast<std::size_t>(last - first + 1);
-    items.push_back({top, bottom, std::move(what)});
+    items.push_back({top, bottom, kind, static_cast<std::uint32_t>(at)});
 }
 
 void DrawingRecord::reset(QPointF newOrigin, qreal newRatio, int newRows) {
@@ -97,6 +96,10 @@ void DrawingRecord::reset(QPointF newOrigin, qreal newRatio, int newRows) {
 
 void DrawingRecord::clear() {
     items.clear();
+    stamps.clear();
+    marks.clear();
+    lines.clear();
+    pictures.clear();
     pens.clear();
     reachedRows = 0;
 }
@@ -111,25 +114,36 @@ bool DrawingRecord::drawInOneBand(const std::function<QPainter&()>& painter, Sta
                              pen.joinStyle());
     constexpr std::size_t noPen = -1;
     std::size_t penSet = noPen;
-    const Visitor draw{
-        [&](const Stamp& stamp) { blendStamp(pixels, *stamp.mark, stamp.pixel, clip); },
-        [&](const Mark& mark) {
-            mark.marks->drawDirect(painter(), mark.point);
-            // A mark sets pens of its own.
-            penSet = noPen;
-        },
-        [&](const Line& line) {
-            QPainter& onto = painter();
-            if (line.pen != penSet) onto.setPen(ownPens[line.pen]);
-            penSet = line.pen;
-            onto.drawLine(line.from, line.to);
-        },
-        [&](const Picture& picture) { painter().drawImage(picture.place, picture.picture); },
-    };
     std::size_t drawn = 0;
     for (const Item& item : items) {
         if (item.bottom < clip.top() || item.top > clip.bottom()) continue;
-        std::visit(draw, item.what);
+        switch (item.kind) {
+            case Kind::stamp: {
+                const Stamp& stamp = stamps[item.at];
+                blendStamp(pixels, *stamp.mark, stamp.pixel, clip);
+                break;
+            }
+            case Kind::mark: {
+                const Mark& mark = marks[item.at];
+                mark.marks->drawDirect(painter(), mark.point);
+                // A mark sets pens of its own.
+                penSet = noPen;
+                break;
+            }
+            case Kind::line: {
+                const Line& line = lines[item.at];
+                QPainter& onto = painter();
+                if (line.pen != penSet) onto.setPen(ownPens[line.pen]);
+                penSet = line.pen;
+                onto.drawLine(line.from, line.to);
+                break;
+            }
+            case Kind::picture: {
+                const Picture& picture = pictures[item.at];
+                painter().drawImage(picture.place, picture.picture);
+                break;
+            }
+        }
         if (++drawn % drawingsBetweenChecks == 0 && !keep(drawn)) return false;
     }
     return true;

@@ -12,8 +12,8 @@
 #include <QtGui/QPen>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <variant>
 #include <vector>
 
 namespace quarro {
@@ -46,8 +46,8 @@ public:
 
     // A stamp copied with its point's pixel at pixel, in the image's pixels.
     void stamp(const MarkStamp& mark, QPoint pixel);
-    // A mark drawn anew at an item point; marks must outlive the record's drawing.
-    void mark(const StampSet& marks, QPointF point);
+    // A mark of set drawn anew at an item point; set must outlive the drawing of the record.
+    void mark(const StampSet& set, QPointF point);
     // A line with a pen of one solid colour.
     void line(const QPen& pen, QPointF from, QPointF to);
     void picture(const QRectF& place, const QImage& picture);
@@ -85,21 +85,30 @@ private:
         QRectF place;
         QImage picture;
     };
+    enum class Kind : std::uint8_t { stamp, mark, line, picture };
+    // Small, so that every band runs through all of them quickly: what is drawn lies in the
+    // list of its kind.
     struct Item {
         // The image rows the item may change, first and last.
         int top;
         int bottom;
-        std::variant<Stamp, Mark, Line, Picture> what;
+        Kind kind;
+        std::uint32_t at;
     };
 
-    void add(const QRectF& reach, std::variant<Stamp, Mark, Line, Picture> what);
-    void addRows(int top, int bottom, std::variant<Stamp, Mark, Line, Picture> what);
+    void add(const QRectF& reach, Kind kind, std::size_t at);
+    void addRows(int top, int bottom, Kind kind, std::size_t at);
     std::vector<int> bandEdges(std::size_t bands) const;
 
     QPointF origin;
     qreal ratio = 1;
     int rows = 0;
+    // In drawing order.
     std::vector<Item> items;
+    std::vector<Stamp> stamps;
+    std::vector<Mark> marks;
+    std::vector<Line> lines;
+    std::vector<Picture> pictures;
     // The solid pens of the lines, each once.
     std::vector<QPen> pens;
     std::size_t reachedRows = 0;

@@ -11,6 +11,9 @@ namespace {
 // Recorded drawing that reaches fewer rows than this in all is drawn in one band: starting
 // threads would cost more than it saves.
 constexpr std::size_t bandedRows = 32768;
+// Less than this is recorded faster than it is drawn aside and waited for: stamps by the
+// hundred thousand, for one.
+constexpr std::size_t asideRows = std::size_t{1} << 21;
 // Bands per thread that draws them, so that bands of unequal cost even out.
 constexpr std::size_t bandsPerThread = 2;
 // Drawn onto the item's painter, every row is the one band's.
@@ -129,7 +132,7 @@ std::size_t OverlayCanvas::bandsFor(const DrawingRecord& drawing) const {
 }
 
 void OverlayCanvas::drawAside(const KeepDrawing& keep) {
-    if (bandsFor(*record) <= 1 || !awaitAside()) return;
+    if (record->rowsReached() < asideRows || bandsFor(*record) <= 1 || !awaitAside()) return;
     DrawingRecord& drawing = *record;
     record = &records[record == &records[0] ? 1 : 0];
     aside = std::make_unique<Aside>();

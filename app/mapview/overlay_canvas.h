@@ -57,9 +57,9 @@ public:
     // Whether a mark drawn within bounds could change a pixel; one that cannot need not be
     // drawn at all.
     bool reaches(const QRectF& bounds) const;
-    // When what was recorded is worth drawing in bands, starts drawing it so on other threads
-    // and returns at once, so that more can be recorded meanwhile; where no thread is free, it
-    // is drawn here. Whatever comes next waits for that drawing first.
+    // When what was recorded is worth drawing aside in bands, starts drawing it so on other
+    // threads and returns at once, so that more can be recorded meanwhile; where no thread is
+    // free, it is drawn here. Whatever comes next waits for that drawing first.
     void drawAside(const KeepDrawing& keep);
     // Draws what was recorded; false when keep said to stop, the drawing left unfinished.
     bool flush(const KeepDrawing& keep);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,27 @@ void runKeepingFailure(const std::function<void()>& work, std::exception_ptr& fa
         failure = std::current_exception();
     }
 }
+
+// The parts of one runOnPoolThreads, shared with its helpers: a helper that starts only once
+// every part is taken finds none left and ends, without touching the caller's frame, which
+// may be gone by then, and without being waited for.
+struct PoolParts {
+    PoolParts(std::size_t count, const std::function<void(std::size_t part)>& work)
+        : count(count), work(work), failures(count), finished(static_cast<std::ptrdiff_t>(count)) {}
+
+    void takeParts() {
+        for (std::size_t part; (part = next.fetch_add(1)) < count;) {
+            runKeepingFailure([&] { work(part); }, failures[part]);
+            finished.count_down();
+        }
+    }
+
+    const std::size_t count;
+    const std::function<void(std::size_t part)>& work;
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::exception_ptr> failures;
+    std::latch finished;
+};
 
 }  // namespace
 
@@ -89,26 +111,15 @@ std::size_t poolThreads() {
 }
 
 void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t part)>& work) {
-    std::atomic<std::size_t> next = 0;
-    std::vector<std::exception_ptr> failures(parts);
-    const auto takeParts = [&] {
-        for (std::size_t part; (part = next.fetch_add(1)) < parts;)
-            runKeepingFailure([&] { work(part); }, failures[part]);
-    };
+    if (parts == 0) return;
+    const auto shared = std::make_shared<PoolParts>(parts, work);
     QThreadPool* pool = QThreadPool::globalInstance();
-    const std::size_t helpers = std::min(parts, poolThreads()) - (parts > 0 ? 1 : 0);
-    std::latch done(static_cast<std::ptrdiff_t>(helpers));
-    for (std::size_t helper = 0; helper < helpers; ++helper) {
-        // A thread that is not free now would only start once the parts are taken.
-        if (!pool->tryStart([&] {
-                takeParts();
-                done.count_down();
-            }))
-            done.count_down();
+    for (std::size_t helper = 1; helper < std::min(parts, poolThreads()); ++helper) {
+        if (!pool->tryStart([shared] { shared->takeParts(); })) break;
     }
-    takeParts();
-    done.wait();
-    for (const std::exception_ptr& failure : failures) {
+    shared->takeParts();
+    shared->finished.wait();
+    for (const std::exception_ptr& failure : shared->failures) {
         if (failure) std::rethrow_exception(failure);
     }
 }
