@@ -157,7 +157,9 @@ bool DrawingRecord::drawInBands(const DrawingTarget& target, std::size_t bands,
         image.bytesPerLine() / 4};
     const std::vector<int> edges = bandEdges(bands);
     std::atomic<bool> finished = true;
-    runOnPoolThreads(edges.size() - 1, [&](std::size_t band) {
+    // Only Qt's painting needs threads of its pool; stamps are copied on the map's own.
+    const auto run = paintsWithQt() ? runOnPoolThreads : runInParallel;
+    run(edges.size() - 1, [&](std::size_t band) {
         // Once one band is told to stop, the bands not yet begun are not begun.
         if (!finished) return;
         const QRect rows(0, edges[band], image.width(), edges[band + 1] - edges[band]);

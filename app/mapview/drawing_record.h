@@ -53,6 +53,8 @@ public:
     void picture(const QRectF& place, const QImage& picture);
 
     bool empty() const { return items.empty(); }
+    // Whether anything recorded is painted by Qt rather than copied from a stamp.
+    bool paintsWithQt() const { return !marks.empty() || !lines.empty() || !pictures.empty(); }
     // The rows of the image that the items reach, added up over the items: what drawing them
     // costs, roughly.
     std::size_t rowsReached() const { return reachedRows; }

@@ -1,7 +1,6 @@
 #include "mapview/map_picture.h"
 #include "mapview/map_style.h"
 #include "mapview/overlay_canvas.h"
-#include "mapview/parallel_parts.h"
 #include "mapview/texture_placement.h"
 
 #include <QtGui/QImageReader>
@@ -31,39 +30,35 @@ mapmarks::SignalGlyph glyphOf(const SignalMark& signal) {
 // placed in list order, which cannot be shared out, while what was placed so far is drawn
 // aside in bands.
 bool MapPicture::drawSignals(OverlayCanvas& canvas) {
-    bool finished = false;
-    runAsPoolTask([&] {
-        PlacedTextures placedTextures;
-        const bool stateText = viewScale > stateTextScale;
-        const QPen pens[] = {mapstyle::pen(mapstyle::signal, mapstyle::signalWidth),
-                             mapstyle::pen(mapstyle::marker, mapstyle::signalWidth)};
-        const KeepDrawing keep = [this](std::size_t drawn) {
-            return goOn(PictureStep::drawingSignals, drawn);
-        };
-        std::size_t handled = 0;
-        for (const SignalMark& signal : frameMarks.signalMarks) {
-            if (++handled % marksBetweenChecks == 0) {
-                if (!goOn(PictureStep::placingSignals, handled)) return;
-                if (handled % signalsBetweenAsides == 0) canvas.drawAside(keep);
-            }
-            const QPointF point = nodePoint(signal.node);
-            if (!isVisible(point)) continue;
-            if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
-                const QImage image = loadTexture(signal.texturePath);
-                if (!image.isNull()) {
-                    canvas.stamp(stamps->signalStem(signal.marker), point);
-                    drawTexture(canvas, point, pens[signal.marker ? 1 : 0], image, placedTextures);
-                    continue;
-                }
-            }
-            const std::optional<int> state = stateText && signal.stateAvailable
-                                                 ? std::optional<int>(signal.textureState)
-                                                 : std::nullopt;
-            canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
+    PlacedTextures placedTextures;
+    const bool stateText = viewScale > stateTextScale;
+    const QPen pens[] = {mapstyle::pen(mapstyle::signal, mapstyle::signalWidth),
+                         mapstyle::pen(mapstyle::marker, mapstyle::signalWidth)};
+    const KeepDrawing keep = [this](std::size_t drawn) {
+        return goOn(PictureStep::drawingSignals, drawn);
+    };
+    std::size_t handled = 0;
+    for (const SignalMark& signal : frameMarks.signalMarks) {
+        if (++handled % marksBetweenChecks == 0) {
+            if (!goOn(PictureStep::placingSignals, handled)) return false;
+            if (handled % signalsBetweenAsides == 0) canvas.drawAside(keep);
         }
-        finished = canvas.flush(keep);
-    });
-    return finished;
+        const QPointF point = nodePoint(signal.node);
+        if (!isVisible(point)) continue;
+        if (!signal.texturePath.isEmpty() && signal.stateAvailable) {
+            const QImage image = loadTexture(signal.texturePath);
+            if (!image.isNull()) {
+                canvas.stamp(stamps->signalStem(signal.marker), point);
+                drawTexture(canvas, point, pens[signal.marker ? 1 : 0], image, placedTextures);
+                continue;
+            }
+        }
+        const std::optional<int> state = stateText && signal.stateAvailable
+                                             ? std::optional<int>(signal.textureState)
+                                             : std::nullopt;
+        canvas.stamp(stamps->signalSymbol(glyphOf(signal), state), point);
+    }
+    return canvas.flush(keep);
 }
 
 void MapPicture::drawTexture(OverlayCanvas& canvas, QPointF point, const QPen& pen,

@@ -11,9 +11,6 @@ namespace {
 // Recorded drawing that reaches fewer rows than this in all is drawn in one band: starting
 // threads would cost more than it saves.
 constexpr std::size_t bandedRows = 32768;
-// Less than this is recorded faster than it is drawn aside and waited for: stamps by the
-// hundred thousand, for one.
-constexpr std::size_t asideRows = std::size_t{1} << 21;
 // Bands per thread that draws them, so that bands of unequal cost even out.
 constexpr std::size_t bandsPerThread = 2;
 // Drawn onto the item's painter, every row is the one band's.
@@ -128,11 +125,12 @@ bool OverlayCanvas::reaches(const QRectF& bounds) const {
 std::size_t OverlayCanvas::bandsFor(const DrawingRecord& drawing) const {
     if (!target || bands == 1) return 1;
     if (bands > 1) return bands;
-    return drawing.rowsReached() < bandedRows ? 1 : bandsPerThread * poolThreads();
+    if (drawing.rowsReached() < bandedRows) return 1;
+    return drawing.paintsWithQt() ? bandsPerThread * poolThreads() : parallelParts();
 }
 
 void OverlayCanvas::drawAside(const KeepDrawing& keep) {
-    if (record->rowsReached() < asideRows || bandsFor(*record) <= 1 || !awaitAside()) return;
+    if (!record->paintsWithQt() || bandsFor(*record) <= 1 || !awaitAside()) return;
     DrawingRecord& drawing = *record;
     record = &records[record == &records[0] ? 1 : 0];
     aside = std::make_unique<Aside>();
@@ -164,21 +162,28 @@ bool OverlayCanvas::flush(const KeepDrawing& keep) {
         return false;
     }
     if (record->empty()) return true;
-    const std::size_t count = bandsFor(*record);
     bool finished = false;
-    if (count > 1) {
-        finished = record->drawInBands(*target, count, keep);
-    } else if (prepared) {
-        const StampTarget pixels{reinterpret_cast<std::uint32_t*>(image.bits()),
-                                 image.bytesPerLine() / 4};
-        finished = record->drawInOneBand([this]() -> QPainter& { return ownPainter(); }, pixels,
-                                         image.rect(), keep);
-    } else {
-        finished = record->drawInOneBand([this]() -> QPainter& { return *itemPainter; }, {},
-                                         everyRow, keep);
-    }
+    const auto draw = [&] { finished = drawRecord(keep); };
+    // Qt fills the spans of a long drawing itself only on a thread of its pool (see
+    // runAsPoolTask); stamps and a few marks are drawn at once where they are.
+    if (record->paintsWithQt() && record->rowsReached() >= bandedRows)
+        runAsPoolTask(draw);
+    else
+        draw();
     record->clear();
     return finished;
+}
+
+bool OverlayCanvas::drawRecord(const KeepDrawing& keep) {
+    const std::size_t count = bandsFor(*record);
+    if (count > 1) return record->drawInBands(*target, count, keep);
+    if (!prepared)
+        return record->drawInOneBand([this]() -> QPainter& { return *itemPainter; }, {}, everyRow,
+                                     keep);
+    const StampTarget pixels{reinterpret_cast<std::uint32_t*>(image.bits()),
+                             image.bytesPerLine() / 4};
+    return record->drawInOneBand([this]() -> QPainter& { return ownPainter(); }, pixels,
+                                 image.rect(), keep);
 }
 
 void OverlayCanvas::finish() {

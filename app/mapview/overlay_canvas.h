@@ -57,9 +57,10 @@ public:
     // Whether a mark drawn within bounds could change a pixel; one that cannot need not be
     // drawn at all.
     bool reaches(const QRectF& bounds) const;
-    // When what was recorded is worth drawing aside in bands, starts drawing it so on other
-    // threads and returns at once, so that more can be recorded meanwhile; where no thread is
-    // free, it is drawn here. Whatever comes next waits for that drawing first.
+    // When what was recorded is for Qt to paint and worth drawing in bands, starts drawing it
+    // so on other threads and returns at once, so that more can be recorded meanwhile; where
+    // no thread is free, it is drawn here. Stamps alone are copied faster than they would be
+    // handed over. Whatever comes next waits for that drawing first.
     void drawAside(const KeepDrawing& keep);
     // Draws what was recorded; false when keep said to stop, the drawing left unfinished.
     bool flush(const KeepDrawing& keep);
@@ -78,6 +79,7 @@ private:
 
     // Waits for the drawing aside, if any: false once one was told to stop.
     bool awaitAside();
+    bool drawRecord(const KeepDrawing& keep);
     void touch(const QRectF& bounds);
     QPainter& ownPainter();
     std::size_t bandsFor(const DrawingRecord& drawing) const;
