@@ -150,8 +150,9 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
     iovec local{destination, static_cast<std::size_t>(size)};
     iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)),
                  static_cast<std::size_t>(size)};
-    // The read goes by id: it named our process only if the process is still alive after it,
-    // which the caller tests once after all of its reads (hasEnded).
+    // The read goes by id. Through the first thread it named our process only if the process
+    // is still alive after it, which the caller tests once after all of its reads (hasEnded);
+    // through any other, the thread itself is tested after the read.
     const ssize_t got = ReaderThread(id_, reader_, readerEntry_).read(&local, 1, &remote, 1);
     return got >= 0 && static_cast<std::uint64_t>(got) == size;
 }

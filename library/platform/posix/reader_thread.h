@@ -11,7 +11,11 @@
 
 namespace halvorne::platform {
 
-enum class Memory { Held, Gone, Unknown };
+enum class Memory {
+    Held,
+    Gone,
+    Unknown,  // the thread has none left and the others could not all be looked at
+};
 
 // Works on the thread as its owner keeps it: its id (the process id for the first thread; 0
 // once no thread has memory left) and, for any other thread, an entry that stays bound to it.
