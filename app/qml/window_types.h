@@ -9,6 +9,9 @@
 
 #include <QtQml/qqml.h>
 
+// Generated with the window's module QuarroOrvel; its file registers the module at start-up.
+void qml_register_types_QuarroOrvel();
+
 namespace quarro {
 
 void registerChoiceNames();
@@ -16,6 +19,10 @@ void registerChoiceNames();
 // `Map` is the map item, or a double of it where the window is tested without painting.
 template <typename Map>
 void registerWindowTypes() {
+    // The module's static library holds its registration apart from everything a program calls;
+    // this reference links it into every program that shows the window, as a plugin's would.
+    volatile auto moduleRegistration = &qml_register_types_QuarroOrvel;
+    Q_UNUSED(moduleRegistration);
     qmlRegisterTypesAndRevisions<Map>("Quarro.Map", 1);
     registerChoiceNames();
 }
