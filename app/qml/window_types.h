@@ -1,11 +1,12 @@
 #pragma once
 
 // The C++ types the window's QML imports besides its own module, registered by whatever shows
-// the window before it loads it: the map item as RailMap in Quarro.Map 1.0, and the names of
-// the track view's and the train filter's choices in Quarro.View 1.0. Each type carries its QML
-// name; the modules' declarations give the compiler and qmllint their type descriptions. The
-// modules' generated registration functions are not used: a program exports every one it links
-// on Windows, and the executable's export table holds only the window module's.
+// the window before it loads it: the map item as RailMap in Quarro.Map 1.0, the names of the
+// track view's and the train filter's choices in Quarro.View 1.0, and the backend and the updater
+// as Backend and Updater in Quarro.App 1.0. Each type carries its QML name; the modules'
+// declarations give the compiler and qmllint their type descriptions. The modules' generated
+// registration functions are not used: a program exports every one it links on Windows, and the
+// executable's export table holds only the window module's.
 
 #include <QtQml/qqml.h>
 
@@ -15,6 +16,7 @@ void qml_register_types_QuarroOrvel();
 namespace quarro {
 
 void registerChoiceNames();
+void registerApplicationObjects();
 
 // `Map` is the map item, or a double of it where the window is tested without painting.
 template <typename Map>
@@ -25,6 +27,7 @@ void registerWindowTypes() {
     Q_UNUSED(moduleRegistration);
     qmlRegisterTypesAndRevisions<Map>("Quarro.Map", 1);
     registerChoiceNames();
+    registerApplicationObjects();
 }
 
 }  // namespace quarro
