@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQml
 import QtQuick
 import QtQuick.Controls
@@ -183,17 +184,13 @@ Rectangle {
             Label {
                 text: "Choisir un train (" + trainPicker.candidates.length + ")"
             }
-            CandidateList {
+            ListView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
                 ScrollBar.vertical: ListScrollBar {}
                 model: trainPicker.candidates
                 delegate: candidateDelegate
-                onPicked: trainId => {
-                    panel.trainSelected(trainId)
-                    trainPicker.close()
-                }
             }
         }
     }
@@ -217,7 +214,10 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
             }
-            onClicked: (candidate.ListView.view as CandidateList).picked(candidate.modelData.id)
+            onClicked: {
+                panel.trainSelected(candidate.modelData.id)
+                trainPicker.close()
+            }
         }
     }
 }
