@@ -19,9 +19,9 @@ Rectangle {
     border.color: segment.modelData.id === segment.selectedTrack ? Style.selectedSegmentBorder : Style.segmentBorder
 
     Row {
-        x: 12
-        y: 12
-        spacing: 16
+        x: Style.segmentHeadingInset
+        y: Style.segmentHeadingInset
+        spacing: Style.segmentHeadingSpacing
         Label {
             text: "VOIE " + segment.modelData.id
             textFormat: Text.PlainText
@@ -45,15 +45,15 @@ Rectangle {
     // The signals and trains sit on the rail at their fractions of its width.
     Item {
         id: rail
-        x: 52
-        y: 132
-        width: segment.width - 104
-        height: 8
+        x: Style.railInset
+        y: Style.railTop
+        width: segment.width - 2 * Style.railInset
+        height: Style.railHeight
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            height: segment.highContrast ? 6 : 3
+            height: segment.highContrast ? Style.highContrastRailLineHeight : Style.railLineHeight
             color: Style.rail
         }
         Rectangle {
