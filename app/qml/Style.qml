@@ -1,7 +1,12 @@
 pragma Singleton
 import QtQuick
 
-// Every colour, type size and fixed dimension of the window, by what it paints. Sizes are pixels.
+// Every colour, type size and layout dimension of the window, by what it paints. Sizes are pixels.
+// Two kinds of number stay where they are used: the drawings of a signal, a train and the rail's
+// end ticks keep their coordinates beside them, relative to their point on the rail (SignalSymbol,
+// TrainMarker, SegmentCard); and the signal pictures' edge, its first value, the slider's range and
+// the size pictures are decoded at, stays where each is set (Main, Panel, SynopticColumn,
+// SignalSymbol).
 QtObject {
     // The window and the palette of its standard controls, pop-ups and tool tips.
     readonly property color windowBackground: "#0b1117"
@@ -157,9 +162,26 @@ QtObject {
     readonly property int segmentCardInset: 12
     readonly property int comboPadding: 12
 
-    // The map panel's bars over the map, and the train picker's entries.
+    // A segment card: its heading row in its top left corner, its rail across it, inset at both
+    // ends, and the widths of its lines in either symbol style.
+    readonly property int segmentHeadingInset: 12
+    readonly property int segmentHeadingSpacing: 16
+    readonly property int railInset: 52
+    readonly property int railTop: 132
+    readonly property int railHeight: 8
+    readonly property int railLineHeight: 3
+    readonly property int highContrastRailLineHeight: 6
+    readonly property int symbolBorder: 2
+    readonly property int highContrastSymbolBorder: 3
+
+    // The map panel's bars over the map, and the train picker between them: its largest and
+    // smallest sizes, the room of its title and margins, and its entries.
     readonly property int mapTopBarHeight: 48
     readonly property int mapBottomBarMinHeight: 42
     readonly property int mapBarMargin: 8
+    readonly property int pickerWidth: 340
+    readonly property int pickerMaxHeight: 300
+    readonly property int pickerMinHeight: 80
+    readonly property int pickerFrameHeight: 48
     readonly property int pickerEntryHeight: 40
 }

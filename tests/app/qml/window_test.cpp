@@ -66,7 +66,7 @@ qreal topIn(QQuickItem* list, QQuickItem* item) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
@@ -85,6 +85,8 @@ private slots:
     void selectedSignalLineFollowsTheListedTracks();
     void signalShowsItsTextureOrTheDrawnSymbol();
     void connectionControlsCallTheBackend();
+    void refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater_data();
+    void refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater();
     void disconnectingLeavesNoConnectedLook();
     void updateButtonFollowsTheUpdater();
     void modeButtonAndSliderStayInTheWindow();
@@ -434,6 +436,29 @@ void WindowTest::connectionControlsCallTheBackend() {
 }
 
 // After "Déconnecter" the backend publishes its status map; nothing may still look connected.
+void WindowTest::refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater_data() {
+    QTest::addColumn<QString>("property");
+    QTest::newRow("backend") << "backend";
+    QTest::newRow("updater") << "updater";
+}
+
+// The window is given the application's own objects: anything else in their place leaves no
+// window, and the engine says which property refused it.
+void WindowTest::refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater() {
+    QFETCH(QString, property);
+    BackendDouble backend;
+    UpdaterDouble updater;
+    QObject stranger;
+    QVariantMap properties{{"backend", QVariant::fromValue(&backend)},
+                           {"updater", QVariant::fromValue(&updater)}};
+    properties[property] = QVariant::fromValue(&stranger);
+
+    QQmlApplicationEngine engine;
+    QString errors;
+    QVERIFY(!loadWindow(engine, properties, errors));
+    QVERIFY2(errors.contains("initial property " + property), qPrintable(errors));
+}
+
 void WindowTest::disconnectingLeavesNoConnectedLook() {
     WindowFixture ui(maps::status("Déconnecté"));
     ui.click(ui.withText("Connecter"));
