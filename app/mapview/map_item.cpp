@@ -230,8 +230,7 @@ MapPictureRequest MapItem::takeRequest() {
 }
 
 QPointF MapItem::toScreen(const SdkTrackNode& node) const {
-    return {(node.x - centerX) * viewScale + width() / 2,
-            (-node.y - centerY) * viewScale + height() / 2};
+    return currentView().toScreen(node);
 }
 
 const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
