@@ -26,8 +26,6 @@ constexpr double fitMarginHorizontal = 50;
 constexpr double focusSpan = 3000;
 constexpr double focusMinimumScale = 0.05;
 constexpr double hitRadiusSquared = 10.0 * 10.0;
-constexpr double smallestSignalSize = 24;
-constexpr double largestSignalSize = 96;
 
 // An extent of one world unit or less would blow the scale up; it counts as one.
 double fitScale(double room, double extent) { return extent > 1 ? room / extent : room; }
@@ -77,7 +75,7 @@ void MapItem::setShowCalculatedPath(bool show) {
 
 void MapItem::setSignalSize(double size) {
     if (!std::isfinite(size)) return;
-    const double clamped = std::clamp(size, smallestSignalSize, largestSignalSize);
+    const double clamped = std::clamp(size, signal_size::smallest, signal_size::largest);
     if (clamped == signalSize) return;
     signalSize = clamped;
     repaint();
@@ -229,9 +227,7 @@ MapPictureRequest MapItem::takeRequest() {
     return request;
 }
 
-QPointF MapItem::toScreen(const SdkTrackNode& node) const {
-    return currentView().toScreen(node);
-}
+QPointF MapItem::toScreen(const SdkTrackNode& node) const { return currentView().toScreen(node); }
 
 const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
     const std::uint64_t key = readTrackId(id);

@@ -4,6 +4,7 @@
 #include "mapview/map_stamps.h"
 #include "mapview/map_network.h"
 #include "mapview/map_view.h"
+#include "mapview/signal_size.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
@@ -34,7 +35,7 @@ struct MapPictureRequest {
     std::uint64_t dataSerial = 0;
     MapView view;
     bool showCalculatedPath = false;
-    double signalSize = 64.0;
+    double signalSize = signal_size::initial;
     // Off, every overlay mark is drawn straight onto the painter instead of from a stamp.
     bool preparedMarks = true;
     // The static layer is drawn anew even when it was drawn for this network and view.
@@ -86,7 +87,7 @@ private:
     MapView view;
     double viewScale = 1.0;
     bool showCalculatedPath = false;
-    double signalSize = 64.0;
+    double signalSize = signal_size::initial;
 
     // Worked out once per data map: the overlays' marks by record position.
     FrameMarks frameMarks;

@@ -25,7 +25,7 @@ ApplicationWindow {
     property string selectedSignal: ""
     readonly property string selectedSignalText: describeSelectedSignal()
     property bool panelMode: true
-    property real signalSize: 64
+    property real signalSize: Style.initialSignalSize
     readonly property var stations: [{ id: "", name: "Toutes les gares" }, ...liveFrame.stations]
     property string stationFilter: ""
 

@@ -13,7 +13,7 @@ Rectangle {
     // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
     required property LiveFrame frame
     readonly property var liveData: frame.values
-    property real signalSize: 64
+    property real signalSize: Style.initialSignalSize
 
     signal trainSelected(string trainId)
 

@@ -1,10 +1,14 @@
 // The main window against prepared data maps: texts, counters, enabled states and the
 // calls it makes into the backend and the updater.
 
+#include "mapview/map_style.h"
+#include "mapview/signal_size.h"
 #include "pipeline/data_map_keys.h"
+#include "pipeline/sdk_version.h"
 #include "window_fixture.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -93,6 +97,7 @@ private slots:
     void newMapsKeepEachListWhereTheUserScrolledIt_data();
     void newMapsKeepEachListWhereTheUserScrolledIt();
     void filterChangesTakeTheTrainListBackToItsFirstTrain();
+    void valuesSharedWithTheProgramComeFromIt();
 };
 
 void WindowTest::headerCountersAndStatus_data() {
@@ -585,6 +590,25 @@ void WindowTest::filterChangesTakeTheTrainListBackToItsFirstTrain() {
         QVERIFY2(list->property("contentY").toReal() == list->property("originY").toReal(),
                  change.name);
     }
+}
+
+// The map panel's colours, the type family, the signal size's range and first value and the
+// library version are the program's own, wherever the window shows them.
+void WindowTest::valuesSharedWithTheProgramComeFromIt() {
+    WindowFixture ui(maps::network());
+    QQuickItem* panel = ui.map()->parentItem();
+    QCOMPARE(colourOf(panel), quarro::mapstyle::background);
+    QCOMPARE(colourOf(ui.textStartingWith("Express 12 · Réservations : ")),
+             quarro::mapstyle::reservation);
+    QCOMPARE(ui.window()->property("font").value<QFont>().family(), quarro::mapstyle::fontFamily);
+    QVERIFY(ui.textStartingWith("HalvorneSDK " + quarro::requiredSdkVersion() + " · "));
+
+    QCOMPARE(ui.window()->property("signalSize").toDouble(), quarro::signal_size::initial);
+    QCOMPARE(ui.map()->signalSize(), quarro::signal_size::initial);
+    QQuickItem* slider = ui.withProperty("stepSize", 4.0);
+    QVERIFY(slider);
+    QCOMPARE(slider->property("from").toDouble(), quarro::signal_size::smallest);
+    QCOMPARE(slider->property("to").toDouble(), quarro::signal_size::largest);
 }
 
 int runWindowTest(int argc, char** argv) {
