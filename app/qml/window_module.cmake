@@ -60,5 +60,14 @@ function(quarro_add_window_module target)
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.cpp
       ${PROJECT_SOURCE_DIR}/app/qml/window_types.h)
   quarro_qml_type_headers(${target} ${PROJECT_SOURCE_DIR}/app/qml)
+  # Qt's generated loader of the compiled QML keeps its units in a Q_GLOBAL_STATIC, whose
+  # destructor (run at exit) orders its stores with a standalone std::atomic_thread_fence. GCC
+  # warns under -fsanitize=thread that ThreadSanitizer does not model such a fence, and our
+  # -Werror would make that an error. The warning stays, as a warning, for this one generated
+  # file: the fence is Qt's, cannot be changed here, and orders nothing that our code touches.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_property(SOURCE ${binary_dir}/.rcc/qmlcache/${target}_qmlcache_loader.cpp
+    TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=tsan>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
 endfunction()
