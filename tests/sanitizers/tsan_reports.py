@@ -37,6 +37,8 @@ ACCESS = re.compile(r"^  (?:Previous )?(?P<atomic>atomic )?(?:read|write)\b", re
 SECTION = re.compile(r"^  \S")
 FRAME = re.compile(r"^    #\d+ (?:0x[0-9a-f]+ )?(?:in )?(?P<function>.*?)"
                    r"(?: (?P<file>[^ ]+?):\d+(?::\d+)?| <null>)? \((?P<module>[^()+]+)\+0x[0-9a-f]+\)$")
+# A frame in no known module (code made at run time): nobody can tell whose it is.
+ANY_FRAME = re.compile(r"^    #\d+ ")
 MATCHED = re.compile(r"^ThreadSanitizer: Matched \d+ suppressions")
 MATCHED_ENTRY = re.compile(r"^(\d+) (\w+:.*)$")
 SANITIZER_RUNTIME = re.compile(r"^lib[a-z]san\.so")
@@ -47,10 +49,10 @@ UNRESTORED = ("?", "stack not restored")
 
 
 class Frame:
-    def __init__(self, match):
-        self.function = match.group("function")
-        self.file = match.group("file")
-        self.module = match.group("module")
+    def __init__(self, match=None):
+        self.function = match.group("function") if match else "?"
+        self.file = match.group("file") if match else None
+        self.module = match.group("module") if match else "?"
 
 
 class Access:
@@ -103,7 +105,7 @@ def read_log(path):
             elif SECTION.match(line):
                 report.stacks.append([])
                 stack = report.stacks[-1]
-            elif frame and stack is not None:
+            elif ANY_FRAME.match(line) and stack is not None:
                 stack.append(Frame(frame))
     return reports, matched
 
