@@ -4,6 +4,7 @@
 #include "mapview/frame_marks.h"
 #include "mapview/picture_node.h"
 #include "mapview/picture_queue.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QString>
 #include <QtCore/QThreadPool>
@@ -44,7 +45,10 @@ MapItem::MapItem(QQuickItem* parent)
       network(std::make_shared<const MapNetwork>()),
       pictures(std::make_unique<PictureQueue>(*QThreadPool::globalInstance())) {
     setAntialiasing(true);
-    connect(pictures.get(), &PictureQueue::pictureFinished, this, [this] { update(); });
+    connect(pictures.get(), &PictureQueue::pictureFinished, this, [this] {
+        handOver(this);
+        update();
+    });
 }
 
 MapItem::~MapItem() = default;
@@ -176,6 +180,7 @@ void MapItem::invalidateLayer() {
 // picture of that view is asked for just before it, once for all the changes since the last.
 void MapItem::repaint() {
     pictureWanted = true;
+    handOver(this);
     polish();
     update();
 }
@@ -197,6 +202,7 @@ void MapItem::paint(QPainter* painter) {
 
 // Runs on the render thread while the GUI thread waits, so it reads the item freely.
 QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    takeOver(this);
     auto* shown = static_cast<PictureNode*>(node);
     const FinishedPicture& picture = pictures->latest();
     if (picture.image.isNull() || window() == nullptr || width() < 1 || height() < 1) {
