@@ -143,7 +143,7 @@ void OverlayCanvas::drawAside(const KeepDrawing& keep) {
         drawing.clear();
         ending->done.count_down();
     };
-    startOnPool(draw);
+    startAsPoolTask(draw);
 }
 
 bool OverlayCanvas::awaitAside() {

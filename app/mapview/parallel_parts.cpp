@@ -1,4 +1,5 @@
 #include "mapview/parallel_parts.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -70,7 +71,7 @@ void runInParallel(std::size_t parts, const std::function<void(std::size_t part)
     std::latch done(static_cast<std::ptrdiff_t>(parts - 1));
     QThreadPool& pool = partPool();
     for (std::size_t part = 1; part < parts; ++part) {
-        pool.start([&, part] {
+        startOnPool(pool, [&, part] {
             runKeepingFailure([&] { work(part); }, failures[part]);
             done.count_down();
         });
@@ -90,7 +91,7 @@ void runAsPoolTask(const std::function<void()>& work) {
     }
     std::exception_ptr failure;
     std::latch done(1);
-    const bool started = pool->tryStart([&] {
+    const bool started = tryStartOnPool(*pool, [&] {
         runKeepingFailure(work, failure);
         done.count_down();
     });
@@ -102,8 +103,8 @@ void runAsPoolTask(const std::function<void()>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void startOnPool(const std::function<void()>& work) {
-    if (!QThreadPool::globalInstance()->tryStart(work)) work();
+void startAsPoolTask(const std::function<void()>& work) {
+    if (!tryStartOnPool(*QThreadPool::globalInstance(), work)) work();
 }
 
 std::size_t poolThreads() {
@@ -115,7 +116,7 @@ void runOnPoolThreads(std::size_t parts, const std::function<void(std::size_t pa
     const auto shared = std::make_shared<PoolParts>(parts, work);
     QThreadPool* pool = QThreadPool::globalInstance();
     for (std::size_t helper = 1; helper < std::min(parts, poolThreads()); ++helper) {
-        if (!pool->tryStart([shared] { shared->takeParts(); })) break;
+        if (!tryStartOnPool(*pool, [shared] { shared->takeParts(); })) break;
     }
     shared->takeParts();
     shared->finished.wait();

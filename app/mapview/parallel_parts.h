@@ -23,7 +23,7 @@ void runAsPoolTask(const std::function<void()>& work);
 
 // Starts work on a thread of Qt's global thread pool and returns at once, or, when no thread
 // of the pool is free, runs it here before returning. Work tells whoever waits for it itself.
-void startOnPool(const std::function<void()>& work);
+void startAsPoolTask(const std::function<void()>& work);
 
 // How many threads runOnPoolThreads takes at most: as many as Qt's global thread pool may run,
 // one a core unless set otherwise. The heaviest drawing, a picture the user waits for, is worth

@@ -1,4 +1,5 @@
 #include "mapview/parallel_parts.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -64,7 +65,7 @@ TEST(PoolTask, ATaskOfThePoolRunsItOnItsOwnThread) {
     std::thread::id task;
     std::thread::id inner;
     std::latch done(1);
-    QThreadPool::globalInstance()->start([&] {
+    startOnPool(*QThreadPool::globalInstance(), [&] {
         task = std::this_thread::get_id();
         runAsPoolTask([&] { inner = std::this_thread::get_id(); });
         done.count_down();
@@ -115,7 +116,7 @@ TEST(PoolThreads, AFailingPartIsReportedAfterEveryOtherPartHasRun) {
 TEST(PoolStart, RunsOnAFreeThreadOfThePool) {
     std::latch done(1);
     bool onPool = false;
-    startOnPool([&] {
+    startAsPoolTask([&] {
         onPool = onGlobalPool();
         done.count_down();
     });
@@ -128,14 +129,14 @@ TEST(PoolStart, RunsHereBeforeReturningWhenEveryThreadOfThePoolIsTaken) {
     std::latch release(1);
     std::latch holding(pool->maxThreadCount());
     for (int thread = 0; thread < pool->maxThreadCount(); ++thread) {
-        pool->start([&] {
+        startOnPool(*pool, [&] {
             holding.count_down();
             release.wait();
         });
     }
     holding.wait();
     std::thread::id ranOn;
-    startOnPool([&] { ranOn = std::this_thread::get_id(); });
+    startAsPoolTask([&] { ranOn = std::this_thread::get_id(); });
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     release.count_down();
     pool->waitForDone();
