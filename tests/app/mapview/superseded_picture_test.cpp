@@ -3,10 +3,14 @@
 #include "map_picture_probe.h"
 #include "mapview/picture_queue.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +32,8 @@ constexpr int columns = 100;
 constexpr int rows = 50;
 constexpr int trainCount = 600;
 
-MapPictureRequest wholeNetwork(const QString& picturePath, double centerX) {
+// Signal i shows picturePaths[i % picturePaths.size()].
+MapPictureRequest wholeNetwork(const QStringList& picturePaths, double centerX) {
     std::vector<SdkTrackNode> nodes;
     QVariantList signalList;
     QVariantList trains;
@@ -36,9 +41,10 @@ MapPictureRequest wholeNetwork(const QString& picturePath, double centerX) {
         for (int column = 0; column < columns; ++column) {
             const auto track = static_cast<std::uint64_t>(nodes.size() + 1);
             nodes.push_back(nodeAt(track, {6.5 + column * 7.9, 5.5 + row * 9.8}, itemSize));
-            signalList.append(QVariantMap{{quarro::key::Track, idText(track)},
-                                          {quarro::key::StateAvailable, true},
-                                          {quarro::key::TexturePath, picturePath}});
+            signalList.append(QVariantMap{
+                {quarro::key::Track, idText(track)},
+                {quarro::key::StateAvailable, true},
+                {quarro::key::TexturePath, picturePaths[signalList.size() % picturePaths.size()]}});
             if (trains.size() < trainCount)
                 trains.append(trainEntry(idText(0x1000 + track), QStringLiteral("T"), track, 0.5));
         }
@@ -146,7 +152,7 @@ protected:
 // thread, draws no train, and only the new view's picture is finished.
 TEST_F(SupersededPicture, StopsAtItsNextLookOnEveryThread) {
     // The whole picture first, which goes through every step.
-    queue.request(wholeNetwork(picturePath, 0), 1, {});
+    queue.request(wholeNetwork({picturePath}, 0), 1, {});
     queue.wait();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_GT(largestDone(1, PictureStep::drawingTrains), 0u);
@@ -162,10 +168,10 @@ TEST_F(SupersededPicture, StopsAtItsNextLookOnEveryThread) {
         }
         holdNextPicture(step);
         const int obsolete = pictures + 1;
-        queue.request(wholeNetwork(picturePath, 10), 1, {});
+        queue.request(wholeNetwork({picturePath}, 10), 1, {});
         ASSERT_TRUE(waitUntilHeld());
-        const MapView newView = wholeNetwork(picturePath, 20).view;
-        queue.request(wholeNetwork(picturePath, 20), 1, {});
+        const MapView newView = wholeNetwork({picturePath}, 20).view;
+        queue.request(wholeNetwork({picturePath}, 20), 1, {});
         release();
         queue.wait();
 
@@ -184,6 +190,42 @@ TEST_F(SupersededPicture, StopsAtItsNextLookOnEveryThread) {
             EXPECT_LT(largestDone(obsolete, step), placedInWhole);
         }
     }
+}
+
+// Nothing but the queue's own answers: a picture that a new view supersedes while it places its
+// signals places a few hundred more at most, each with a picture of its own, and is never
+// finished. The first signal's picture is a pipe, which holds the picture there until the test,
+// once the new view is asked for, writes the picture into it.
+TEST_F(SupersededPicture, PlacesAFewHundredSignalsMoreAtMost) {
+    const QString gate = folder.filePath(QStringLiteral("gate.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    QStringList paths{gate};
+    for (int signal = 1; signal < rows * columns; ++signal) {
+        paths.append(folder.filePath(QStringLiteral("state%1.png").arg(signal)));
+        ASSERT_TRUE(QFile::link(picturePath, paths.back()));
+    }
+    QFile picture(picturePath);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray pictureBytes = picture.readAll();
+
+    queue.request(wholeNetwork(paths, 0), 1, {});
+    // Opened once the picture opens it to read: the picture is placing its first signal.
+    QFile writer(gate);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    // A view far from every signal, whose picture places none.
+    const MapView newView = wholeNetwork(paths, 1e6).view;
+    queue.request(wholeNetwork(paths, 1e6), 1, {});
+    writer.write(pictureBytes);
+    writer.close();
+    queue.wait();
+
+    ASSERT_FALSE(finished.empty());
+    EXPECT_EQ(finished.back(), newView);
+    EXPECT_EQ(std::ranges::count(finished, 0.0, &MapView::centerX), 0)
+        << "the obsolete picture is never finished";
+    // The next look comes within 256 signals.
+    EXPECT_LE(queue.drawer().textures().size(), 256)
+        << "of " << rows * columns << " signals, each with a picture of its own";
 }
 
 }  // namespace
