@@ -47,9 +47,10 @@ const QSizeF itemSize{1600, 1000};
 // The views measured: the whole network, and zoomed in by this factor about the centre.
 constexpr int zoomedIn = 20;
 constexpr double newFrameGoalMs = 16;
-// The signal layer with a picture on every signal: one reader cycle at the whole-network view,
-// one display frame zoomed in.
-constexpr double texturedWholeGoalMs = 250;
+// The signal layer with a picture on every signal: a wheel step's wait at the whole-network
+// view, within one reader cycle at best, and one display frame zoomed in.
+constexpr double texturedWholeGoalMs = 400;
+constexpr double texturedWholeMoonshotMs = 250;
 constexpr double texturedZoomedGoalMs = 16;
 constexpr double panStepGoalMs = 50;
 // The mouse wheel's zoom factor in the map panel.
@@ -442,10 +443,13 @@ public:
             const std::string arg = text("/", zoom);
             line("new frame, " + view, "BM_NewFrame" + arg, newFrameGoalMs);
             for (const int ratio : {1, 2}) {
-                banded(text("signal pictures, " + view + ", pixel ratio ", ratio),
-                       "BM_TexturedSignals" + arg + text("/0/", ratio),
-                       "BM_TexturedSignals" + arg + text("/1/", ratio),
-                       zoom == 0 ? texturedWholeGoalMs : texturedZoomedGoalMs);
+                const std::string name = "BM_TexturedSignals" + arg + text("/0/", ratio);
+                const std::string goals = zoom == 0
+                                              ? verdict(name, texturedWholeGoalMs) + "; moonshot " +
+                                                    verdict(name, texturedWholeMoonshotMs)
+                                              : verdict(name, texturedZoomedGoalMs);
+                banded(text("signal pictures, " + view + ", pixel ratio ", ratio), name,
+                       "BM_TexturedSignals" + arg + text("/1/", ratio), goals);
             }
             line("pan or zoom step, " + view, "BM_PanStep" + arg, panStepGoalMs);
             figure("  static layer rebuild", "BM_StaticLayerRebuild" + arg);
@@ -486,12 +490,12 @@ private:
         std::cout << what << ": " << value(name) << " ms (" << verdict(name, goal) << ")\n";
     }
 
-    // A figure drawn in bands beside its goal and beside the same drawn in one band.
+    // A figure drawn in bands beside its goals and beside the same drawn in one band.
     void banded(const std::string& what, const std::string& name, const std::string& oneBand,
-                double goal) const {
+                const std::string& goals) const {
         const auto found = ms.find(name);
         const auto single = ms.find(oneBand);
-        std::cout << what << ": " << value(name) << " ms in bands (" << verdict(name, goal) << "), "
+        std::cout << what << ": " << value(name) << " ms in bands (" << goals << "), "
                   << value(oneBand) << " ms in one band";
         if (found != ms.end() && single != ms.end() && found->second > 0)
             std::cout << ", " << single->second / found->second << " times as long";
