@@ -99,7 +99,8 @@ bool tryStartOnPool(QThreadPool& pool, Work work) {
 template <typename Work>
 QFuture<std::invoke_result_t<Work&>> runOnPool(QThreadPool& pool, const void* resultToken,
                                                Work work) {
-    QFutureInterface<std::invoke_result_t<Work&>> promise;
+    using Promise = QFutureInterface<std::invoke_result_t<Work&>>;
+    Promise promise;
     promise.setThreadPool(&pool);
     promise.reportStarted();
     auto task =
@@ -114,7 +115,13 @@ QFuture<std::invoke_result_t<Work&>> runOnPool(QThreadPool& pool, const void* re
                 }
             }
             handOver(resultToken);
-            promise.reportFinished();
+            // The result is cleared with the last typed copy of the promise. This one is let
+            // go before the end is told, while the future's copies still hold the result, so
+            // that the last is one of those, on the thread that read the result: cleared here,
+            // after that reading, the checker could not see the two ordered.
+            QFutureInterfaceBase finishing = promise;
+            promise = Promise();
+            finishing.reportFinished();
         });
     promise.setRunnable(task.get());
     pool.start(task.release());
