@@ -186,8 +186,11 @@ void MapItem::updatePolish() {
     requestPicture(window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
+// Without a network (a status map) the item shows no picture at all, so none is drawn: a
+// picture of the background alone would stand in for the last picture of the network once
+// live data is back, until its own picture is drawn, and leave the map blank all that time.
 void MapItem::requestPicture(qreal ratio) {
-    if (!pictureWanted) return;
+    if (!pictureWanted || network->trackNodes.empty()) return;
     pictureWanted = false;
     pictures->request(takeRequest(), ratio, windowHints(smooth()));
 }
@@ -197,18 +200,18 @@ void MapItem::paint(QPainter* painter) {
     pictures->drawer().draw(*painter, takeRequest());
 }
 
-// Runs on the render thread while the GUI thread waits, so it reads the item freely.
+// Runs on the render thread while the GUI thread waits, so it reads the item freely. Once the
+// first picture is drawn the node and its texture stay: an item without area for a moment, or
+// without a network while a status map is shown, shows none of its picture.
 QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     auto* shown = static_cast<PictureNode*>(node);
     const FinishedPicture& picture = pictures->latest();
-    if (picture.image.isNull() || window() == nullptr || width() < 1 || height() < 1) {
-        delete shown;
-        return nullptr;
-    }
+    if (picture.image.isNull()) return shown;
     if (shown == nullptr) shown = new PictureNode(*window());
+    const QRectF area = network->trackNodes.empty() ? QRectF() : QRectF(0, 0, width(), height());
     shown->show(*window(), picture,
                 pictureRect(picture.view, picture.image.deviceIndependentSize(), currentView()),
-                QRectF(0, 0, width(), height()));
+                area);
     return shown;
 }
 

@@ -21,8 +21,9 @@ public:
     explicit PictureNode(QQuickWindow& window);
     ~PictureNode() override;
 
-    // Lays the picture over rect, cut to clip (the item), since a picture moved or scaled
-    // beyond the item must not cover what lies around it.
+    // Lays the picture over rect, cut to clip (the item, or nothing where none of the picture
+    // is to show), since a picture moved or scaled beyond the item must not cover what lies
+    // around it.
     void show(QQuickWindow& window, const FinishedPicture& picture, const QRectF& rect,
               const QRectF& clip);
 
