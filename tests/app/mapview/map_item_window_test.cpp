@@ -15,6 +15,8 @@ namespace {
 
 const QSizeF firstSize{200, 150};
 const QPointF itemPlace{40, 30};
+// What lies around and behind the item.
+const QColor behind{Qt::magenta};
 
 // The one thread the item's pictures are drawn on, which the test can hold busy: a picture
 // asked for meanwhile is not drawn until it lets go.
@@ -81,7 +83,7 @@ TEST(MapItemInWindow, ShowsTheLastPictureWhileTheNextIsDrawn) {
         SCOPED_TRACE(interlude.name);
         GatedPool pictures;
         QQuickWindow window;
-        window.setColor(palette::background);
+        window.setColor(behind);
         window.resize(360, 280);
         auto* item = new MapItem(window.contentItem());
         item->setPosition(itemPlace);
@@ -101,6 +103,10 @@ TEST(MapItemInWindow, ShowsTheLastPictureWhileTheNextIsDrawn) {
             item->setSnapshotData(statusData());
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return linkPixelsAlong(window.grabWindow(), 15, 75, 70) == 0; }));
+            // The map's background over the whole item, as a picture of no network would be.
+            const QRect area = QRectF(itemPlace, firstSize).toRect();
+            EXPECT_EQ(countNear(window.grabWindow(), area, palette::background),
+                      area.width() * area.height());
         }
         pictures.close();
         if (interlude.statusBetween) item->setSnapshotData(crossData());
