@@ -253,16 +253,6 @@ def black_figures(samples):
     return len(samples), black, longest * 1000, status
 
 
-def wait_for_map(grabber, layout, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        brightest = grabber.brightest(layout.map)
-        if brightest is not None and brightest > DARK:
-            return True
-        time.sleep(0.1)
-    return False
-
-
 def resize(window, size):
     xdotool("windowsize", window, *size)
 
@@ -327,23 +317,34 @@ def start_app(quarro, environment, scale, log):
     return app, window, sizes
 
 
+def settled_layout(grabber, size, scale, seconds):
+    """The layout at size once the map shows a picture there of live data."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        try:
+            layout = Layout(grabber, size, scale)
+        except RuntimeError:
+            continue
+        brightest = grabber.brightest(layout.map)
+        if brightest is not None and brightest > DARK and layout.badge is not None:
+            # Read again once the picture for this size covers the whole item.
+            time.sleep(2.0)
+            return Layout(grabber, size, scale)
+    raise RuntimeError(f"the map showed no picture at {size}")
+
+
 def settled_layouts(window, sizes, scale):
-    """The layouts at both sizes, each read once the map shows a picture there."""
+    """The layouts at both sizes."""
     grabber = Grabber(window)
-    layouts = {}
     try:
+        layouts = {}
         for size in (sizes[1], sizes[0]):
             resize(window, size)
-            time.sleep(1.0)
-            if not wait_for_map(grabber, Layout(grabber, size, scale), 120):
-                raise RuntimeError(f"the map showed no picture at {size}")
-            # Read again with the picture over the whole item, the panel's border under it.
-            layouts[size] = Layout(grabber, size, scale)
-            if layouts[size].badge is None:
-                raise RuntimeError(f"no live badge in the header at {size}")
+            layouts[size] = settled_layout(grabber, size, scale, 180)
+        return layouts
     finally:
         grabber.close()
-    return layouts
 
 
 # Run by gdb around the application: the time from entering the picture queue's destructor to
