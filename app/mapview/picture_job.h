@@ -31,9 +31,9 @@ struct PictureOrder {
 };
 
 // One picture handed from the thread that asks for it to the thread that draws it. Exactly one
-// thread draws it, the first to claim it: a thread of the pool, or the asking thread when it
-// cannot wait. The asking thread may instead drop it while nobody has claimed it, and then
-// nobody ever draws it.
+// thread draws it, the first to run it: a thread of the pool, or the asking thread when it must
+// have the picture at once. The asking thread may instead drop it while nobody runs it, and
+// then nobody ever draws it.
 class PictureJob {
 public:
     explicit PictureJob(PictureOrder order) : order(std::move(order)) {}
@@ -47,11 +47,11 @@ public:
     void stop() { stopped.store(true); }
     const std::atomic<bool>& stopFlag() const { return stopped; }
 
-    // Unless another thread has claimed it or it was dropped, draws it on the calling thread
+    // Unless another thread ran it or it was dropped, draws it on the calling thread with draw
     // and keeps what draw made or threw; then calls notify, before any thread waiting for it
-    // returns, so that what notify reaches cannot have gone while a picture is drawn.
+    // returns, so that what notify reaches cannot have gone while the picture is drawn.
     void run(const std::function<FinishedPicture()>& draw, const std::function<void()>& notify);
-    // Drops it when nobody has claimed it; otherwise stops it and waits until it is finished.
+    // Drops it when nobody runs it yet; otherwise stops it and waits until it is finished.
     void abandon();
     void waitUntilFinished();
     bool isFinished() const;
