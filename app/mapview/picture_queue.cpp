@@ -1,7 +1,7 @@
 #include "mapview/picture_queue.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QMetaObject>
 
 #include <cmath>
 #include <exception>
@@ -31,7 +31,7 @@ FinishedPicture drawPicture(MapPicture& picture, const PictureQueue::DrawMap& dr
 }  // namespace
 
 void releaseOnPool(QThreadPool& pool, QVariantMap data) {
-    pool.start([data = std::move(data)]() mutable { data = QVariantMap(); });
+    startOnPool(pool, [data = std::move(data)]() mutable { data = QVariantMap(); });
 }
 
 bool PictureQueue::drawMap(MapPicture& picture, QPainter& painter, const MapPictureRequest& request,
@@ -40,7 +40,9 @@ bool PictureQueue::drawMap(MapPicture& picture, QPainter& painter, const MapPict
 }
 
 PictureQueue::PictureQueue(QThreadPool& pool, DrawMap draw, QObject* parent)
-    : QObject(parent), pool(pool), draw(std::move(draw)), picture(std::make_unique<MapPicture>()) {}
+    : QObject(parent), pool(pool), draw(std::move(draw)), picture(std::make_unique<MapPicture>()) {
+    connect(this, &PictureQueue::pictureDrawn, this, &PictureQueue::collect, Qt::QueuedConnection);
+}
 
 PictureQueue::~PictureQueue() {
     // The picture being drawn uses this queue's drawer.
@@ -60,7 +62,8 @@ void PictureQueue::request(MapPictureRequest request, qreal ratio, QPainter::Ren
 
 void PictureQueue::start(PictureOrder order) {
     busy = std::make_shared<PictureJob>(std::move(order));
-    pool.start([job = busy, draw = drawing(*busy), notify = notice()] { job->run(draw, notify); });
+    startOnPool(pool,
+                [job = busy, draw = drawing(*busy), notify = notice()] { job->run(draw, notify); });
 }
 
 // Reaches this queue only while the job is drawn, which the queue outlives.
@@ -68,9 +71,10 @@ std::function<FinishedPicture()> PictureQueue::drawing(const PictureJob& job) {
     return [this, &job] { return drawPicture(*picture, draw, job.order, job.stopFlag()); };
 }
 
+// Qt makes the queued call from the signal alone: the drawing thread writes nothing of ours
+// that the GUI thread reads without the job's lock.
 std::function<void()> PictureQueue::notice() {
-    return
-        [this] { QMetaObject::invokeMethod(this, &PictureQueue::collect, Qt::QueuedConnection); };
+    return [this] { Q_EMIT pictureDrawn(QPrivateSignal()); };
 }
 
 // Also reached by a late notice of a picture already taken in by wait(): only a finished

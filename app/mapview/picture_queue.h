@@ -53,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void pictureFinished();
+    // From the thread that drew a picture, once it is finished.
+    void pictureDrawn(QPrivateSignal);
 
 private:
     void start(PictureOrder order);

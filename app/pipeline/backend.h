@@ -43,10 +43,14 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    // Makes the map the published one and announces it; the window's tests publish the maps
+    // they prepare through it.
+    void publish(const QVariantMap& replacement);
+
 private:
     void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
-    void publish(const QVariantMap& replacement);
     void markPublishedSignalsStale();
 
     ReaderThread reader;

@@ -1,6 +1,7 @@
 #include "pipeline/data_map_keys.h"
 #include "map_fixtures.h"
 #include "map_item_probe.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
@@ -31,7 +32,7 @@ public:
     GatedPool& operator=(const GatedPool&) = delete;
 
     void close() {
-        pool.start([this] { gate.acquire(); });
+        startOnPool(pool, [this] { gate.acquire(); });
         closed = true;
     }
     void open() {

@@ -1,6 +1,7 @@
 #include "map_fixtures.h"
 #include "mapview/parallel_parts.h"
 #include "mapview/picture_queue.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QSemaphore>
@@ -37,7 +38,7 @@ class HeldPool : public testing::Test {
 protected:
     void SetUp() override {
         pool.setMaxThreadCount(1);
-        pool.start([this] { held.acquire(); });
+        startOnPool(pool, [this] { held.acquire(); });
     }
     void TearDown() override { releasePool(); }
 
