@@ -189,8 +189,11 @@ void MapItem::updatePolish() {
     requestPicture(window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
 }
 
+// Without a network (a status map) the item shows its background alone and no picture is
+// drawn: a picture of the background would stand in for the last picture of the network once
+// live data is back, until its own picture is drawn, and leave the map blank all that time.
 void MapItem::requestPicture(qreal ratio) {
-    if (!pictureWanted) return;
+    if (!pictureWanted || network->trackNodes.empty()) return;
     pictureWanted = false;
     pictures->request(takeRequest(), ratio, windowHints(smooth()));
 }
@@ -200,19 +203,21 @@ void MapItem::paint(QPainter* painter) {
     pictures->drawer().draw(*painter, takeRequest());
 }
 
-// Runs on the render thread while the GUI thread waits, so it reads the item freely.
+// Runs on the render thread while the GUI thread waits, so it reads the item freely. The node
+// and its texture stay through a moment without area or a status map: the last picture is
+// shown again as soon as the item has a network to show.
 QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     takeOver(this);
-    auto* shown = static_cast<PictureNode*>(node);
+    auto* shown = node != nullptr ? static_cast<PictureNode*>(node) : new PictureNode(*window());
+    const QRectF area(0, 0, width(), height());
     const FinishedPicture& picture = pictures->latest();
-    if (picture.image.isNull() || window() == nullptr || width() < 1 || height() < 1) {
-        delete shown;
-        return nullptr;
+    if (picture.image.isNull() || network->trackNodes.empty()) {
+        shown->showBackground(area);
+        return shown;
     }
-    if (shown == nullptr) shown = new PictureNode(*window());
     shown->show(*window(), picture,
                 pictureRect(picture.view, picture.image.deviceIndependentSize(), currentView()),
-                QRectF(0, 0, width(), height()));
+                area);
     return shown;
 }
 

@@ -1,15 +1,36 @@
 #include "mapview/picture_node.h"
+#include "mapview/map_style.h"
 #include "mapview/picture_queue.h"
 
+#include <QtGui/QImage>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGImageNode>
+#include <QtQuick/QSGRectangleNode>
 #include <QtQuick/QSGTexture>
 
 namespace quarro {
 
-PictureNode::PictureNode(QQuickWindow& window) : image(window.createImageNode()) {
+namespace {
+
+// The image node's texture until the first picture: it must never be without one.
+QImage noPicture() {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+}  // namespace
+
+PictureNode::PictureNode(QQuickWindow& window)
+    : background(window.createRectangleNode()),
+      image(window.createImageNode()),
+      texture(window.createTextureFromImage(noPicture())) {
+    background->setColor(mapstyle::background);
+    appendChildNode(background);
     // A picture shown for a view it was not drawn for is scaled smoothly.
     image->setFiltering(QSGTexture::Linear);
+    image->setTexture(texture.get());
+    image->setRect(QRectF());
     appendChildNode(image);
 }
 
@@ -27,6 +48,7 @@ void PictureNode::show(QQuickWindow& window, const FinishedPicture& picture, con
         texture = std::move(made);
         shownSerial = picture.serial;
     }
+    background->setRect(QRectF());
     const QRectF visible = rect.intersected(clip);
     const QSizeF pixels = texture->textureSize();
     const double across = pixels.width() / rect.width();
@@ -35,6 +57,11 @@ void PictureNode::show(QQuickWindow& window, const FinishedPicture& picture, con
     image->setSourceRect(QRectF((visible.left() - rect.left()) * across,
                                 (visible.top() - rect.top()) * down, visible.width() * across,
                                 visible.height() * down));
+}
+
+void PictureNode::showBackground(const QRectF& area) {
+    background->setRect(area);
+    image->setRect(QRectF());
 }
 
 }  // namespace quarro

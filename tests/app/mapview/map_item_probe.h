@@ -3,6 +3,10 @@
 #include "mapview/map_item.h"
 #include "mapview/picture_queue.h"
 
+#include <QtCore/QThreadPool>
+
+#include <memory>
+
 namespace quarro {
 
 // Reads and sets the view state of a map item that has no public accessor for it.
@@ -23,6 +27,13 @@ public:
         return item.pictures->drawer().textures();
     }
     QPointF toScreen(const SdkTrackNode& node) const { return item.toScreen(node); }
+
+    // From now on the item's pictures are drawn on a thread of pool, which the test may hold.
+    void drawPicturesOn(QThreadPool& pool) {
+        item.pictures = std::make_unique<PictureQueue>(pool);
+        QObject::connect(item.pictures.get(), &PictureQueue::pictureFinished, &item,
+                         &QQuickItem::update);
+    }
 
     // Off, every overlay mark is drawn straight onto the painter instead of from a stamp.
     void setPreparedMarks(bool prepared) { item.preparedMarks = prepared; }
