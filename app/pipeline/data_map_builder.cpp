@@ -117,12 +117,10 @@ private:
     }
 
     // Counts the signals, groups them by track for the page and returns the map view's list.
-    // The list's stale form is made alongside, for the staleness edit of the GUI thread.
     QVariantList signalsOnTracks() {
         const auto& records = snapshot.signalTable.records;
         KeyedList<MapSignalKey>& list = next.mapSignals;
         list.reserve(records.size());
-        next.staleMapSignals.reserve(static_cast<qsizetype>(records.size()));
         for (std::size_t position = 0; position < records.size(); ++position) {
             const SdkSignal& signal = records[position];
             const SignalRecords found{&signal, snapshot.signalStateTable.find(signal.id, position),
@@ -133,11 +131,7 @@ private:
             stateCount += key.stateAvailable ? 1 : 0;
             textureCount += key.texturePath.empty() ? 0 : 1;
             signalsByTrack[signal.track].push_back(found);
-            const bool takenOver =
-                list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
-            next.staleMapSignals.append(
-                takenOver ? previous.staleMapSignals.at(static_cast<qsizetype>(position))
-                          : QVariant(staleMapSignalMap(found)));
+            list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
         }
         return list.shared(previous.mapSignals);
     }

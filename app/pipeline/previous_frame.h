@@ -42,15 +42,17 @@ struct KeyedList {
     }
 
     // Appends the entry for `key`: the one `previous` made from an equal key at the same
-    // position, else a new one from `make`. True when the entry was taken over.
+    // position, else a new one from `make`.
     template <typename Make>
-    bool append(const KeyedList& previous, Key key, Make make) {
+    void append(const KeyedList& previous, Key key, Make make) {
         const std::size_t position = keys.size();
-        const bool takenOver = position < previous.keys.size() && previous.keys[position] == key;
-        values.append(takenOver ? previous.values.at(static_cast<qsizetype>(position)) : make());
-        reused += takenOver ? 1 : 0;
+        if (position < previous.keys.size() && previous.keys[position] == key) {
+            values.append(previous.values.at(static_cast<qsizetype>(position)));
+            ++reused;
+        } else {
+            values.append(make());
+        }
         keys.push_back(std::move(key));
-        return takenOver;
     }
 
     // Every entry was taken over, and the previous list had no more.
@@ -90,8 +92,6 @@ struct PreviousFrame {
     StationNames stationNames;
     KeyedList<TrainKey> trains;
     KeyedList<MapSignalKey> mapSignals;
-    // The stale form of every entry of `mapSignals`, at the same positions.
-    QVariantList staleMapSignals;
     KeyedList<std::string_view> occupations;
     QByteArray geometry;
 };
