@@ -256,4 +256,28 @@ TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld) {
     EXPECT_TRUE(geometry.isSharedWith(first.value(quarro::key::MapGeometry).toByteArray()));
 }
 
+// However many frames a list stays unchanged, every one of them publishes the very list of the
+// first, so that its readers can tell it unchanged at a glance.
+TEST(PreviousFrame, AnUnchangedListStaysTheSameListFrameAfterFrame) {
+    Script script = world();
+    ScriptedSdk sdk(script);
+    quarro::SdkSession session(processId);
+    session.handle = 5;
+    const QVariantMap first = quarro::buildDataMap(session, processId, ViewRequest{});
+    for (int frame = 2; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        // The trains move, so that their list is made anew while the others stay.
+        script.trains[0].fraction = 0.1 * frame;
+        sdk.edit([&](Script& current) { current = script; });
+        const QVariantMap next = quarro::buildDataMap(session, processId, ViewRequest{});
+        for (const char* key : {"stations", "mapSignals", "mapOccupations"}) {
+            SCOPED_TRACE(key);
+            EXPECT_TRUE(next.value(key).toList().isSharedWith(first.value(key).toList()));
+        }
+        EXPECT_FALSE(next.value(quarro::key::Trains)
+                         .toList()
+                         .isSharedWith(first.value(quarro::key::Trains).toList()));
+    }
+}
+
 }  // namespace
