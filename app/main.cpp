@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarro Orvel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.5.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARRO_APPLICATION_VERSION));
 
     QString error;
     const bool checkOnly = quarro::hasOption(QStringLiteral("--check-sdk"));

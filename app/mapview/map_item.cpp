@@ -4,6 +4,7 @@
 #include "mapview/frame_marks.h"
 #include "mapview/picture_node.h"
 #include "mapview/picture_queue.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QString>
 #include <QtCore/QThreadPool>
@@ -26,8 +27,6 @@ constexpr double fitMarginHorizontal = 50;
 constexpr double focusSpan = 3000;
 constexpr double focusMinimumScale = 0.05;
 constexpr double hitRadiusSquared = 10.0 * 10.0;
-constexpr double smallestSignalSize = 24;
-constexpr double largestSignalSize = 96;
 
 // An extent of one world unit or less would blow the scale up; it counts as one.
 double fitScale(double room, double extent) { return extent > 1 ? room / extent : room; }
@@ -46,7 +45,10 @@ MapItem::MapItem(QQuickItem* parent)
       network(std::make_shared<const MapNetwork>()),
       pictures(std::make_unique<PictureQueue>(*QThreadPool::globalInstance())) {
     setAntialiasing(true);
-    connect(pictures.get(), &PictureQueue::pictureFinished, this, [this] { update(); });
+    connect(pictures.get(), &PictureQueue::pictureFinished, this, [this] {
+        handOver(this);
+        update();
+    });
 }
 
 MapItem::~MapItem() = default;
@@ -77,7 +79,7 @@ void MapItem::setShowCalculatedPath(bool show) {
 
 void MapItem::setSignalSize(double size) {
     if (!std::isfinite(size)) return;
-    const double clamped = std::clamp(size, smallestSignalSize, largestSignalSize);
+    const double clamped = std::clamp(size, signal_size::smallest, signal_size::largest);
     if (clamped == signalSize) return;
     signalSize = clamped;
     repaint();
@@ -178,6 +180,7 @@ void MapItem::invalidateLayer() {
 // picture of that view is asked for just before it, once for all the changes since the last.
 void MapItem::repaint() {
     pictureWanted = true;
+    handOver(this);
     polish();
     update();
 }
@@ -199,6 +202,7 @@ void MapItem::paint(QPainter* painter) {
 
 // Runs on the render thread while the GUI thread waits, so it reads the item freely.
 QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    takeOver(this);
     auto* shown = static_cast<PictureNode*>(node);
     const FinishedPicture& picture = pictures->latest();
     if (picture.image.isNull() || window() == nullptr || width() < 1 || height() < 1) {
@@ -229,10 +233,7 @@ MapPictureRequest MapItem::takeRequest() {
     return request;
 }
 
-QPointF MapItem::toScreen(const SdkTrackNode& node) const {
-    return {(node.x - centerX) * viewScale + width() / 2,
-            (-node.y - centerY) * viewScale + height() / 2};
-}
+QPointF MapItem::toScreen(const SdkTrackNode& node) const { return currentView().toScreen(node); }
 
 const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
     const std::uint64_t key = readTrackId(id);

@@ -2,6 +2,7 @@
 
 #include "mapview/map_network.h"
 #include "mapview/map_picture.h"
+#include "mapview/signal_size.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>
@@ -85,7 +86,7 @@ private:
     bool viewFitted = false;
     bool layerDirty = true;
     bool showCalculatedPath = false;
-    double signalSize = 64.0;
+    double signalSize = signal_size::initial;
     // Overlay marks are copied from prepared stamps; off, each is drawn anew.
     bool preparedMarks = true;
     bool pictureWanted = false;

@@ -3,6 +3,8 @@
 #include "mapview/frame_marks.h"
 #include "mapview/map_stamps.h"
 #include "mapview/map_network.h"
+#include "mapview/map_view.h"
+#include "mapview/signal_size.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointF>
@@ -24,21 +26,6 @@ namespace quarro {
 class OverlayCanvas;
 class PlacedTextures;
 
-// Where the map looks: the view-frame point shown at the item's centre, item pixels per world
-// unit, and the item's size.
-struct MapView {
-    double centerX = 0;
-    double centerY = 0;
-    double viewScale = 1.0;
-    QSizeF size;
-
-    friend bool operator==(const MapView&, const MapView&) = default;
-};
-
-// Where a picture drawn for one view, of the given size in item pixels, lies in another view:
-// every world point of the picture lands where the other view shows it.
-QRectF pictureRect(const MapView& drawn, QSizeF pictureSize, const MapView& shown);
-
 // Everything one picture of the map is drawn from, copied when it is asked for, so that it can
 // be drawn on another thread while the item moves on.
 struct MapPictureRequest {
@@ -48,7 +35,7 @@ struct MapPictureRequest {
     std::uint64_t dataSerial = 0;
     MapView view;
     bool showCalculatedPath = false;
-    double signalSize = 64.0;
+    double signalSize = signal_size::initial;
     // Off, every overlay mark is drawn straight onto the painter instead of from a stamp.
     bool preparedMarks = true;
     // The static layer is drawn anew even when it was drawn for this network and view.
@@ -79,7 +66,7 @@ private:
 
     double width() const { return view.size.width(); }
     double height() const { return view.size.height(); }
-    QPointF toScreen(const SdkTrackNode& node) const;
+    QPointF toScreen(const SdkTrackNode& node) const { return view.toScreen(node); }
     QPointF nodePoint(std::uint32_t node) const { return toScreen(network->trackNodes[node]); }
     bool isVisible(QPointF point) const;
 
@@ -100,7 +87,7 @@ private:
     MapView view;
     double viewScale = 1.0;
     bool showCalculatedPath = false;
-    double signalSize = 64.0;
+    double signalSize = signal_size::initial;
 
     // Worked out once per data map: the overlays' marks by record position.
     FrameMarks frameMarks;

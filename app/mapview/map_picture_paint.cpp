@@ -37,7 +37,7 @@ QString trainLabel(const TrainMark& train) {
 }
 
 const QFont& labelFont() {
-    static const QFont font(QStringLiteral("Segoe UI"), 9);
+    static const QFont font(mapstyle::fontFamily, 9);
     return font;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QtCore/QString>
 #include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QPen>
 
 namespace quarro {
 
-// The map's palette and pens, in one place so that every layer agrees on them.
+// The map's palette, pens and type, in one place so that every layer agrees on them. The window
+// takes its map panel's background and selection colours and its own type family from here, so
+// that the map and its frame read as one.
 namespace mapstyle {
 
 inline const QColor background{"#070b0a"};
@@ -20,6 +23,8 @@ inline const QColor selectedTrain{"#ffdf75"};
 inline const QColor trainLabel{"#f1eed6"};
 inline const QColor signal{"#80bdd8"};
 inline const QColor marker{"#e6c789"};
+
+inline const QString fontFamily = QStringLiteral("Segoe UI");
 
 inline constexpr double linkWidth = 1.3;
 inline constexpr double junctionWidth = 1.4;

@@ -1,4 +1,5 @@
 #include "mapview/parallel_parts.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -47,7 +48,7 @@ void runInParallel(std::size_t parts, const std::function<void(std::size_t part)
     std::latch done(static_cast<std::ptrdiff_t>(parts - 1));
     QThreadPool& pool = partPool();
     for (std::size_t part = 1; part < parts; ++part) {
-        pool.start([&, part] {
+        startOnPool(pool, [&, part] {
             runKeepingFailure([&] { work(part); }, failures[part]);
             done.count_down();
         });
@@ -67,7 +68,7 @@ void runAsPoolTask(const std::function<void()>& work) {
     }
     std::exception_ptr failure;
     std::latch done(1);
-    const bool started = pool->tryStart([&] {
+    const bool started = tryStartOnPool(*pool, [&] {
         runKeepingFailure(work, failure);
         done.count_down();
     });

@@ -1,6 +1,5 @@
 #include "mapview/picture_queue.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "platform/thread_handover.h"
 
 #include <cmath>
 #include <utility>
@@ -29,7 +28,7 @@ FinishedPicture drawPicture(MapPicture& picture, const MapPictureRequest& reques
 }  // namespace
 
 void releaseOnPool(QThreadPool& pool, QVariantMap data) {
-    pool.start([data = std::move(data)]() mutable { data = QVariantMap(); });
+    startOnPool(pool, [data = std::move(data)]() mutable { data = QVariantMap(); });
 }
 
 PictureQueue::PictureQueue(QThreadPool& pool, QObject* parent) : QObject(parent), pool(pool) {
@@ -40,6 +39,7 @@ PictureQueue::~PictureQueue() {
     // The picture being drawn uses this queue's drawer.
     if (busyCancelled) busyCancelled->store(true);
     future.waitForFinished();
+    takeOver(this);
 }
 
 void PictureQueue::request(MapPictureRequest request, qreal ratio, QPainter::RenderHints hints) {
@@ -57,7 +57,7 @@ void PictureQueue::start(Job job) {
     busy = true;
     busyView = job.request.view;
     busyCancelled = std::make_shared<std::atomic<bool>>(false);
-    future = QtConcurrent::run(&pool, [this, job = std::move(job), cancelled = busyCancelled] {
+    future = runOnPool(pool, this, [this, job = std::move(job), cancelled = busyCancelled] {
         return drawPicture(picture, job.request, job.ratio, job.hints, *cancelled);
     });
     watcher.setFuture(future);
@@ -67,6 +67,7 @@ void PictureQueue::start(Job job) {
 // picture that is still being waited for is taken.
 void PictureQueue::collect() {
     if (!busy || !future.isFinished()) return;
+    takeOver(this);
     busy = false;
     FinishedPicture made = future.result();
     if (!made.image.isNull()) {

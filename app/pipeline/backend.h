@@ -48,11 +48,15 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    // Makes the map the published one and announces it; the window's tests publish the maps
+    // they prepare through it.
+    void publish(const QVariantMap& replacement);
+
 private:
     void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
     void prepareStaleForm();
-    void publish(const QVariantMap& replacement);
     void stopStaleness();
     void markPublishedSignalsStale();
 

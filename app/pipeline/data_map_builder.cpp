@@ -4,6 +4,7 @@
 #include "pipeline/data_map_entries.h"
 #include "pipeline/data_map_keys.h"
 #include "pipeline/snapshot_capture.h"
+#include "pipeline/speed_units.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@ namespace quarro {
 namespace {
 
 constexpr int tracksPerPage = 500;
-constexpr double kmhPerMetrePerSecond = 3.6;
 
 std::shared_ptr<const Snapshot> captureOn(SdkSession& session) {
     const std::lock_guard lock(session.captureLock);

@@ -2,14 +2,13 @@
 
 #include "pipeline/data_map.h"
 #include "pipeline/data_map_keys.h"
+#include "pipeline/speed_units.h"
 
 #include <QUrl>
 
 namespace quarro {
 
 namespace {
-
-constexpr double kmhPerMetrePerSecond = 3.6;
 
 QString kindText(std::uint32_t kind) {
     switch (kind) {

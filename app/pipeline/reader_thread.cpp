@@ -7,6 +7,7 @@
 #include "pipeline/game_detection.h"
 #include "pipeline/sdk_error.h"
 #include "pipeline/sdk_session.h"
+#include "pipeline/sdk_version.h"
 #include "pipeline/session_carry.h"
 
 #include <HalvorneSDK.h>
@@ -29,9 +30,11 @@ void checkLibraryVersion() {
     SdkVersion version{};
     version.size = sizeof version;
     checkStatus(QuarroInternal_GetVersion(&version), "GetVersion");
-    if (version.abi != HALVORNE_SDK_ABI || version.major != HALVORNE_SDK_VERSION_MAJOR ||
-        version.minor != HALVORNE_SDK_VERSION_MINOR)
-        checkStatus(SdkStatus_InvalidArgument, "HalvorneSDK 0.7.x required");
+    if (!isRequiredSdkVersion(version)) {
+        const QByteArray required =
+            QStringLiteral("HalvorneSDK %1.x required").arg(requiredSdkVersion()).toUtf8();
+        checkStatus(SdkStatus_InvalidArgument, required.constData());
+    }
 }
 
 // A holder that fails before the library filled its handle goes without any library call.

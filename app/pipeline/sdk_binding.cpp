@@ -2,6 +2,7 @@
 
 #include <HalvorneSDK.h>
 
+#include "pipeline/sdk_version.h"
 #include "platform/shared_library_file.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,7 @@ bool versionAccepted(QFunctionPointer getVersionAddress) {
     const auto getVersion =
         reinterpret_cast<decltype(&QuarroInternal_GetVersion)>(getVersionAddress);
     const SdkStatus status = getVersion(&version);
-    return status == SdkStatus_Ok && version.abi == HALVORNE_SDK_ABI &&
-           version.major == HALVORNE_SDK_VERSION_MAJOR &&
-           version.minor == HALVORNE_SDK_VERSION_MINOR;
+    return status == SdkStatus_Ok && isRequiredSdkVersion(version);
 }
 
 // Why the library file cannot be loaded, in the words the loader's own refusals use, or an
@@ -51,8 +50,10 @@ bool bindSdk(QLibrary& library, const QString& directory, SdkEntryTable& table, 
     // Called through the address just resolved: the table is not filled before the check.
     if (!versionAccepted(library.resolve(sdkEntryName(SdkEntry::GetVersion)))) {
         error = QStringLiteral(
-            "SDK incompatible : ce Orvel nécessite HalvorneSDK 0.7.x (pont 2). "
-            "Réinstallez le paquet depuis HLV Hub.");
+                    "SDK incompatible : ce Orvel nécessite HalvorneSDK %1.x (pont %2). "
+                    "Réinstallez le paquet depuis HLV Hub.")
+                    .arg(requiredSdkVersion())
+                    .arg(HALVORNE_SDK_ABI);
         return false;
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 
@@ -42,17 +43,15 @@ ComboBox {
         required property int index
 
         width: ListView.view.width
-        highlighted: (entry.ListView.view as ChoiceList).box.highlightedIndex === entry.index
-        hoverEnabled: (entry.ListView.view as ChoiceList).box.hoverEnabled
+        highlighted: choice.highlightedIndex === entry.index
+        hoverEnabled: choice.hoverEnabled
         contentItem: Label {
-            text: (entry.ListView.view as ChoiceList).box.textRole
-                  ? entry.modelData[(entry.ListView.view as ChoiceList).box.textRole] : entry.modelData
+            text: choice.textRole ? entry.modelData[choice.textRole] : entry.modelData
             textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
-            font.weight: (entry.ListView.view as ChoiceList).box.currentIndex === entry.index ? Font.DemiBold : Font.Normal
-            color: entry.highlighted || entry.down ? (entry.ListView.view as ChoiceList).box.palette.highlightedText
-                                                   : (entry.ListView.view as ChoiceList).box.palette.text
+            font.weight: choice.currentIndex === entry.index ? Font.DemiBold : Font.Normal
+            color: entry.highlighted || entry.down ? choice.palette.highlightedText : choice.palette.text
         }
     }
     contentItem: Label {

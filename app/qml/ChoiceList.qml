@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 
-// A choice box's pop-up list, drawn as the Basic style draws it. Its entries read their box from
-// it, their view, since the type checker lets a delegate see no id of the file that holds it.
+// A choice box's pop-up list of the box's entries, drawn as the Basic style draws it.
 ListView {
     id: list
 

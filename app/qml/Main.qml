@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QuarroOrvel
+import Quarro.App
 import Quarro.View
 
 // The application's only window: a live, read-only control panel of the game.
@@ -15,8 +16,8 @@ import Quarro.View
 ApplicationWindow {
     id: window
 
-    required property var backend
-    required property var updater
+    required property Backend backend
+    required property Updater updater
 
     // The published map's plain values by key; its lists reach the window through liveFrame.
     readonly property var live: liveFrame.values
@@ -24,7 +25,7 @@ ApplicationWindow {
     property string selectedSignal: ""
     readonly property string selectedSignalText: describeSelectedSignal()
     property bool panelMode: true
-    property real signalSize: 64
+    property real signalSize: Style.initialSignalSize
     readonly property var stations: [{ id: "", name: "Toutes les gares" }, ...liveFrame.stations]
     property string stationFilter: ""
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQml
 import QtQuick
 import QtQuick.Controls
@@ -12,7 +13,7 @@ Rectangle {
     // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
     required property LiveFrame frame
     readonly property var liveData: frame.values
-    property real signalSize: 64
+    property real signalSize: Style.initialSignalSize
 
     signal trainSelected(string trainId)
 
@@ -100,7 +101,7 @@ Rectangle {
             Label {
                 text: "RÉSEAU COMPLET"
                 font.bold: true
-                font.letterSpacing: 1
+                font.letterSpacing: Style.headingLetterSpacing
                 color: Style.mapHeading
             }
             Label {
@@ -175,25 +176,25 @@ Rectangle {
             open()
         }
 
-        width: Math.min(340, panel.width)
-        height: Math.min(300, Math.max(80, panel.height - 90), 48 + 40 * candidates.length)
+        width: Math.min(Style.pickerWidth, panel.width)
+        // As tall as its entries need, within its largest size and the room between the bars (the
+        // lower one at its least height), but never below its smallest size for want of room.
+        height: Math.min(Style.pickerMaxHeight,
+                         Math.max(Style.pickerMinHeight, panel.height - Style.mapTopBarHeight - Style.mapBottomBarMinHeight),
+                         Style.pickerFrameHeight + Style.pickerEntryHeight * candidates.length)
         padding: Style.mapBarMargin
 
         contentItem: ColumnLayout {
             Label {
                 text: "Choisir un train (" + trainPicker.candidates.length + ")"
             }
-            CandidateList {
+            ListView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
                 ScrollBar.vertical: ListScrollBar {}
                 model: trainPicker.candidates
                 delegate: candidateDelegate
-                onPicked: trainId => {
-                    panel.trainSelected(trainId)
-                    trainPicker.close()
-                }
             }
         }
     }
@@ -217,7 +218,10 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
             }
-            onClicked: (candidate.ListView.view as CandidateList).picked(candidate.modelData.id)
+            onClicked: {
+                panel.trainSelected(candidate.modelData.id)
+                trainPicker.close()
+            }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 
@@ -18,9 +19,9 @@ Rectangle {
     border.color: segment.modelData.id === segment.selectedTrack ? Style.selectedSegmentBorder : Style.segmentBorder
 
     Row {
-        x: 12
-        y: 12
-        spacing: 16
+        x: Style.segmentHeadingInset
+        y: Style.segmentHeadingInset
+        spacing: Style.segmentHeadingSpacing
         Label {
             text: "VOIE " + segment.modelData.id
             textFormat: Text.PlainText
@@ -41,21 +42,18 @@ Rectangle {
         }
     }
 
-    // The signals and trains take the rail and the card's choices from their parent, the rail;
-    // a parent they no longer have on their way out reads as nothing.
-    SegmentRail {
+    // The signals and trains sit on the rail at their fractions of its width.
+    Item {
         id: rail
-        x: 52
-        y: 132
-        width: segment.width - 104
-        height: 8
-        signalSize: segment.signalSize
-        highContrast: segment.highContrast
+        x: Style.railInset
+        y: Style.railTop
+        width: segment.width - 2 * Style.railInset
+        height: Style.railHeight
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
-            height: segment.highContrast ? 6 : 3
+            height: segment.highContrast ? Style.highContrastRailLineHeight : Style.railLineHeight
             color: Style.rail
         }
         Rectangle {
@@ -75,16 +73,16 @@ Rectangle {
         Repeater {
             model: segment.modelData.signals
             delegate: SignalSymbol {
-                railWidth: (parent as SegmentRail)?.width ?? 0
-                size: (parent as SegmentRail)?.signalSize ?? 0
-                highContrast: (parent as SegmentRail)?.highContrast ?? false
+                railWidth: rail.width
+                size: segment.signalSize
+                highContrast: segment.highContrast
                 onChosen: id => segment.signalChosen(id)
             }
         }
         Repeater {
             model: segment.modelData.trains
             delegate: TrainMarker {
-                railWidth: (parent as SegmentRail)?.width ?? 0
+                railWidth: rail.width
             }
         }
     }

@@ -9,7 +9,7 @@ Item {
     required property real railWidth
     required property real size
     required property bool highContrast
-    readonly property real symbolBorder: symbol.highContrast ? 3 : 2
+    readonly property real symbolBorder: symbol.highContrast ? Style.highContrastSymbolBorder : Style.symbolBorder
 
     signal chosen(string id)
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QuarroOrvel
 
 // Connection status, updater status and button, library line with the capture clock.
 RowLayout {
@@ -37,6 +38,6 @@ RowLayout {
     Label {
         font.pixelSize: Style.smallType
         color: Style.footer
-        text: "HalvorneSDK 0.7 · observation expérimentale · " + (statusRow.live.updated || "--:--:--")
+        text: "HalvorneSDK " + SharedValues.requiredSdkVersion + " · observation expérimentale · " + (statusRow.live.updated || "--:--:--")
     }
 }

@@ -1,7 +1,13 @@
 pragma Singleton
 import QtQuick
+import QuarroOrvel
 
-// Every colour, type size and fixed dimension of the window, by what it paints. Sizes are pixels.
+// Every colour, type size and layout dimension of the window, by what it paints. Sizes are pixels.
+// The values the map and the rest of the program share with the window are read from their C++
+// sources through SharedValues. Two kinds of number stay where they are used: the drawings of a
+// signal, a train and the rail's end ticks keep their coordinates beside them, relative to their
+// point on the rail (SignalSymbol, TrainMarker, SegmentCard); and the slider's step and the size
+// signal pictures are decoded at stay where each is set (SynopticColumn, SignalSymbol).
 QtObject {
     // The window and the palette of its standard controls, pop-ups and tool tips.
     readonly property color windowBackground: "#0b1117"
@@ -74,16 +80,16 @@ QtObject {
 
     // The map panel. Its background and the selection's colour are the map view's own background
     // and reservation colours, so that the map and its frame read as one.
-    readonly property color mapBackground: "#070b0a"
+    readonly property color mapBackground: SharedValues.mapBackground
     readonly property color mapBorder: "#38493f"
     readonly property color mapTopBar: "#dd101b16"
     readonly property color mapBottomBar: "#df101b16"
     readonly property color mapHeading: "#edf1df"
-    readonly property color mapSelection: "#65db87"
+    readonly property color mapSelection: SharedValues.mapSelection
     readonly property color mapLegend: "#a8b9a8"
 
-    // Type.
-    readonly property string fontFamily: "Segoe UI"
+    // Type. The family is the one the map sets its train labels in.
+    readonly property string fontFamily: SharedValues.fontFamily
     readonly property string trackIdFontFamily: "Consolas"
     readonly property int aspectType: 9
     readonly property int captionType: 10
@@ -150,6 +156,11 @@ QtObject {
     readonly property int narrowStationWidth: 110
     readonly property int symbolsWidth: 142
     readonly property int sliderWidth: 110
+    // The edge of signal pictures, on the board and the map alike: its first value and the range
+    // the slider sets it in, which the map keeps it within too.
+    readonly property real initialSignalSize: SharedValues.signalSize.initial
+    readonly property real smallestSignalSize: SharedValues.signalSize.smallest
+    readonly property real largestSignalSize: SharedValues.signalSize.largest
     readonly property int segmentSpacing: 10
     readonly property int segmentCardHeight: 188
     readonly property int segmentCardRadius: 5
@@ -157,9 +168,26 @@ QtObject {
     readonly property int segmentCardInset: 12
     readonly property int comboPadding: 12
 
-    // The map panel's bars over the map, and the train picker's entries.
+    // A segment card: its heading row in its top left corner, its rail across it, inset at both
+    // ends, and the widths of its lines in either symbol style.
+    readonly property int segmentHeadingInset: 12
+    readonly property int segmentHeadingSpacing: 16
+    readonly property int railInset: 52
+    readonly property int railTop: 132
+    readonly property int railHeight: 8
+    readonly property int railLineHeight: 3
+    readonly property int highContrastRailLineHeight: 6
+    readonly property int symbolBorder: 2
+    readonly property int highContrastSymbolBorder: 3
+
+    // The map panel's bars over the map, and the train picker between them: its largest and
+    // smallest sizes, the room of its title and margins, and its entries.
     readonly property int mapTopBarHeight: 48
     readonly property int mapBottomBarMinHeight: 42
     readonly property int mapBarMargin: 8
+    readonly property int pickerWidth: 340
+    readonly property int pickerMaxHeight: 300
+    readonly property int pickerMinHeight: 80
+    readonly property int pickerFrameHeight: 48
     readonly property int pickerEntryHeight: 40
 }

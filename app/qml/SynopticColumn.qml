@@ -171,8 +171,8 @@ Rectangle {
             Slider {
                 implicitHeight: Style.controlHeight
                 Layout.preferredWidth: Style.sliderWidth
-                from: 24
-                to: 96
+                from: Style.smallestSignalSize
+                to: Style.largestSignalSize
                 stepSize: 4
                 snapMode: Slider.SnapAlways
                 value: synoptic.signalSize

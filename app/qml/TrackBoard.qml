@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -23,12 +24,11 @@ ListView {
     spacing: Style.segmentSpacing
     ScrollBar.vertical: ListScrollBar {}
     model: board.frame.trackModel
-    // The type checker lets a delegate see no id of its file: it reads the board as its view.
     delegate: SegmentCard {
         width: ListView.view.width - Style.segmentCardInset
-        selectedTrack: (ListView.view as TrackBoard).selectedTrack
-        signalSize: (ListView.view as TrackBoard).signalSize
-        highContrast: (ListView.view as TrackBoard).highContrast
+        selectedTrack: board.selectedTrack
+        signalSize: board.signalSize
+        highContrast: board.highContrast
         onSignalChosen: id => board.signalChosen(id)
     }
 

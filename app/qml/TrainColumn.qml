@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,7 +91,7 @@ Rectangle {
                 }
             }
         }
-        TrainList {
+        ListView {
             id: trainList
             objectName: "trainList"
             Layout.fillWidth: true
@@ -102,10 +103,9 @@ Rectangle {
             ScrollBar.vertical: ListScrollBar {}
             // Updated in place, so that moving trains leave the list where the user scrolled it.
             model: column.frame.filteredTrains
-            selectedTrainId: column.live.selectedTrainId || ""
             delegate: TrainCard {
                 width: ListView.view.width
-                selectedTrainId: (ListView.view as TrainList).selectedTrainId
+                selectedTrainId: column.live.selectedTrainId || ""
                 onPicked: train => column.trainChosen(train)
             }
 

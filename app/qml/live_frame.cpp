@@ -23,11 +23,11 @@ LiveFrame::LiveFrame(QObject* parent) : QObject(parent) {
     trainModel.setKeyField(quarro::key::Id);
 }
 
-void LiveFrame::setBackend(QObject* backend) {
+void LiveFrame::setBackend(Backend* backend) {
     if (backend == source) return;
     if (source) disconnect(source, nullptr, this, nullptr);
     source = backend;
-    if (source) connect(source, SIGNAL(changed()), this, SLOT(take()));
+    if (source) connect(source, &Backend::changed, this, &LiveFrame::take);
     emit backendChanged();
     take();
 }
@@ -56,7 +56,7 @@ void LiveFrame::changeFilter(Value& field, const Value& value) {
 }
 
 void LiveFrame::take() {
-    published = source ? source->property("data").toMap() : QVariantMap();
+    published = source ? source->data() : QVariantMap();
     takeValues();
     if (replaceList(trackList, published.value(quarro::key::Tracks))) {
         pageModel.setItems(trackList);

@@ -7,6 +7,7 @@
 // of tracks and the stations, the train list through the train filter straight into a keyed
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
+#include "pipeline/backend.h"
 #include "qml/keyed_list_model.h"
 #include "qml/train_filter.h"
 
@@ -22,8 +23,8 @@ namespace quarro {
 class LiveFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The controller: its `data` map is read on each of its `changed` signals.
-    Q_PROPERTY(QObject* backend READ backend WRITE setBackend NOTIFY backendChanged)
+    // The controller: its data map is read on each of its `changed` signals.
+    Q_PROPERTY(quarro::Backend* backend READ backend WRITE setBackend NOTIFY backendChanged)
     // The map item, whose `snapshotData` gets every published map as it is.
     Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
     // The train list's search text and filter choices: the current indexes of the location and
@@ -47,8 +48,8 @@ class LiveFrame : public QObject {
 public:
     explicit LiveFrame(QObject* parent = nullptr);
 
-    QObject* backend() const { return source; }
-    void setBackend(QObject* backend);
+    Backend* backend() const { return source; }
+    void setBackend(Backend* backend);
     QObject* map() const { return mapItem; }
     void setMap(QObject* map);
     QString search() const { return query; }
@@ -79,10 +80,8 @@ signals:
     // After each published map has been taken.
     void changed();
 
-private slots:
-    void take();
-
 private:
+    void take();
     void takeValues();
     void takeTrains();
     void takeUsage();
@@ -92,7 +91,7 @@ private:
     void filterTrains();
     static bool replaceList(QVariantList& list, const QVariant& next);
 
-    QPointer<QObject> source;
+    QPointer<Backend> source;
     QPointer<QObject> mapItem;
     QString query;
     quarro::TrainLocation locationChoice = quarro::TrainLocation::AnyLocation;

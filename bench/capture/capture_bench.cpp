@@ -3,7 +3,9 @@
 // first capture costs against a steady one. Runs the small, medium and
 // large worlds (or the one named by --world=NAME, as the smoke run does) and prints, per world,
 // both medians, their ratio, the capture's own peak memory beside the bytes of the records it
-// holds, and the cost per record, so that a reader sees how the cost grows with the world.
+// holds, and the cost per record, so that a reader sees how the cost grows with the world. With
+// repetitions, each memory and record figure is their median, followed by their mean and
+// standard deviation, also when only the aggregates are reported.
 
 #include <malloc.h>
 #include <sys/uio.h>
@@ -17,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,26 +235,36 @@ void registerWorlds(const std::string& only) {
     }
 }
 
-// What the summary keeps of one benchmark: its median time (or, without repetitions, its
-// only run) and its counters.
+// What the summary keeps of one benchmark: its median time and the median of each counter (or,
+// without repetitions, its only run's), and with repetitions each counter's mean and standard
+// deviation over them.
 struct Measured {
     double ms = 0;
     benchmark::UserCounters counters;
+    benchmark::UserCounters means;
+    benchmark::UserCounters deviations;
 };
 
 // Keeps the median of each benchmark and prints, per world, the figures beside the goals.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // With repetitions, the aggregates come after the runs they sum up, and only they come
+    // when the runs are not reported.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred) continue;
             const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                if (!measured_.count(name)) measured_[name].ms = run.GetAdjustedRealTime();
-                measured_[name].counters = run.counters;
+            const bool known = measured_.count(name) != 0;
+            Measured& measured = measured_[name];
+            if ((run.run_type == Run::RT_Iteration && !known) || run.aggregate_name == "median") {
+                measured.ms = run.GetAdjustedRealTime();
+                measured.counters = run.counters;
+            } else if (run.aggregate_name == "mean") {
+                measured.means = run.counters;
+            } else if (run.aggregate_name == "stddev") {
+                measured.deviations = run.counters;
             }
-            if (median) measured_[name].ms = run.GetAdjustedRealTime();
         }
     }
 
@@ -276,9 +289,23 @@ public:
     }
 
 private:
-    static double counter(const Measured& m, const char* name) {
-        const auto found = m.counters.find(name);
-        return found == m.counters.end() ? 0.0 : double(found->second);
+    static double valueOf(const benchmark::UserCounters& counters, const char* name) {
+        const auto found = counters.find(name);
+        return found == counters.end() ? 0.0 : double(found->second);
+    }
+
+    static double counter(const Measured& m, const char* name) { return valueOf(m.counters, name); }
+
+    // The counter's median and unit followed, with repetitions, by its mean and standard
+    // deviation.
+    static std::string counterText(const Measured& m, const char* name, const char* unit) {
+        std::ostringstream text;
+        text << counter(m, name) << " " << unit;
+        if (m.means.count(name) != 0) {
+            text << " (mean " << valueOf(m.means, name) << ", stddev "
+                 << valueOf(m.deviations, name) << ")";
+        }
+        return text.str();
     }
 
     static void printWorld(const std::string& name, const Measured& capture, double floorMs) {
@@ -289,13 +316,14 @@ private:
                   << name << " world, median floor (every block read once): " << floorMs << " ms\n"
                   << name << " world, ratio capture/floor: " << capture.ms / floorMs
                   << " (goal <= " << kRatioGoal << ")\n"
-                  << name << " world, capture peak extra memory: " << capturePeak << " MiB for "
-                  << recordsMiB << " MiB of records, ratio "
+                  << name << " world, capture peak extra memory: "
+                  << counterText(capture, "capture_peak_MiB", "MiB") << " for "
+                  << counterText(capture, "records_MiB", "MiB") << " of records, ratio "
                   << (recordsMiB > 0 ? capturePeak / recordsMiB : 0.0)
                   << " (goal <= " << kMemoryGoal << ")\n"
                   << name << " world, peak extra memory of capture + copy-out: "
-                  << counter(capture, "peak_extra_MiB") << " MiB\n"
-                  << name << " world, " << records << " records, "
+                  << counterText(capture, "peak_extra_MiB", "MiB") << "\n"
+                  << name << " world, " << counterText(capture, "records", "records") << ", "
                   << (records > 0 ? capture.ms * 1000.0 / records : 0.0) << " us per record\n";
     }
 

@@ -17,6 +17,7 @@
 #include "pipeline/data_map_edits.h"
 #include "mapview/map_item.h"
 #include "qml/window_types.h"
+#include "updater/updater.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,21 +40,8 @@ namespace {
 constexpr int staleAfterMs = 1500;
 constexpr int settleMs = 200;
 
-// The window's updater property: nothing to report.
-class UpdaterStandIn : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(bool ready READ ready NOTIFY changed)
-
-public:
-    QString status() const { return QStringLiteral("Mises à jour gérées ailleurs"); }
-    bool ready() const { return false; }
-    Q_INVOKABLE void check() {}
-    Q_INVOKABLE void restart() {}
-
-Q_SIGNALS:
-    void changed();
-};
+// How long the window's updater waits before it checks: longer than any run.
+constexpr int updaterWaitMs = 3600000;
 
 // The texture files that the simulated game's build wrote into its folders.
 QStringList gameTextureFiles() {
@@ -156,7 +144,10 @@ struct Window {
     void drawn() const { benchmark::DoNotOptimize(QQuickTest::qWaitForPolish(window)); }
 
     quarro::Backend backend;
-    UpdaterStandIn updater;
+    // No update feed beside it: the updater never goes on the network.
+    const QTemporaryDir applicationDir;
+    quarro::Updater updater{applicationDir.path(),
+                            quarro::Updater::Schedule{updaterWaitMs, updaterWaitMs}};
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -370,5 +361,3 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
-
-#include "window_bench.moc"

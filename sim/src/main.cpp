@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -55,6 +56,59 @@ void runUntilStopped(const brannock::SimOptions& options, brannock::WorldAnimati
     }
 }
 
+// Places the world, describes it, says READY and animates it until told to stop; answers the
+// process's exit code.
+int runGame(const brannock::SimOptions& options) {
+    const std::uint64_t base = brannock::imageBase();
+    std::string error = brannock::checkImageWindow(base);
+    if (!error.empty()) {
+        std::cerr << "Brannock.exe: " << error << "\n";
+        return 1;
+    }
+
+    try {
+        gamemem::ProcessAddressSpace space;
+        const brannock::ImageWindow window = brannock::imageWindow();
+        space.adopt(window.data, window.size);
+
+        gamemem::World world = gamemem::generateWorld(options.world);
+        const std::filesystem::path root =
+            brannock::executablePath().parent_path().parent_path().parent_path();
+        const std::filesystem::path catalogueFolder =
+            (root / gamemem::kCatalogueFolderUnderRoot).make_preferred();
+        gamemem::PlacedWorld placed =
+            gamemem::placeWorld(space, base, world, catalogueFolder.u16string());
+
+        if (options.describePath) {
+            const gamemem::DescriptionContext context{.processId = brannock::currentProcessId(),
+                                                      .moduleBase = base,
+                                                      .root = root.generic_string(),
+                                                      .workshopAppId = BRANNOCK_WORKSHOP_APP_ID,
+                                                      .memory = memoryRegions(space)};
+            if (!writeDescription(*options.describePath, world, context)) {
+                std::cerr << "Brannock.exe: cannot write " << *options.describePath << "\n";
+                return 1;
+            }
+        }
+
+        std::cout << "READY " << brannock::currentProcessId() << std::endl;
+
+        // Rebuilding every reservation and occupation costs time in proportion to their number.
+        const double usageRefreshSeconds =
+            std::max(0.5, (options.world.reservationSpans + options.world.occupationSpans) /
+                              kSpansRebuiltPerSecond);
+        brannock::WorldAnimation animation(space, world, placed,
+                                           {.usageRefreshSeconds = usageRefreshSeconds,
+                                            .signalPeriodSeconds = options.swapSeconds,
+                                            .rebuildSeconds = options.rebuildSeconds});
+        runUntilStopped(options, animation);
+    } catch (const std::exception& failure) {
+        std::cerr << "Brannock.exe: " << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,53 +124,11 @@ int main(int argc, char** argv) {
         std::cout << brannock::kUsage;
         return 0;
     }
-
-    const std::uint64_t base = brannock::imageBase();
-    error = brannock::checkImageWindow(base);
-    if (!error.empty()) {
-        std::cerr << "Brannock.exe: " << error << "\n";
-        return 1;
+    if (options->endMainThread) {
+        // The game's thread owns everything it places: nothing of it lives on this thread's
+        // stack, which ending the thread may unwind.
+        std::thread([game = *options] { std::exit(runGame(game)); }).detach();
+        brannock::endCurrentThread();
     }
-
-    try {
-        gamemem::ProcessAddressSpace space;
-        const brannock::ImageWindow window = brannock::imageWindow();
-        space.adopt(window.data, window.size);
-
-        gamemem::World world = gamemem::generateWorld(options->world);
-        const std::filesystem::path root =
-            brannock::executablePath().parent_path().parent_path().parent_path();
-        const std::filesystem::path catalogueFolder =
-            (root / gamemem::kCatalogueFolderUnderRoot).make_preferred();
-        gamemem::PlacedWorld placed =
-            gamemem::placeWorld(space, base, world, catalogueFolder.u16string());
-
-        if (options->describePath) {
-            const gamemem::DescriptionContext context{.processId = brannock::currentProcessId(),
-                                                      .moduleBase = base,
-                                                      .root = root.generic_string(),
-                                                      .workshopAppId = BRANNOCK_WORKSHOP_APP_ID,
-                                                      .memory = memoryRegions(space)};
-            if (!writeDescription(*options->describePath, world, context)) {
-                std::cerr << "Brannock.exe: cannot write " << *options->describePath << "\n";
-                return 1;
-            }
-        }
-
-        std::cout << "READY " << brannock::currentProcessId() << std::endl;
-
-        // Rebuilding every reservation and occupation costs time in proportion to their number.
-        const double usageRefreshSeconds =
-            std::max(0.5, (options->world.reservationSpans + options->world.occupationSpans) /
-                              kSpansRebuiltPerSecond);
-        brannock::WorldAnimation animation(space, world, placed,
-                                           {.usageRefreshSeconds = usageRefreshSeconds,
-                                            .signalPeriodSeconds = options->swapSeconds,
-                                            .rebuildSeconds = options->rebuildSeconds});
-        runUntilStopped(*options, animation);
-    } catch (const std::exception& failure) {
-        std::cerr << "Brannock.exe: " << failure.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return runGame(*options);
 }

@@ -8,6 +8,7 @@ namespace brannock {
 const char* const kUsage =
     "usage: Brannock.exe [--world small|large|<key=value,...>] [--tick-ms N] [--describe FILE]\n"
     "                    [--run-seconds N] [--rebuild-seconds N] [--swap-seconds N]\n"
+    "                    [--end-main-thread]\n"
     "  --world            world to hold: small (default), large, or pairs of seed, tracks, "
     "signals,\n"
     "                     stations, trains, path, reservations, occupations (e.g. "
@@ -18,7 +19,10 @@ const char* const kUsage =
     "  --rebuild-seconds N  move a table or the root object elsewhere every N seconds (default 10; "
     "0 never)\n"
     "  --swap-seconds N   swap the states 9 and 10 of the two alternating signals every N seconds "
-    "(default 3)\n";
+    "(default 3)\n"
+    "  --end-main-thread  end the main thread once started, the world running on in another one "
+    "(as\n"
+    "                     a game whose main thread calls ExitThread)\n";
 
 namespace {
 
@@ -37,6 +41,10 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& argume
         const std::string& option = arguments[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--end-main-thread") {
+            options.endMainThread = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

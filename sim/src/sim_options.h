@@ -16,6 +16,7 @@ struct SimOptions {
     double runSeconds = 0;       // 0 runs until told to stop
     double rebuildSeconds = 10;  // 0 never rebuilds tables elsewhere
     double swapSeconds = 3;      // the two alternating signals swap states this often
+    bool endMainThread = false;  // the world runs on in a second thread once the first has ended
     bool help = false;
 };
 

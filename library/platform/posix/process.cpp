@@ -13,14 +13,11 @@
 #include <unistd.h>
 
 #include "platform/wide_text.h"
+#include "reader_thread.h"
 
 namespace halvorne::platform {
 
 namespace {
-
-std::string procPath(std::uint32_t processId, const char* entry) {
-    return "/proc/" + std::to_string(processId) + "/" + entry;
-}
 
 bool readLink(const std::string& link, std::string& target) {
     std::string buffer(4096, '\0');
@@ -63,11 +60,28 @@ bool lowestMappingOf(std::istream& maps, const std::string& file, std::uint64_t&
     return found;
 }
 
+// Whether the pidfd reports the end of its process: it becomes readable then, and a zero
+// time-out makes poll a test. A signal that interrupts the test asks for another. Any other
+// failure counts as the end: only the pidfd vouches that the id still names our process, and a
+// false end only costs the caller a new session, whereas a false life would pass off another
+// process's memory as our process's.
+bool endReported(std::intptr_t pidfd) noexcept {
+    pollfd ready{static_cast<int>(pidfd), POLLIN, 0};
+    int answer = 0;
+    do {
+        answer = poll(&ready, 1, 0);
+    } while (answer < 0 && errno == EINTR);
+    return answer != 0;
+}
+
 }  // namespace
 
 Process::~Process() {
     if (native_ >= 0) {
         close(static_cast<int>(native_));
+    }
+    if (readerEntry_ >= 0) {
+        close(static_cast<int>(readerEntry_));
     }
 }
 
@@ -83,13 +97,17 @@ bool Process::open(std::uint32_t processId) noexcept {
     }
     native_ = fd;
     id_ = processId;
+    reader_ = processId;
     return true;
 }
 
 bool Process::imagePath(PathText& path) const {
+    ReaderThread reader(id_, reader_, readerEntry_);
+    if (native_ < 0 || reader.settle() == Memory::Gone) {
+        return false;
+    }
     std::string target;
-    // The /proc entries are looked up by id: they describe our process only while it lives.
-    if (native_ < 0 || !readLink(procPath(id_, "exe"), target) || hasEnded()) {
+    if (!readLink(reader.entryPath("exe"), target) || hasEnded()) {
         return false;
     }
     path = utf8ToWide(target);
@@ -97,41 +115,32 @@ bool Process::imagePath(PathText& path) const {
 }
 
 bool Process::moduleBase(std::uint64_t& base) const noexcept {
+    ReaderThread reader(id_, reader_, readerEntry_);
+    if (native_ < 0 || reader.settle() == Memory::Gone) {
+        return false;
+    }
     try {
         std::string image;
-        std::ifstream maps(procPath(id_, "maps"));
-        return native_ >= 0 && readLink(procPath(id_, "exe"), image) && maps &&
+        std::ifstream maps(reader.entryPath("maps"));
+        return readLink(reader.entryPath("exe"), image) && maps &&
                lowestMappingOf(maps, image, base) && !hasEnded();
     } catch (...) {
         return false;
     }
 }
 
-namespace {
-
-// An ending process gives up its memory first and tells its pidfd only once the memory is torn
-// down, which takes a tenth of a second and more for a large game: meanwhile every read fails.
-// Address 0 is never mapped, so a living process answers its read with EFAULT, and one whose
-// memory is gone with ESRCH.
-bool memoryGone(std::uint32_t processId) noexcept {
-    char byte = 0;
-    iovec local{&byte, 1};
-    iovec remote{nullptr, 1};
-    return process_vm_readv(static_cast<pid_t>(processId), &local, 1, &remote, 1, 0) < 0 &&
-           errno == ESRCH;
-}
-
-}  // namespace
-
 bool Process::hasEnded() const noexcept {
     if (native_ < 0) {
         return true;
     }
-    pollfd ready{static_cast<int>(native_), POLLIN, 0};
-    // A pidfd becomes readable when its process ends; a zero time-out makes this a test. Should
-    // the process end and its id be taken by another one between the two tests, that other
-    // process answers as a living one: the memory test can miss an end, never invent one.
-    return poll(&ready, 1, 0) != 0 || memoryGone(id_);
+    // An ending process gives up its memory first and tells its pidfd only once the memory is
+    // torn down, which takes a tenth of a second and more for a large game: meanwhile every
+    // read fails, and the memory test tells the end. The memory is the process's, not its
+    // first thread's: that thread may end while others run on. Should the process end and its
+    // id be taken by another one between the two tests, that other process answers as a living
+    // one: the memory test can miss an end, never invent one.
+    return endReported(native_) ||
+           ReaderThread(id_, reader_, readerEntry_).settle() == Memory::Gone;
 }
 
 bool Process::read(std::uint64_t address, void* destination, std::uint64_t size) const noexcept {
@@ -141,9 +150,10 @@ bool Process::read(std::uint64_t address, void* destination, std::uint64_t size)
     iovec local{destination, static_cast<std::size_t>(size)};
     iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)),
                  static_cast<std::size_t>(size)};
-    // The read goes by id: it named our process only if the process is still alive after it,
-    // which the caller tests once after all of its reads (hasEnded).
-    const ssize_t got = process_vm_readv(static_cast<pid_t>(id_), &local, 1, &remote, 1, 0);
+    // The read goes by id. Through the first thread it named our process only if the process
+    // is still alive after it, which the caller tests once after all of its reads (hasEnded);
+    // through any other, the thread itself is tested after the read.
+    const ssize_t got = ReaderThread(id_, reader_, readerEntry_).read(&local, 1, &remote, 1);
     return got >= 0 && static_cast<std::uint64_t>(got) == size;
 }
 
@@ -183,6 +193,7 @@ bool continues(const Ranges& ranges, std::size_t count, const void* base) {
 bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
     constexpr auto kMostBytesPerCall =
         static_cast<std::uint64_t>(std::numeric_limits<ssize_t>::max());
+    ReaderThread reader(id_, reader_, readerEntry_);
     Ranges local;
     Ranges remote;
     bool all = true;
@@ -214,9 +225,9 @@ bool Process::read(ReadBlock* blocks, std::size_t count) const noexcept {
         const std::size_t taken = next - first;
         ssize_t got = -1;
         if (native_ >= 0 && taken > 0) {
-            got = remoteCount == 0 ? 0
-                                   : process_vm_readv(static_cast<pid_t>(id_), local.data(),
-                                                      localCount, remote.data(), remoteCount, 0);
+            got = remoteCount == 0
+                      ? 0
+                      : reader.read(local.data(), localCount, remote.data(), remoteCount);
         }
         std::uint64_t covered = got < 0 ? 0 : static_cast<std::uint64_t>(got);
         for (std::size_t i = first; i < first + std::max<std::size_t>(taken, 1); ++i) {

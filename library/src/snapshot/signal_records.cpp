@@ -54,8 +54,6 @@ SdkSignalState makeSignalState(const SignalEntry& signal, const std::int32_t* st
 
 namespace {
 
-// Fills a record that holds nothing but zeros with the entry chosen for the signal's state,
-// and answers that entry (null when none is chosen).
 // The state read for a signal, or null.
 const std::int32_t* findState(const std::vector<SignalState>& states, std::uint64_t signal) {
     const auto found = std::lower_bound(
@@ -64,6 +62,8 @@ const std::int32_t* findState(const std::vector<SignalState>& states, std::uint6
     return found != states.end() && found->signal == signal ? &found->state : nullptr;
 }
 
+// Fills a record that holds nothing but zeros with the entry chosen for the signal's state,
+// and answers that entry (null when none is chosen).
 const TextureEntry* fillSignalTexture(const SignalEntry& signal, const SdkSignalState& state,
                                       const TextureCatalogue& catalogue, SdkSignalTexture& record) {
     record.signal = signal.id;

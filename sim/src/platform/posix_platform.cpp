@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,7 +24,11 @@ std::uint64_t imageBase() { return reinterpret_cast<std::uint64_t>(&__ehdr_start
 
 std::uint64_t currentProcessId() { return static_cast<std::uint64_t>(getpid()); }
 
-std::filesystem::path executablePath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+// Through the calling thread's own entries: those of the process are gone once its first thread
+// has ended.
+std::filesystem::path executablePath() {
+    return std::filesystem::read_symlink("/proc/thread-self/exe");
+}
 
 void installStopHandlers() {
     struct sigaction action {};
@@ -34,5 +39,7 @@ void installStopHandlers() {
 }
 
 bool stopRequested() { return stopFlag.load(); }
+
+void endCurrentThread() { pthread_exit(nullptr); }
 
 }  // namespace brannock

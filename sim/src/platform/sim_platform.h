@@ -19,4 +19,7 @@ std::filesystem::path executablePath();
 void installStopHandlers();
 bool stopRequested();
 
+// Ends the calling thread only: the process runs on as long as another of its threads does.
+[[noreturn]] void endCurrentThread();
+
 }  // namespace brannock

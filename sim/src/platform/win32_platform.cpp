@@ -37,4 +37,6 @@ void installStopHandlers() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
 
 bool stopRequested() { return stopFlag.load(); }
 
+void endCurrentThread() { ExitThread(0); }
+
 }  // namespace brannock

@@ -1,4 +1,5 @@
 #include "mapview/parallel_parts.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -64,7 +65,7 @@ TEST(PoolTask, ATaskOfThePoolRunsItOnItsOwnThread) {
     std::thread::id task;
     std::thread::id inner;
     std::latch done(1);
-    QThreadPool::globalInstance()->start([&] {
+    startOnPool(*QThreadPool::globalInstance(), [&] {
         task = std::this_thread::get_id();
         runAsPoolTask([&] { inner = std::this_thread::get_id(); });
         done.count_down();

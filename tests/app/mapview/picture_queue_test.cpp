@@ -1,5 +1,6 @@
 #include "map_fixtures.h"
 #include "mapview/picture_queue.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
@@ -30,7 +31,7 @@ class HeldQueue : public testing::Test {
 protected:
     void SetUp() override {
         pool.setMaxThreadCount(1);
-        pool.start([this] { held.acquire(); });
+        startOnPool(pool, [this] { held.acquire(); });
         QObject::connect(&queue, &PictureQueue::pictureFinished,
                          [this] { finished.push_back(queue.latest()); });
     }

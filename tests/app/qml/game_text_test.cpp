@@ -69,7 +69,7 @@ void checkShownLiterally(const WindowFixture& ui, const QString& text) {
         if (QTest::currentTestFailed()) return; \
     } while (false)
 
-class GameTextTest : public QObject {
+class GameTextTest : public WindowSuite {
     Q_OBJECT
 
 private slots:

@@ -71,7 +71,7 @@ void wheel(QQuickWindow* window, QPoint scene, QPoint angleDelta) {
 
 }  // namespace
 
-class PanelTest : public QObject {
+class PanelTest : public WindowSuite {
     Q_OBJECT
 
 private slots:

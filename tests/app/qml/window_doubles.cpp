@@ -1,9 +1,18 @@
 #include "window_doubles.h"
 
-void BackendDouble::publish(const QVariantMap& map) {
-    published = map;
-    emit changed();
+#include <QTemporaryDir>
+
+namespace {
+
+// A folder without an update feed beside the program.
+QString folderWithoutFeed() {
+    static const QTemporaryDir folder;
+    return folder.path();
 }
+
+constexpr int hourMs = 3600000;
+
+}  // namespace
 
 void BackendDouble::connectGame(const QString& pid) {
     log.add("connectGame", {pid});
@@ -22,6 +31,9 @@ void BackendDouble::setView(int scope, const QString& station, const QString& tr
 }
 
 void BackendDouble::selectTrain(const QString& train) { log.add("selectTrain", {train}); }
+
+UpdaterDouble::UpdaterDouble()
+    : quarro::Updater(folderWithoutFeed(), quarro::Updater::Schedule{hourMs, hourMs}) {}
 
 void UpdaterDouble::show(const QString& status, bool ready) {
     statusText = status;

@@ -1,24 +1,28 @@
 #pragma once
 
-// Stand-ins with the Qt-visible interface the window binds to, so the window can be driven
-// with prepared data maps and every call it makes can be read back.
+// The backend and the updater of the types the window declares, driven by the test: the window
+// shows the data maps and updater states a test prepares, and every call it makes is logged
+// instead of carried out. QML reaches their members by name, through the most derived class, so
+// the members declared here answer the window in place of their bases' ones.
 
 #include "call_log.h"
 #include "rail_map_double.h"
 
+#include "pipeline/backend.h"
+#include "updater/updater.h"
+
 #include <QObject>
 #include <QVariantMap>
 
-class BackendDouble : public QObject {
+// Its reader thread stays idle: no game is ever asked for.
+class BackendDouble : public quarro::Backend {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
-    QVariantMap data() const { return published; }
     // As the backend: asked for a game from connectGame until disconnectGame.
     bool connected() const { return asked; }
-    void publish(const QVariantMap& map);
+    void publish(const QVariantMap& map) { Backend::publish(map); }
 
     Q_INVOKABLE void connectGame(const QString& pid);
     Q_INVOKABLE void disconnectGame();
@@ -27,20 +31,19 @@ public:
 
     CallLog log;
 
-signals:
-    void changed();
-
 private:
-    QVariantMap published;
     bool asked = false;
 };
 
-class UpdaterDouble : public QObject {
+// It finds no update feed and would check first in an hour: it never goes on the network.
+class UpdaterDouble : public quarro::Updater {
     Q_OBJECT
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
 
 public:
+    UpdaterDouble();
+
     QString status() const { return statusText; }
     bool ready() const { return isReady; }
     void show(const QString& status, bool ready);
@@ -49,9 +52,6 @@ public:
     Q_INVOKABLE void restart();
 
     CallLog log;
-
-signals:
-    void changed();
 
 private:
     QString statusText;

@@ -4,6 +4,7 @@
 #include "qml/window_types.h"
 
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickStyle>
 #include <QTest>
 #include <QUrl>
@@ -17,6 +18,7 @@ void collect(QQuickItem* item, QList<QQuickItem*>& items) {
 }
 
 QList<QQuickItem*> visibleItems(QQuickWindow* window) {
+    if (!window) return {};
     // From the root, so that open popups, which live in the window's overlay, are searched too.
     QQuickItem* top = window->contentItem();
     while (top->parentItem()) top = top->parentItem();
@@ -46,19 +48,44 @@ WindowFixture::WindowFixture(const QVariantMap& first) {
 
     backend.publish(first);
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->setInitialProperties(
-        {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}});
-    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
-    if (!engine->rootObjects().isEmpty())
-        root = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-    if (root) {
-        root->show();
-        if (!QTest::qWaitForWindowExposed(root)) root = nullptr;
-    }
+    root = loadWindow(
+        *engine,
+        {{"backend", QVariant::fromValue(&backend)}, {"updater", QVariant::fromValue(&updater)}},
+        errors);
     settle();
 }
 
 WindowFixture::~WindowFixture() = default;
+
+QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QVariantMap& properties,
+                         QString& errors) {
+    QStringList reported;
+    const QMetaObject::Connection warnings =
+        QObject::connect(&engine, &QQmlEngine::warnings, [&reported](const QList<QQmlError>& list) {
+            for (const QQmlError& error : list) reported << error.toString();
+        });
+    engine.setInitialProperties(properties);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/QuarroOrvel/Main.qml")));
+    QObject::disconnect(warnings);
+
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) {
+        errors = reported.isEmpty() ? QStringLiteral("the window's root object was not created")
+                                    : reported.join('\n');
+        return nullptr;
+    }
+    window->show();
+    if (QTest::qWaitForWindowExposed(window)) return window;
+    errors = QStringLiteral("the window was never exposed");
+    return nullptr;
+}
+
+void WindowSuite::initTestCase() {
+    const WindowFixture ui(maps::status(QStringLiteral("Déconnecté")));
+    QVERIFY2(ui.window(), qPrintable(ui.loadErrors()));
+}
 
 QQuickItem* WindowFixture::named(const QString& objectName) const {
     for (QQuickItem* item : visibleItems(root))

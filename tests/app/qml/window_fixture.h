@@ -4,17 +4,25 @@
 
 #include "window_doubles.h"
 
+#include <QObject>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 #include <memory>
+
+// Loads the window from its module into `engine` with these initial properties and shows it.
+// Without a window, answers null and what the engine reported in `errors`.
+QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QVariantMap& properties,
+                         QString& errors);
 
 class WindowFixture {
 public:
     explicit WindowFixture(const QVariantMap& first);
     ~WindowFixture();
 
+    // Null when the window did not come up; loadErrors() then says why.
     QQuickWindow* window() const { return root; }
+    QString loadErrors() const { return errors; }
     RailMapDouble* map() const { return RailMapDouble::latest; }
 
     // Items are searched among the visible ones, in tree order.
@@ -38,6 +46,16 @@ public:
 private:
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* root = nullptr;
+    QString errors;
+};
+
+// The suites that show the window derive from this: when the window does not come up, the whole
+// suite fails at its start with the engine's errors, before a test reaches for the window.
+class WindowSuite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
 };
 
 // Whether an item is of a QML or C++ type whose class name holds `className`.

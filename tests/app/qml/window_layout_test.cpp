@@ -96,7 +96,7 @@ bool scrollBarShown(const QQuickItem* list) {
 
 }  // namespace
 
-class WindowLayoutTest : public QObject {
+class WindowLayoutTest : public WindowSuite {
     Q_OBJECT
 
 private slots:

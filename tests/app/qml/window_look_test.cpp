@@ -78,7 +78,7 @@ QVariantList twoTrainsUnderTheMouse() {
 
 }  // namespace
 
-class WindowLookTest : public QObject {
+class WindowLookTest : public WindowSuite {
     Q_OBJECT
 
 private slots:

@@ -1,10 +1,14 @@
 // The main window against prepared data maps: texts, counters, enabled states and the
 // calls it makes into the backend and the updater.
 
+#include "mapview/map_style.h"
+#include "mapview/signal_size.h"
 #include "pipeline/data_map_keys.h"
+#include "pipeline/sdk_version.h"
 #include "window_fixture.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -66,7 +70,7 @@ qreal topIn(QQuickItem* list, QQuickItem* item) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public WindowSuite {
     Q_OBJECT
 
 private slots:
@@ -85,12 +89,15 @@ private slots:
     void selectedSignalLineFollowsTheListedTracks();
     void signalShowsItsTextureOrTheDrawnSymbol();
     void connectionControlsCallTheBackend();
+    void refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater_data();
+    void refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater();
     void disconnectingLeavesNoConnectedLook();
     void updateButtonFollowsTheUpdater();
     void modeButtonAndSliderStayInTheWindow();
     void newMapsKeepEachListWhereTheUserScrolledIt_data();
     void newMapsKeepEachListWhereTheUserScrolledIt();
     void filterChangesTakeTheTrainListBackToItsFirstTrain();
+    void valuesSharedWithTheProgramComeFromIt();
 };
 
 void WindowTest::headerCountersAndStatus_data() {
@@ -434,6 +441,29 @@ void WindowTest::connectionControlsCallTheBackend() {
 }
 
 // After "Déconnecter" the backend publishes its status map; nothing may still look connected.
+void WindowTest::refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater_data() {
+    QTest::addColumn<QString>("property");
+    QTest::newRow("backend") << "backend";
+    QTest::newRow("updater") << "updater";
+}
+
+// The window is given the application's own objects: anything else in their place leaves no
+// window, and the engine says which property refused it.
+void WindowTest::refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater() {
+    QFETCH(QString, property);
+    BackendDouble backend;
+    UpdaterDouble updater;
+    QObject stranger;
+    QVariantMap properties{{"backend", QVariant::fromValue(&backend)},
+                           {"updater", QVariant::fromValue(&updater)}};
+    properties[property] = QVariant::fromValue(&stranger);
+
+    QQmlApplicationEngine engine;
+    QString errors;
+    QVERIFY(!loadWindow(engine, properties, errors));
+    QVERIFY2(errors.contains("initial property " + property), qPrintable(errors));
+}
+
 void WindowTest::disconnectingLeavesNoConnectedLook() {
     WindowFixture ui(maps::status("Déconnecté"));
     ui.click(ui.withText("Connecter"));
@@ -560,6 +590,25 @@ void WindowTest::filterChangesTakeTheTrainListBackToItsFirstTrain() {
         QVERIFY2(list->property("contentY").toReal() == list->property("originY").toReal(),
                  change.name);
     }
+}
+
+// The map panel's colours, the type family, the signal size's range and first value and the
+// library version are the program's own, wherever the window shows them.
+void WindowTest::valuesSharedWithTheProgramComeFromIt() {
+    WindowFixture ui(maps::network());
+    QQuickItem* panel = ui.map()->parentItem();
+    QCOMPARE(colourOf(panel), quarro::mapstyle::background);
+    QCOMPARE(colourOf(ui.textStartingWith("Express 12 · Réservations : ")),
+             quarro::mapstyle::reservation);
+    QCOMPARE(ui.window()->property("font").value<QFont>().family(), quarro::mapstyle::fontFamily);
+    QVERIFY(ui.textStartingWith("HalvorneSDK " + quarro::requiredSdkVersion() + " · "));
+
+    QCOMPARE(ui.window()->property("signalSize").toDouble(), quarro::signal_size::initial);
+    QCOMPARE(ui.map()->signalSize(), quarro::signal_size::initial);
+    QQuickItem* slider = ui.withProperty("stepSize", 4.0);
+    QVERIFY(slider);
+    QCOMPARE(slider->property("from").toDouble(), quarro::signal_size::smallest);
+    QCOMPARE(slider->property("to").toDouble(), quarro::signal_size::largest);
 }
 
 int runWindowTest(int argc, char** argv) {

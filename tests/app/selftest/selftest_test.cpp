@@ -55,6 +55,10 @@ struct Run {
     QString err;
 };
 
+// What the last run wrote to standard error, shown when its case fails: a sanitizer's report
+// or Qt's message tells why a run ended otherwise than expected.
+QString lastStandardError;
+
 Run runQuarroOrvel(const QStringList& arguments) {
     // A runtime folder of its own keeps Qt from warning about a missing one.
     const QTemporaryDir runtime;
@@ -70,11 +74,13 @@ Run runQuarroOrvel(const QStringList& arguments) {
     if (!process.waitForFinished(runGuardMs)) {
         process.kill();
         process.waitForFinished();
+        lastStandardError = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     result.err = QString::fromUtf8(process.readAllStandardError());
+    lastStandardError = result.err;
     return result;
 }
 
@@ -137,6 +143,8 @@ class SelfTestRunTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { lastStandardError.clear(); }
+    void cleanup();
     void passingRun_data();
     void passingRun();
     void failingRun_data();
@@ -144,6 +152,11 @@ private slots:
     void runWithoutGame();
     void smokeEndsBeforeTheVerdict();
 };
+
+void SelfTestRunTest::cleanup() {
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "QuarroOrvel's standard error:\n" + lastStandardError;
+}
 
 void SelfTestRunTest::passingRun_data() {
     QTest::addColumn<QStringList>("options");

@@ -34,13 +34,6 @@ bool WatchedReads::read(void* context, std::uint64_t address, void* destination,
     return ok;
 }
 
-FakeGame::FakeGame() {
-    gamemem::mapModuleWindow(space);
-    objects = gamemem::buildGameRoot(space, gamemem::kFakeModuleBase);
-    root = GameRoot{objects.moduleBase, objects.rootObject, objects.networkTables,
-                    objects.sideTable, objects.runtimeState};
-}
-
 std::uint64_t FakeGame::rootPointerAddress() const {
     return objects.moduleBase + gamemem::layout::module_image::rootObject;
 }

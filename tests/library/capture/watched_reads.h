@@ -7,9 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "fake_game_memory.h"
 #include "gamemem/fake_address_space.h"
-#include "gamemem/game_root.h"
-#include "reading/game_root.h"
 #include "reading/read_callback.h"
 
 namespace halvorne::testing {
@@ -41,12 +40,8 @@ private:
 };
 
 // The game's memory with its root in place, read through WatchedReads.
-struct FakeGame {
-    FakeGame();
-
-    gamemem::FakeAddressSpace space;
-    gamemem::GameRootObjects objects;
-    GameRoot root;
+struct FakeGame : FakeGameRoot {
+    GameRoot root = gameRootOf(objects);
     WatchedReads watch{space};
     const ReadCallback read = &WatchedReads::read;
     void* const context = &watch;

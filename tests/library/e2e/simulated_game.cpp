@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
+#include "first_thread_end.h"
 #include "registry_fixtures.h"
 
 namespace brannock::testing {
@@ -19,11 +21,17 @@ std::filesystem::path freshDescribeFile() {
 }  // namespace
 
 SimulatedGame::SimulatedGame(const GameOptions& options) : describeFile_(freshDescribeFile()) {
-    process_ = std::make_unique<SimProcess>(std::vector<std::string>{
-        "--world", options.world, "--tick-ms", std::to_string(options.tickMs), "--rebuild-seconds",
-        std::to_string(options.rebuildSeconds), "--describe", describeFile_.string()});
+    std::vector<std::string> arguments{"--world",           options.world,
+                                       "--tick-ms",         std::to_string(options.tickMs),
+                                       "--rebuild-seconds", std::to_string(options.rebuildSeconds),
+                                       "--describe",        describeFile_.string()};
+    if (options.endMainThread) arguments.push_back("--end-main-thread");
+    process_ = std::make_unique<SimProcess>(arguments);
     process_->awaitReady();
     description_ = readWorldDescription(describeFile_);
+    if (options.endMainThread && !halvorne::test::awaitFirstThreadEnd(process_->id())) {
+        throw std::runtime_error("the simulator's main thread did not end");
+    }
 }
 
 SimulatedGame::~SimulatedGame() {

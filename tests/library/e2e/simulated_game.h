@@ -19,6 +19,7 @@ struct GameOptions {
     std::string world = "small";
     int tickMs = 0;              // 0 freezes the world
     double rebuildSeconds = 10;  // how often a table or the root moves elsewhere; 0 never
+    bool endMainThread = false;  // the game's first thread has ended once it is started
 };
 
 class SimulatedGame {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "gamemem/fake_address_space.h"
+#include "fake_game_memory.h"
 #include "gamemem/game_root.h"
 #include "gamemem/layout/root.h"
 #include "reading/game_root.h"
@@ -11,19 +11,13 @@
 namespace halvorne {
 namespace {
 
-using gamemem::FakeAddressSpace;
 using gamemem::kFakeModuleBase;
 using gamemem::readThroughAddressSpace;
 namespace layout = gamemem::layout;
 
 // A game whose root objects are in place; each case builds its own.
-class GameRootTest : public ::testing::Test {
+class GameRootTest : public ::testing::Test, protected testing::FakeGameRoot {
 protected:
-    GameRootTest() {
-        gamemem::mapModuleWindow(space);
-        objects = gamemem::buildGameRoot(space, kFakeModuleBase);
-    }
-
     bool locate(GameRoot& root, std::uint64_t moduleBase = kFakeModuleBase, bool enabled = true) {
         return locateGameRoot(readThroughAddressSpace, &space, moduleBase, enabled, root);
     }
@@ -31,9 +25,6 @@ protected:
     void rebuild() { objects = gamemem::buildGameRoot(space, kFakeModuleBase); }
 
     static GameRoot garbage() { return GameRoot{1, 2, 3, 4, 5}; }
-
-    FakeAddressSpace space;
-    gamemem::GameRootObjects objects;
 };
 
 TEST_F(GameRootTest, LocatesTheFiveValues) {

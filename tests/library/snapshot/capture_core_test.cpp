@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "gamemem/fake_address_space.h"
+#include "fake_game_memory.h"
 #include "gamemem/game_id.h"
 #include "gamemem/game_root.h"
 #include "gamemem/world.h"
-#include "gamemem/world_writer.h"
 #include "reading/game_root.h"
 #include "snapshot/capture_core.h"
 
@@ -18,14 +17,11 @@ namespace {
 const std::string kDigest(64, 'A');
 
 // The small generated world laid out in a fake game, captured by the whole orchestration.
-class CaptureCoreTest : public ::testing::Test {
+class CaptureCoreTest : public ::testing::Test, protected testing::FakeGameMemory {
 protected:
     CaptureCoreTest() : world(gamemem::generateWorld(gamemem::smallWorldSize())) {}
 
-    void place() {
-        gamemem::mapModuleWindow(space);
-        placed = gamemem::placeWorld(space, gamemem::kFakeModuleBase, world, u"C:\\Brannock");
-    }
+    void place() { placeWorld(world, u"C:\\Brannock"); }
 
     SdkStatus capture() {
         CaptureSource source;
@@ -47,8 +43,6 @@ protected:
     }
 
     gamemem::World world;
-    gamemem::FakeAddressSpace space;
-    gamemem::PlacedWorld placed;
     CapturedSnapshot snapshot;
 };
 

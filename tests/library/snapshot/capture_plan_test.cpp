@@ -7,10 +7,9 @@
 #include <string>
 
 #include "fake_batch_read.h"
-#include "gamemem/fake_address_space.h"
+#include "fake_game_memory.h"
 #include "gamemem/game_root.h"
 #include "gamemem/world.h"
-#include "gamemem/world_writer.h"
 #include "snapshot/capture_core.h"
 
 namespace halvorne {
@@ -24,21 +23,14 @@ bool readCountedBatch(void* space, ReadBlock* blocks, std::size_t count) {
 }
 
 TEST(CapturePlans, GeneratedWorldsCaptureWithNoReadLeavingThePlan) {
-    const struct {
-        const char* name;
-        gamemem::WorldSize size;
-    } worlds[] = {{"small", gamemem::smallWorldSize()}, {"large", gamemem::largeWorldSize()}};
-    for (const auto& world : worlds) {
+    for (const testing::NamedWorldSize& world : testing::generatedWorldSizes()) {
         SCOPED_TRACE(world.name);
-        gamemem::FakeAddressSpace space;
-        gamemem::mapModuleWindow(space);
-        gamemem::placeWorld(space, gamemem::kFakeModuleBase, gamemem::generateWorld(world.size),
-                            u"C:\\Brannock");
+        testing::FakePlacedWorld game(gamemem::generateWorld(world.size), u"C:\\Brannock");
         std::uint64_t offPlan = 0;
         CaptureSource source;
         source.read = gamemem::readThroughAddressSpace;
         source.readBatch = readCountedBatch;
-        source.context = &space;
+        source.context = &game.space;
         source.offPlanReads = &offPlan;
         source.moduleBase = gamemem::kFakeModuleBase;
         source.binarySha256 = std::string(64, 'A');

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "capture/network/network_capture.h"
+#include "fake_game_memory.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
-#include "gamemem/game_root.h"
 #include "gamemem/network_objects.h"
-#include "reading/game_root.h"
 
 namespace halvorne::testing {
 
@@ -53,15 +52,8 @@ struct ReadRecord {
 
 // A fake game holding the four network tables. Tests describe slots, write the tables, and
 // then may tear or corrupt memory through the fake's fault injection before capturing.
-class NetworkWorld : public ::testing::Test {
+class NetworkWorld : public ::testing::Test, protected FakeGameRoot {
 protected:
-    NetworkWorld() {
-        gamemem::mapModuleWindow(space);
-        objects = gamemem::buildGameRoot(space, gamemem::kFakeModuleBase);
-        root = GameRoot{objects.moduleBase, objects.rootObject, objects.networkTables,
-                        objects.sideTable, objects.runtimeState};
-    }
-
     void writeTables() {
         trackTable = gamemem::writeTrackTable(space, objects, tracks);
         stationTable = gamemem::writeStationTable(space, objects, stations);
@@ -137,9 +129,7 @@ protected:
         return trackTable.slotAddress(slot);
     }
 
-    gamemem::FakeAddressSpace space;
-    gamemem::GameRootObjects objects;
-    GameRoot root;
+    GameRoot root = gameRootOf(objects);
     std::vector<gamemem::TrackSlot> tracks;
     std::vector<gamemem::StationSlot> stations;
     std::vector<gamemem::StationNameSlot> stationNames;

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "capture/network/network_capture.h"
-#include "gamemem/fake_address_space.h"
-#include "gamemem/game_root.h"
+#include "fake_game_memory.h"
 #include "gamemem/world.h"
-#include "gamemem/world_writer.h"
 
 namespace halvorne {
 namespace {
@@ -16,25 +14,14 @@ namespace {
 // The generated worlds reach from a handful of objects up to the caps the capture is built
 // for; every one of them must come back whole.
 TEST(NetworkOfGeneratedWorlds, EveryTrackStationAndSignalComesBack) {
-    struct Case {
-        const char* name;
-        gamemem::WorldSize size;
-    };
-    const Case cases[] = {{"small", gamemem::smallWorldSize()},
-                          {"large", gamemem::largeWorldSize()}};
-    for (const Case& c : cases) {
+    for (const testing::NamedWorldSize& c : testing::generatedWorldSizes()) {
         SCOPED_TRACE(c.name);
         const gamemem::World world = gamemem::generateWorld(c.size);
-        gamemem::FakeAddressSpace space;
-        gamemem::mapModuleWindow(space);
-        const gamemem::PlacedWorld placed =
-            gamemem::placeWorld(space, gamemem::kFakeModuleBase, world, u"C:\\Brannock\\textures");
-        const GameRoot root{placed.root.moduleBase, placed.root.rootObject,
-                            placed.root.networkTables, placed.root.sideTable,
-                            placed.root.runtimeState};
+        testing::FakePlacedWorld game(world);
 
         NetworkCapture network;
-        ASSERT_TRUE(captureNetwork(gamemem::readThroughAddressSpace, &space, root, true, network));
+        ASSERT_TRUE(captureNetwork(gamemem::readThroughAddressSpace, &game.space, game.root, true,
+                                   network));
 
         ASSERT_EQ(world.tracks.size(), network.tracks.size());
         std::size_t platformCount = 0;

@@ -6,19 +6,11 @@
 
 #include "capture/trains/train_capture.h"
 #include "capture/trains/train_state.h"
-#include "gamemem/fake_address_space.h"
-#include "gamemem/game_root.h"
+#include "fake_game_memory.h"
 #include "gamemem/world.h"
-#include "gamemem/world_writer.h"
 
 namespace train_test {
 namespace {
-
-halvorne::GameRoot rootOf(const gamemem::PlacedWorld& placed) {
-    return halvorne::GameRoot{placed.root.moduleBase, placed.root.rootObject,
-                              placed.root.networkTables, placed.root.sideTable,
-                              placed.root.runtimeState};
-}
 
 bool validPosition(const gamemem::TrainPosition& position) {
     return halvorne::isValidTrainPosition(
@@ -45,23 +37,14 @@ void expectTrainMatches(const gamemem::TrainObject& object, const halvorne::RawT
 // The generated worlds reach from a handful of trains up to the caps the capture is built for;
 // every train must come back with its motion and path, and every stop a train names with it.
 TEST(TrainsOfGeneratedWorlds, EveryTrainComesBackWithItsMotionPathAndStop) {
-    struct Case {
-        const char* name;
-        gamemem::WorldSize size;
-    };
-    const Case cases[] = {{"small", gamemem::smallWorldSize()},
-                          {"large", gamemem::largeWorldSize()}};
-    for (const Case& c : cases) {
+    for (const halvorne::testing::NamedWorldSize& c : halvorne::testing::generatedWorldSizes()) {
         SCOPED_TRACE(c.name);
         const gamemem::World world = gamemem::generateWorld(c.size);
-        gamemem::FakeAddressSpace space;
-        gamemem::mapModuleWindow(space);
-        const gamemem::PlacedWorld placed =
-            gamemem::placeWorld(space, gamemem::kFakeModuleBase, world, u"C:\\Brannock\\textures");
+        halvorne::testing::FakePlacedWorld game(world);
 
         std::vector<halvorne::RawTrain> trains;
-        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &space,
-                                            rootOf(placed), true, trains));
+        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &game.space,
+                                            game.root, true, trains));
         ASSERT_EQ(trains.size(), world.trainCatalogue.size());
         std::map<std::uint64_t, const halvorne::RawTrain*> byId;
         for (std::size_t i = 0; i < trains.size(); ++i) {

@@ -6,11 +6,10 @@
 
 #include "capture/trains/train_capture.h"
 #include "fake_batch_read.h"
+#include "fake_game_memory.h"
 #include "gamemem/fake_address_space.h"
-#include "gamemem/game_root.h"
 #include "gamemem/layout/trains.h"
 #include "gamemem/world.h"
-#include "gamemem/world_writer.h"
 #include "train_world.h"
 
 namespace train_test {
@@ -54,21 +53,16 @@ void expectSameTrain(const halvorne::RawTrain& a, const halvorne::RawTrain& b) {
 // Reading the runtime objects' further reads ahead in batches changes no train of the
 // generated worlds, from a handful of trains to more than one batch of objects.
 TEST(TrainReadAhead, DeliversTheTrainsOfReadingOneByOne) {
-    for (const gamemem::WorldSize& size : {gamemem::smallWorldSize(), gamemem::largeWorldSize()}) {
-        const gamemem::World world = gamemem::generateWorld(size);
-        gamemem::FakeAddressSpace space;
-        gamemem::mapModuleWindow(space);
-        const gamemem::PlacedWorld placed =
-            gamemem::placeWorld(space, gamemem::kFakeModuleBase, world, u"C:\\Brannock\\textures");
-        const halvorne::GameRoot root{placed.root.moduleBase, placed.root.rootObject,
-                                      placed.root.networkTables, placed.root.sideTable,
-                                      placed.root.runtimeState};
+    for (const halvorne::testing::NamedWorldSize& c : halvorne::testing::generatedWorldSizes()) {
+        SCOPED_TRACE(c.name);
+        const gamemem::World world = gamemem::generateWorld(c.size);
+        halvorne::testing::FakePlacedWorld game(world);
 
         std::vector<halvorne::RawTrain> oneByOne;
         std::vector<halvorne::RawTrain> batched;
-        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &space, root, true,
-                                            oneByOne));
-        ASSERT_TRUE(captureWithBatches(space, root, readFakeBatch, batched));
+        ASSERT_TRUE(halvorne::captureTrains(gamemem::readThroughAddressSpace, &game.space,
+                                            game.root, true, oneByOne));
+        ASSERT_TRUE(captureWithBatches(game.space, game.root, readFakeBatch, batched));
         ASSERT_EQ(oneByOne.size(), batched.size());
         for (std::size_t i = 0; i < oneByOne.size(); ++i) {
             SCOPED_TRACE(oneByOne[i].id);

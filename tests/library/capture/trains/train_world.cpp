@@ -44,11 +44,6 @@ gamemem::CatalogueSlot catalogueEntry(std::uint32_t slot, std::uint32_t catalogu
                                   .catalogueMode = catalogueMode};
 }
 
-TrainWorld::TrainWorld() {
-    gamemem::mapModuleWindow(space);
-    objects = gamemem::buildGameRoot(space, gamemem::kFakeModuleBase);
-}
-
 void TrainWorld::build() {
     catalogueTable = gamemem::writeTrainCatalogue(space, objects, catalogue);
     runtimeTable = gamemem::writeTrainObjects(space, objects, runtime);

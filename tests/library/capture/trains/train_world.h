@@ -9,9 +9,9 @@
 
 #include "capture/trains/train_capture.h"
 #include "capture/trains/train_codes.h"
+#include "fake_game_memory.h"
 #include "gamemem/fake_address_space.h"
 #include "gamemem/game_id.h"
-#include "gamemem/game_root.h"
 #include "gamemem/train_objects.h"
 #include "reading/game_root.h"
 
@@ -31,9 +31,7 @@ gamemem::TrainObject liveTrain(std::uint32_t slot);
 gamemem::TrainObject standingTrain(std::uint32_t slot);
 gamemem::CatalogueSlot catalogueEntry(std::uint32_t slot, std::uint32_t catalogueMode = 0);
 
-struct TrainWorld {
-    gamemem::FakeAddressSpace space;
-    gamemem::GameRootObjects objects;
+struct TrainWorld : halvorne::testing::FakeGameRoot {
     std::vector<gamemem::CatalogueSlot> catalogue;
     std::vector<gamemem::TrainObject> runtime;
     std::vector<gamemem::LineSlot> lines;
@@ -47,8 +45,6 @@ struct TrainWorld {
     gamemem::BuiltSlotTable lineTable;
     std::optional<gamemem::BuiltChainedHash> valueTable;
     halvorne::GameRoot gameRoot;  // located once the world is built
-
-    TrainWorld();
 
     // Writes everything described above into the space and locates its root; call once.
     void build();
