@@ -13,6 +13,10 @@ namespace quarro {
 namespace {
 
 constexpr int staleAfterMs = 1500;
+// Making the stale form of the largest network's signals takes some 40 ms on an idle core; half
+// a second ahead leaves room for a loaded machine, and a reader that delivers a frame every
+// 250 to 700 ms seldom lets the preparation start in vain.
+constexpr int prepareStaleFormAfterMs = 1000;
 
 std::uint64_t parseHexId(const QString& text) { return text.toULongLong(nullptr, 16); }
 
@@ -23,6 +27,9 @@ Backend::Backend(QObject* parent)
     staleTimer.setSingleShot(true);
     staleTimer.setInterval(staleAfterMs);
     connect(&staleTimer, &QTimer::timeout, this, &Backend::onStale);
+    preparationTimer.setSingleShot(true);
+    preparationTimer.setInterval(prepareStaleFormAfterMs);
+    connect(&preparationTimer, &QTimer::timeout, this, &Backend::prepareStaleForm);
     connect(&reader, &ReaderThread::received, this, &Backend::onReceived);
     reader.start(QThread::InheritPriority);
 }
@@ -51,7 +58,7 @@ void Backend::connectGame(QString pid) {
     }
     ++connectGeneration;
     reader.request.exchange((connectGeneration << 32) | processId);
-    staleTimer.stop();
+    stopStaleness();
     publish(makeStatusData(QStringLiteral("Connexion…")));
 }
 
@@ -59,7 +66,7 @@ bool Backend::connected() const { return reader.request.load() != 0; }
 
 void Backend::disconnectGame() {
     reader.request.exchange(0);
-    staleTimer.stop();
+    stopStaleness();
     publish(makeStatusData(QStringLiteral("Déconnecté")));
 }
 
@@ -79,7 +86,7 @@ void Backend::selectTrain(QString train) {
         ++reader.view.viewRevision;
         reader.view.selectedTrainId = id;
     }
-    staleTimer.stop();
+    stopStaleness();
     resetPath(published, false);
     resetUsage(published, false);
     markPublishedSignalsStale();
@@ -115,8 +122,11 @@ void Backend::onReceived(std::uint64_t token, const QVariantMap& frame) {
                            taken.value(key::PathAvailable).toBool() &&
                            !taken.value(key::SelectedTrainId).toString().isEmpty();
     if (!keepsPath) resetPath(taken, false);
-    staleTimer.stop();
-    if (taken.value(key::Live).toBool()) staleTimer.start();
+    stopStaleness();
+    if (taken.value(key::Live).toBool()) {
+        staleTimer.start();
+        preparationTimer.start();
+    }
     publish(taken);
 }
 
@@ -128,21 +138,34 @@ void Backend::onStale() {
     Q_EMIT changed();
 }
 
-// The reader's stale form of its latest frame's signals fits the published map; the edit before
-// fits when no frame came since.
+// Starts making the stale form of the published map's signals while the map is still fresh:
+// the signals that did not change since the last edit keep the stale maps that edit made.
+void Backend::prepareStaleForm() {
+    if (published.value(key::Live).toBool())
+        preparation.start(published.value(key::MapSignals).toList(), lastStaleEdit);
+}
+
+// The stale form prepared for the published map fits it whole; otherwise the last edit's maps
+// serve every signal that did not change since.
 void Backend::markPublishedSignalsStale() {
     const QVariantList signalsBefore = published.value(key::MapSignals).toList();
-    markSignalsStale(published, signalsBefore.isSharedWith(lastStaleEdit.before)
-                                    ? lastStaleEdit
-                                    : reader.staleSignals());
+    const StaleSignalMemo prepared = preparation.take(signalsBefore);
+    markSignalsStale(published, prepared.after.isEmpty() ? lastStaleEdit : prepared);
     lastStaleEdit = StaleSignalMemo{signalsBefore, published.value(key::MapSignals).toList()};
 }
 
 void Backend::publish(const QVariantMap& replacement) {
     published = replacement;
+    // What was prepared for the map replaced is of no more use.
+    preparation.drop();
     // A map without game data lets the last session's signal maps go.
     if (!published.value(key::Live).toBool()) lastStaleEdit = StaleSignalMemo{};
     Q_EMIT changed();
+}
+
+void Backend::stopStaleness() {
+    staleTimer.stop();
+    preparationTimer.stop();
 }
 
 }  // namespace quarro

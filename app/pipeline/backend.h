@@ -1,6 +1,8 @@
 #pragma once
 
+#include "pipeline/data_map_edits.h"
 #include "pipeline/reader_thread.h"
+#include "pipeline/stale_form_preparation.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +34,9 @@ public:
     ReaderThread& readerThread();
     // The timer that marks a live map stale; for the tests, which check how a frame arms it.
     const QTimer& staleness() const { return staleTimer; }
+    // The timer that starts making the stale form of the published map's signals, shortly
+    // before the map would go stale; for the tests likewise.
+    const QTimer& stalenessAhead() const { return preparationTimer; }
 
     // An empty or blank text asks for automatic detection of the game.
     Q_INVOKABLE void connectGame(QString pid);
@@ -51,12 +56,16 @@ protected:
 private:
     void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
+    void prepareStaleForm();
+    void stopStaleness();
     void markPublishedSignalsStale();
 
     ReaderThread reader;
     QVariantMap published;
     std::uint64_t connectGeneration = 0;
     QTimer staleTimer;
+    QTimer preparationTimer;
+    StaleFormPreparation preparation;
     StaleSignalMemo lastStaleEdit;  // the map view's signals before and after the last edit
 };
 

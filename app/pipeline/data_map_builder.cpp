@@ -79,17 +79,19 @@ private:
     QVariantList stations() {
         const auto& records = snapshot.stationTable.records;
         KeyedList<std::string_view>& list = next.stations;
-        list.reserve(records.size());
-        for (const SdkStation& station : records)
-            list.append(previous.stations, bytesOf(station),
-                        [&] { return stationMap(station.id, stationName(station)); });
-        if (list.unchanged(previous.stations)) {
+        list.keys.reserve(records.size());
+        for (const SdkStation& station : records) list.keys.push_back(bytesOf(station));
+        const bool unchanged = list.fill(previous.stations, [&](std::size_t position) {
+            const SdkStation& station = records[position];
+            return stationMap(station.id, stationName(station));
+        });
+        if (unchanged) {
             next.stationNames = previous.stationNames;
         } else {
             for (const SdkStation& station : records)
                 next.stationNames[station.id] = stationName(station);  // a later record's name wins
         }
-        return list.shared(previous.stations);
+        return list.values;
     }
 
     std::string_view lineOf(const SdkTrain& train, std::size_t position) const {
@@ -102,44 +104,48 @@ private:
     QVariantList trains() {
         const auto& records = snapshot.trainTable.records;
         KeyedList<TrainKey>& list = next.trains;
-        list.reserve(records.size());
+        list.keys.reserve(records.size());
+        for (std::size_t position = 0; position < records.size(); ++position)
+            list.keys.push_back(
+                TrainKey{bytesOf(records[position]), lineOf(records[position], position)});
+        list.fill(previous.trains, [&](std::size_t position) {
+            return trainMap(records[position], list.keys[position].line);
+        });
         for (std::size_t position = 0; position < records.size(); ++position) {
             const SdkTrain& train = records[position];
-            const std::string_view line = lineOf(train, position);
-            list.append(previous.trains, TrainKey{bytesOf(train), line},
-                        [&] { return trainMap(train, line); });
             if (isPositioned(train)) {
-                trainsByTrack[train.track].append(list.values.constLast());
+                trainsByTrack[train.track].append(list.values.at(static_cast<qsizetype>(position)));
                 ++positionedCount;
             }
         }
-        return list.shared(previous.trains);
+        return list.values;
+    }
+
+    SignalRecords signalAt(std::size_t position) const {
+        const SdkSignal& signal = snapshot.signalTable.records[position];
+        return {&signal, snapshot.signalStateTable.find(signal.id, position),
+                snapshot.signalTextureTable.find(signal.id, position)};
     }
 
     // Counts the signals, groups them by track for the page and returns the map view's list.
-    // The list's stale form is made alongside, for the staleness edit of the GUI thread.
     QVariantList signalsOnTracks() {
         const auto& records = snapshot.signalTable.records;
         KeyedList<MapSignalKey>& list = next.mapSignals;
-        list.reserve(records.size());
-        next.staleMapSignals.reserve(static_cast<qsizetype>(records.size()));
+        list.keys.reserve(records.size());
         for (std::size_t position = 0; position < records.size(); ++position) {
-            const SdkSignal& signal = records[position];
-            const SignalRecords found{&signal, snapshot.signalStateTable.find(signal.id, position),
-                                      snapshot.signalTextureTable.find(signal.id, position)};
+            const SignalRecords found = signalAt(position);
+            const SdkSignal& signal = *found.signal;
             const MapSignalKey key{signal.track, signal.kind, found.stateAvailable(),
                                    found.nativeState(), found.texturePath()};
             baliseCount += signal.kind == SignalKind_Balise ? 1 : 0;
             stateCount += key.stateAvailable ? 1 : 0;
             textureCount += key.texturePath.empty() ? 0 : 1;
             signalsByTrack[signal.track].push_back(found);
-            const bool takenOver =
-                list.append(previous.mapSignals, key, [&] { return mapSignalMap(found); });
-            next.staleMapSignals.append(
-                takenOver ? previous.staleMapSignals.at(static_cast<qsizetype>(position))
-                          : QVariant(staleMapSignalMap(found)));
+            list.keys.push_back(key);
         }
-        return list.shared(previous.mapSignals);
+        list.fill(previous.mapSignals,
+                  [&](std::size_t position) { return mapSignalMap(signalAt(position)); });
+        return list.values;
     }
 
     bool passesFilter(const SdkTrack& track) const {
@@ -266,20 +272,22 @@ private:
 
 }  // namespace
 
-KeyedList<std::string_view> buildUsage(const std::optional<SdkTrain>& selected, QVariantMap& output,
-                                       const std::optional<std::vector<SdkTrackSpan>>& spans,
-                                       const QString& listKey, const QString& flagKey,
-                                       bool selectedOnly,
-                                       const KeyedList<std::string_view>& previous) {
-    KeyedList<std::string_view> list;
+KeyedList<RecordKey<SdkTrackSpan>> buildUsage(const std::optional<SdkTrain>& selected,
+                                              QVariantMap& output,
+                                              const std::optional<std::vector<SdkTrackSpan>>& spans,
+                                              const QString& listKey, const QString& flagKey,
+                                              bool selectedOnly,
+                                              const KeyedList<RecordKey<SdkTrackSpan>>& previous) {
+    KeyedList<RecordKey<SdkTrackSpan>> list;
     if (spans) {
-        list.reserve(selectedOnly ? 0 : spans->size());
+        list.keys.reserve(selectedOnly ? 0 : spans->size());
         for (const SdkTrackSpan& span : *spans) {
             if (!selectedOnly || (selected && span.train == selected->id))
-                list.append(previous, bytesOf(span), [&] { return spanMap(span); });
+                list.keys.push_back({&span});
         }
     }
-    output[listKey] = list.shared(previous);
+    list.fill(previous, [&](std::size_t position) { return spanMap(*list.keys[position].record); });
+    output[listKey] = list.values;
     output[flagKey] = spans.has_value() && (!selectedOnly || selected.has_value());
     return list;
 }

@@ -41,17 +41,19 @@ bool sameMap(const QVariant& one, const QVariant& other) {
     return first != nullptr && second != nullptr && first->isSharedWith(*second);
 }
 
-QVariantList staleMapSignals(const QVariantList& mapSignals, const StaleSignalMemo& memo) {
-    if (mapSignals.isSharedWith(memo.before)) return memo.after;
-    if (mapSignals.isSharedWith(memo.after)) return mapSignals;  // stale already
+}  // namespace
+
+QVariantList staleMapSignals(const QVariantList& mapSignals, const StaleSignalMemo& known) {
+    if (mapSignals.isSharedWith(known.before)) return known.after;
+    if (mapSignals.isSharedWith(known.after)) return mapSignals;  // stale already
     QVariantList edited;
     edited.reserve(mapSignals.size());
     for (qsizetype position = 0; position < mapSignals.size(); ++position) {
         const QVariant& signal = mapSignals.at(position);
-        const bool known = position < memo.before.size() && position < memo.after.size();
-        if (known && sameMap(signal, memo.before.at(position))) {
-            edited.append(memo.after.at(position));
-        } else if (known && sameMap(signal, memo.after.at(position))) {
+        const bool listed = position < known.before.size() && position < known.after.size();
+        if (listed && sameMap(signal, known.before.at(position))) {
+            edited.append(known.after.at(position));
+        } else if (listed && sameMap(signal, known.after.at(position))) {
             edited.append(signal);
         } else {
             QVariantMap stale = signal.toMap();
@@ -62,8 +64,6 @@ QVariantList staleMapSignals(const QVariantList& mapSignals, const StaleSignalMe
     }
     return edited;
 }
-
-}  // namespace
 
 void resetPath(QVariantMap& data, bool stale) {
     data[key::MapPath] = QVariantList();

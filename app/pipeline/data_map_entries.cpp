@@ -92,29 +92,16 @@ QVariantMap signalMap(const SignalRecords& records) {
         .take();
 }
 
-namespace {
-
-QVariantMap mapSignalMapWith(const SignalRecords& records, bool stateAvailable,
-                             const QString& texturePath) {
+QVariantMap mapSignalMap(const SignalRecords& records) {
     const SdkSignal& signal = *records.signal;
     return OrderedMapWriter()
         .add(key::Balise, signal.kind == SignalKind_Balise)
         .add(key::Marker, signal.kind == SignalKind_Marker)
-        .add(key::StateAvailable, stateAvailable)
-        .add(key::TexturePath, texturePath)
+        .add(key::StateAvailable, records.stateAvailable())
+        .add(key::TexturePath, textOf(records.texturePath()))
         .add(key::TextureState, records.nativeState())
         .add(key::Track, hexId(signal.track))
         .take();
-}
-
-}  // namespace
-
-QVariantMap mapSignalMap(const SignalRecords& records) {
-    return mapSignalMapWith(records, records.stateAvailable(), textOf(records.texturePath()));
-}
-
-QVariantMap staleMapSignalMap(const SignalRecords& records) {
-    return mapSignalMapWith(records, false, QString());
 }
 
 QVariantMap spanMap(const SdkTrackSpan& span) {

@@ -64,8 +64,6 @@ QVariantMap stationMap(std::uint64_t id, const QString& name);
 QVariantMap trainMap(const SdkTrain& train, std::string_view line);
 QVariantMap signalMap(const SignalRecords& records);
 QVariantMap mapSignalMap(const SignalRecords& records);
-// The map-view signal as the staleness edit leaves it: no state, no texture file.
-QVariantMap staleMapSignalMap(const SignalRecords& records);
 QVariantMap spanMap(const SdkTrackSpan& span);
 
 }  // namespace quarro

@@ -34,33 +34,34 @@ template <typename Key>
 struct KeyedList {
     std::vector<Key> keys;
     QVariantList values;
-    std::size_t reused = 0;  // entries taken over from the previous list
 
-    void reserve(std::size_t size) {
-        keys.reserve(size);
-        values.reserve(static_cast<qsizetype>(size));
-    }
-
-    // Appends the entry for `key`: the one `previous` made from an equal key at the same
-    // position, else a new one from `make`. True when the entry was taken over.
+    // Makes `values` for `keys`. When every key is as it was, the previous list itself: the list
+    // published keeps its identity from frame to frame, and no entry is copied. Otherwise each
+    // entry is the one `previous` made from an equal key at the same position, or a new one
+    // from `make(position)`. True when the previous list was taken over whole.
     template <typename Make>
-    bool append(const KeyedList& previous, Key key, Make make) {
-        const std::size_t position = keys.size();
-        const bool takenOver = position < previous.keys.size() && previous.keys[position] == key;
-        values.append(takenOver ? previous.values.at(static_cast<qsizetype>(position)) : make());
-        reused += takenOver ? 1 : 0;
-        keys.push_back(std::move(key));
-        return takenOver;
+    bool fill(const KeyedList& previous, Make make) {
+        if (keys == previous.keys) {
+            values = previous.values;
+            return true;
+        }
+        values.reserve(static_cast<qsizetype>(keys.size()));
+        for (std::size_t position = 0; position < keys.size(); ++position) {
+            if (position < previous.keys.size() && previous.keys[position] == keys[position])
+                values.append(previous.values.at(static_cast<qsizetype>(position)));
+            else
+                values.append(make(position));
+        }
+        return false;
     }
+};
 
-    // Every entry was taken over, and the previous list had no more.
-    bool unchanged(const KeyedList& previous) const {
-        return reused == keys.size() && reused == previous.keys.size();
-    }
-
-    // The list to publish: the previous one itself when nothing changed.
-    QVariantList shared(const KeyedList& previous) const {
-        return unchanged(previous) ? previous.values : values;
+// A record, compared whole with another by its bytes.
+template <typename Record>
+struct RecordKey {
+    const Record* record = nullptr;
+    bool operator==(const RecordKey& other) const {
+        return bytesOf(*record) == bytesOf(*other.record);
     }
 };
 
@@ -90,9 +91,7 @@ struct PreviousFrame {
     StationNames stationNames;
     KeyedList<TrainKey> trains;
     KeyedList<MapSignalKey> mapSignals;
-    // The stale form of every entry of `mapSignals`, at the same positions.
-    QVariantList staleMapSignals;
-    KeyedList<std::string_view> occupations;
+    KeyedList<RecordKey<SdkTrackSpan>> occupations;
     QByteArray geometry;
 };
 

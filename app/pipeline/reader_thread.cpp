@@ -88,23 +88,12 @@ struct ReaderLoopState {
 
 ReaderThread::ReaderThread(QObject* parent, ReaderClock& clock) : QThread(parent), clock(clock) {}
 
-StaleSignalMemo ReaderThread::staleSignals() const {
-    const std::lock_guard lock(staleLock);
-    return latestStaleSignals;
-}
-
-void ReaderThread::keepStaleSignals(StaleSignalMemo memo) {
-    const std::lock_guard lock(staleLock);
-    latestStaleSignals = std::move(memo);
-}
-
 void ReaderThread::run() {
     ReaderLoopState state;
     while (!isInterruptionRequested()) {
         const std::int64_t cycleStart = clock.nowMs();
         const std::uint64_t token = request.load();
         if (token != state.previousToken) {
-            keepStaleSignals({});
             state.dropSession();
             state.framesUnderToken = 0;
             state.processId = 0;
@@ -140,13 +129,9 @@ void ReaderThread::runCycle(std::uint64_t token, ReaderLoopState& state) {
                     << data.value(key::SignalCount);
         }
         ++state.framesUnderToken;
-        keepStaleSignals(
-            {data.value(key::MapSignals).toList(), state.session->previousFrame.staleMapSignals});
         frameInFlight.store(true);
         Q_EMIT received(token, data);
     } catch (const std::exception& failure) {
-        // The status map that follows has no map-view signals to mark stale.
-        keepStaleSignals({});
         state.closeSession();
         frameInFlight.store(true);
         Q_EMIT received(token, makeStatusData(QString::fromUtf8(failure.what())));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pipeline/data_map_edits.h"
 #include "pipeline/reader_clock.h"
 #include "pipeline/view_request.h"
 
@@ -31,10 +30,6 @@ public:
     // Set just before a frame is handed over, cleared by its receiver: at most one is pending.
     std::atomic<bool> frameInFlight{false};
 
-    // The map view's signals of the latest live frame with their stale form, made on this
-    // thread so that the controller's staleness edit need not make it on the GUI thread.
-    StaleSignalMemo staleSignals() const;
-
 Q_SIGNALS:
     void received(uint64_t request, QVariantMap data);
 
@@ -46,12 +41,7 @@ private:
     // failure closes the session and hands over a status map instead.
     void runCycle(std::uint64_t token, ReaderLoopState& state);
 
-    // Hands over the stale form of the frame's map-view signals; empty drops what was held.
-    void keepStaleSignals(StaleSignalMemo memo);
-
     ReaderClock& clock;
-    mutable std::mutex staleLock;
-    StaleSignalMemo latestStaleSignals;  // guarded by staleLock
 };
 
 }  // namespace quarro

@@ -56,18 +56,36 @@ def supported_build(path):
     return f"{os.path.getsize(path)}:{digest.hexdigest()}"
 
 
+def start_game(simulator, world):
+    """Starts the simulator on `world`; returns it once it is ready, or an error text."""
+    game = subprocess.Popen([simulator, "--world", world, "--tick-ms", "100"], stdout=subprocess.PIPE, text=True)
+    ready = game.stdout.readline()
+    if ready.startswith("READY "):
+        return game, None
+    stop(game)
+    return None, f"the simulator did not start: {ready.strip()!r}"
+
+
+def stop(process):
+    process.terminate()
+    process.wait()
+
+
+def app_environment(simulator, runtime):
+    """QuarroOrvel's environment: offscreen, log lines stamped, the simulator's build accepted."""
+    return dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime,
+                QT_MESSAGE_PATTERN=MESSAGE_PATTERN, HALVORNE_SUPPORTED_BUILD=supported_build(simulator))
+
+
 def run_world(quarro, simulator, world, runs, guard_seconds):
     """Inside the namespace: one simulator, `runs` self-tests; returns what they logged."""
-    game = subprocess.Popen([simulator, "--world", world, "--tick-ms", "100"], stdout=subprocess.PIPE, text=True)
+    game, error = start_game(simulator, world)
+    if error:
+        return {"error": error}
     try:
-        ready = game.stdout.readline()
-        if not ready.startswith("READY "):
-            return {"error": f"the simulator did not start: {ready.strip()!r}"}
         logs = []
         with tempfile.TemporaryDirectory() as runtime:
-            environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime,
-                               QT_MESSAGE_PATTERN=MESSAGE_PATTERN,
-                               HALVORNE_SUPPORTED_BUILD=supported_build(simulator))
+            environment = app_environment(simulator, runtime)
             for _ in range(runs):
                 try:
                     run = subprocess.run([quarro, "--verify-live"], env=environment, capture_output=True,
@@ -77,8 +95,7 @@ def run_world(quarro, simulator, world, runs, guard_seconds):
                 logs.append({"exit": run.returncode, "log": run.stderr})
         return {"runs": logs}
     finally:
-        game.terminate()
-        game.wait()
+        stop(game)
 
 
 def read_run(log):
@@ -122,16 +139,27 @@ def read_run(log):
             "statuses": statuses}
 
 
-def measure(build, name, runs, guard_seconds):
-    """Runs one world in a namespace of its own and reads the self-tests' lines."""
-    quarro = os.path.join(build, "bin", "QuarroOrvel")
-    simulator = os.path.join(build, "bin", "BrannockGame", "common", "Brannock", "Brannock.exe")
-    command = NAMESPACE + [sys.executable, os.path.abspath(__file__), "--inside", quarro, simulator, WORLDS[name],
-                           str(runs), str(guard_seconds)]
-    finished = subprocess.run(command, capture_output=True, text=True, timeout=runs * (guard_seconds + 10) + 120)
+def programs(build):
+    """QuarroOrvel and the simulator of a build folder."""
+    return (os.path.join(build, "bin", "QuarroOrvel"),
+            os.path.join(build, "bin", "BrannockGame", "common", "Brannock", "Brannock.exe"))
+
+
+def inside_namespace(script, arguments, timeout):
+    """Runs `script --inside arguments...` in a process-id namespace of its own; returns the JSON
+    it prints, or an error."""
+    command = NAMESPACE + [sys.executable, os.path.abspath(script), "--inside"] + [str(argument) for argument in arguments]
+    finished = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
     if finished.returncode != 0:
         return {"error": f"exit {finished.returncode}: {finished.stderr.strip()[-500:]}"}
-    result = json.loads(finished.stdout)
+    return json.loads(finished.stdout)
+
+
+def measure(build, name, runs, guard_seconds):
+    """Runs one world in a namespace of its own and reads the self-tests' lines."""
+    quarro, simulator = programs(build)
+    result = inside_namespace(__file__, [quarro, simulator, WORLDS[name], runs, guard_seconds],
+                              runs * (guard_seconds + 10) + 120)
     if "error" in result:
         return result
     return {"runs": [dict(read_run(run["log"]), exit=run["exit"]) for run in result["runs"]]}

@@ -10,6 +10,7 @@
 #include "pipeline/sdk_session.h"
 #include "pipeline/session_carry.h"
 #include "pipeline/snapshot_capture.h"
+#include "pipeline/stale_form_preparation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,10 +119,8 @@ void BM_FirstFrameAfterARefusedCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameAfterARefusedCapture)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The controller's staleness edits on the GUI thread, 1.5 s after the last live frame of a
-// session that has made frames before. Argument: 1 with the stale form of the map view's
-// signals that the reader made for the frame, 0 without (every signal map edited afresh).
-void BM_StaleEditsOfALiveFrame(benchmark::State& state) {
+// A live frame of the large world, all tracks on its page, after three frames of its session.
+QVariantMap lateLiveFrame() {
     scripted::ScriptedSdk sdk(large_world::script());
     quarro::SdkSession session(4242);
     session.handle = sessionHandle;
@@ -132,20 +131,60 @@ void BM_StaleEditsOfALiveFrame(benchmark::State& state) {
         sdk.edit([](scripted::Script& script) { large_world::advance(script, true); });
         frame = quarro::buildDataMap(session, 4242, view);
     }
-    quarro::StaleSignalMemo memo;
-    if (state.range(0) != 0)
-        memo = {frame.value(quarro::key::MapSignals).toList(),
-                session.previousFrame.staleMapSignals};
+    return frame;
+}
+
+// The controller's staleness edits on the GUI thread, 1.5 s after the last live frame of a
+// session that has made frames before. Argument: 1 with the stale form of the map view's
+// signals that the controller prepared shortly before, 0 without (every signal map edited
+// afresh, as when the preparation could not start in time).
+void BM_StaleEditsOfALiveFrame(benchmark::State& state) {
+    const QVariantMap frame = lateLiveFrame();
+    const QVariantList mapSignals = frame.value(quarro::key::MapSignals).toList();
+    quarro::StaleSignalMemo prepared;
+    if (state.range(0) != 0) {
+        quarro::StaleFormPreparation preparation;
+        preparation.start(mapSignals, {});
+        prepared = preparation.take(mapSignals);
+    }
     for (auto _ : state) {
         QVariantMap published = frame;
         quarro::resetPath(published, true);
         quarro::resetUsage(published, true);
-        quarro::markSignalsStale(published, memo);
+        quarro::markSignalsStale(published, prepared);
         benchmark::DoNotOptimize(published);
     }
 }
 BENCHMARK(BM_StaleEditsOfALiveFrame)
-    ->ArgName("readerStaleForm")
+    ->ArgName("preparedStaleForm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Making the stale form of the map view's signals ahead, on the preparation's own thread: the
+// first time in a session, with nothing known, and after an edit of the frame before, whose
+// maps serve the signals that did not change.
+void BM_StaleFormPreparation(benchmark::State& state) {
+    const QVariantMap frame = lateLiveFrame();
+    const QVariantList mapSignals = frame.value(quarro::key::MapSignals).toList();
+    quarro::StaleSignalMemo known;
+    if (state.range(0) != 0) {
+        QVariantMap edited = frame;
+        quarro::markSignalsStale(edited);
+        // The frame before: the same maps, but for the two signals that alternate.
+        QVariantList before = mapSignals;
+        before[0] = QVariantMap();
+        before[1] = QVariantMap();
+        known = {before, edited.value(quarro::key::MapSignals).toList()};
+    }
+    quarro::StaleFormPreparation preparation;
+    for (auto _ : state) {
+        preparation.start(mapSignals, known);
+        benchmark::DoNotOptimize(preparation.take(mapSignals));
+    }
+}
+BENCHMARK(BM_StaleFormPreparation)
+    ->ArgName("lastEditKnown")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 // the window's bindings that follow (counters, the train list through its filter, the page of
 // tracks), a train selection, and the staleness edits. The window runs offscreen in its list
 // mode, which shows the page of tracks; the map is the real map item, its painting aside.
-// Every signal of the frames names a texture file of the simulated game's folder, made by its
-// texture tool, so that the map shows pictures wherever the game's would be.
+// The signals of the page of tracks name texture files of the simulated game's folder, made by
+// its texture tool, so that the list shows pictures as it would with the game; the textured
+// frames name them for the map's signals too, so that the map shows pictures wherever the
+// game's would be.
 //
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
@@ -65,10 +67,8 @@ QVariantList withTextureFiles(QVariantList list, const QStringList& files) {
     return list;
 }
 
-// The frame with its map's signals and those of its page of tracks naming the files.
-QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
-    frame[quarro::key::MapSignals] =
-        withTextureFiles(frame.value(quarro::key::MapSignals).toList(), files);
+// The frame with the signals of its page of tracks naming the files.
+QVariantMap withPageTextureFiles(QVariantMap frame, const QStringList& files) {
     QVariantList tracks = frame.value(quarro::key::Tracks).toList();
     for (QVariant& track : tracks) {
         QVariantMap fields = track.toMap();
@@ -78,6 +78,19 @@ QVariantMap withTextureFiles(QVariantMap frame, const QStringList& files) {
     }
     frame[quarro::key::Tracks] = tracks;
     return frame;
+}
+
+// The frame with its map's signals naming the files too.
+QVariantMap withMapTextureFiles(QVariantMap frame, const QStringList& files) {
+    frame[quarro::key::MapSignals] =
+        withTextureFiles(frame.value(quarro::key::MapSignals).toList(), files);
+    return frame;
+}
+
+// Both frames of the world with `name` applied to each.
+template <typename Name>
+large_world::Frames named(const large_world::Frames& frames, const QStringList& files, Name name) {
+    return {name(frames.first, files), name(frames.second, files)};
 }
 
 // The map item of the window's panel, found among the visual children.
@@ -320,18 +333,23 @@ BENCHMARK(BM_ScriptToFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A runtime folder of its own keeps Qt from warning about a missing one.
+    const QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     quarro::registerWindowTypes<quarro::MapItem>();
 
-    const large_world::Frames large = large_world::frames();
     const QStringList textureFiles = gameTextureFiles();
     if (textureFiles.isEmpty()) {
         qCritical("window_bench: no texture files under %s", BRANNOCK_ROOT);
         return 1;
     }
-    const large_world::Frames withPictures{withTextureFiles(large.first, textureFiles),
-                                           withTextureFiles(large.second, textureFiles)};
+    // The converted frames name a texture file that no folder holds.
+    const large_world::Frames large =
+        named(large_world::frames(), textureFiles, withPageTextureFiles);
+    const large_world::Frames withPictures = named(large, textureFiles, withMapTextureFiles);
     Window largeWindow;
     if (largeWindow.window == nullptr) return 1;
     frames = &large;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,24 @@ protected:
         frame[quarro::key::SelectedTrackId] = track;
         frame[quarro::key::SelectedTrain] = "Express";
         return frame;
+    }
+
+    // What may come after a live frame and stop its staleness.
+    struct After {
+        const char* name;
+        std::function<void()> happen;
+    };
+    std::vector<After> whatStopsStaleness() {
+        return {
+            {"a status frame",
+             [this] {
+                 deliver(token(),
+                         quarro::makeStatusData(QStringLiteral("CaptureSnapshot: Internal error")));
+             }},
+            {"a train selection", [this] { backend->selectTrain(QStringLiteral("abc")); }},
+            {"a new connection", [this] { backend->connectGame(QStringLiteral("78")); }},
+            {"disconnecting", [this] { backend->disconnectGame(); }},
+        };
     }
 
     void expectSignalsStale(const QVariantMap& data) {
@@ -396,25 +415,29 @@ TEST_F(BackendTest, ALiveFrameLeavesTheMapFreshForOneAndAHalfSeconds) {
     EXPECT_FALSE(staleness.isActive());
 }
 
+// The stale form of a live frame's map signals is made ahead, shortly before the map would go
+// stale, and not after anything that stops the staleness.
+TEST_F(BackendTest, ALiveFrameArmsThePreparationOfItsStaleFormUntilSomethingComesAfter) {
+    const QTimer& ahead = backend->stalenessAhead();
+    for (const After& c : whatStopsStaleness()) {
+        SCOPED_TRACE(c.name);
+        backend->connectGame(QStringLiteral("77"));
+        EXPECT_FALSE(ahead.isActive());
+        deliver(token(), liveFrame());
+        EXPECT_TRUE(ahead.isActive());
+        EXPECT_TRUE(ahead.isSingleShot());
+        EXPECT_LT(ahead.interval(), backend->staleness().interval());
+        c.happen();
+        EXPECT_FALSE(ahead.isActive());
+    }
+}
+
 TEST_F(BackendTest, StalenessIsCancelledByWhatComesAfterTheLastLiveFrame) {
-    const struct {
-        const char* name;
-        std::function<void()> after;
-    } cases[] = {
-        {"a status frame",
-         [this] {
-             deliver(token(),
-                     quarro::makeStatusData(QStringLiteral("CaptureSnapshot: Internal error")));
-         }},
-        {"a train selection", [this] { backend->selectTrain(QStringLiteral("abc")); }},
-        {"a new connection", [this] { backend->connectGame(QStringLiteral("78")); }},
-        {"disconnecting", [this] { backend->disconnectGame(); }},
-    };
-    for (const auto& c : cases) {
+    for (const After& c : whatStopsStaleness()) {
         SCOPED_TRACE(c.name);
         backend->connectGame(QStringLiteral("77"));
         deliver(token(), liveFrame());
-        c.after();
+        c.happen();
         const QVariantMap settled = backend->data();
         statuses->clear();
         QTest::qWait(longerThanStaleMs);

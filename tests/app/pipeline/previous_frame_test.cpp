@@ -10,6 +10,7 @@
 #include "pipeline/data_map_edits.h"
 #include "pipeline/sdk_session.h"
 #include "pipeline/session_carry.h"
+#include "pipeline/stale_form_preparation.h"
 
 #include <gtest/gtest.h>
 
@@ -181,20 +182,24 @@ TEST(PreviousFrame, EveryFrameOfASessionEqualsTheFrameMadeFromScratch) {
     }
 }
 
-// The stale form of the map view's signals that the conversion makes with each frame is what
-// the plain staleness edit makes of that frame.
+// The stale form prepared for every frame of a session, taking over the maps of the edit made
+// on the frame before, is what the plain staleness edit makes of that frame.
 TEST(PreviousFrame, TheStaleFormOfEveryFrameIsThePlainStalenessEdit) {
     ViewRequest view;
     view.scope = quarro::ViewScope::AllTracks;
-    forEachFrameOfASession(view, [](const QVariantMap& frame, const quarro::SdkSession& session) {
-        const quarro::StaleSignalMemo memo{frame.value(quarro::key::MapSignals).toList(),
-                                           session.previousFrame.staleMapSignals};
+    quarro::StaleFormPreparation preparation;
+    quarro::StaleSignalMemo lastEdit;
+    forEachFrameOfASession(view, [&](const QVariantMap& frame, const quarro::SdkSession&) {
+        const QVariantList mapSignals = frame.value(quarro::key::MapSignals).toList();
+        preparation.start(mapSignals, lastEdit);
+        const quarro::StaleSignalMemo memo = preparation.take(mapSignals);
         QVariantMap takenOver = frame;
         QVariantMap plain = frame;
         quarro::markSignalsStale(takenOver, memo);
         quarro::markSignalsStale(plain);
         EXPECT_TRUE(sameValue(takenOver, plain, "frame"));
         EXPECT_TRUE(takenOver.value(quarro::key::MapSignals).toList().isSharedWith(memo.after));
+        lastEdit = memo;
     });
 }
 
@@ -249,6 +254,30 @@ TEST(PreviousFrame, SharesTheListsOfAnUnchangedWorld) {
     }
     const QByteArray geometry = second.value(quarro::key::MapGeometry).toByteArray();
     EXPECT_TRUE(geometry.isSharedWith(first.value(quarro::key::MapGeometry).toByteArray()));
+}
+
+// However many frames a list stays unchanged, every one of them publishes the very list of the
+// first, so that its readers can tell it unchanged at a glance.
+TEST(PreviousFrame, AnUnchangedListStaysTheSameListFrameAfterFrame) {
+    Script script = world();
+    ScriptedSdk sdk(script);
+    quarro::SdkSession session(processId);
+    session.handle = 5;
+    const QVariantMap first = quarro::buildDataMap(session, processId, ViewRequest{});
+    for (int frame = 2; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        // The trains move, so that their list is made anew while the others stay.
+        script.trains[0].fraction = 0.1 * frame;
+        sdk.edit([&](Script& current) { current = script; });
+        const QVariantMap next = quarro::buildDataMap(session, processId, ViewRequest{});
+        for (const char* key : {"stations", "mapSignals", "mapOccupations"}) {
+            SCOPED_TRACE(key);
+            EXPECT_TRUE(next.value(key).toList().isSharedWith(first.value(key).toList()));
+        }
+        EXPECT_FALSE(next.value(quarro::key::Trains)
+                         .toList()
+                         .isSharedWith(first.value(quarro::key::Trains).toList()));
+    }
 }
 
 }  // namespace

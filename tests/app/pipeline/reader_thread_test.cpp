@@ -241,21 +241,6 @@ TEST_F(ReaderThreadTest, ANewSessionOnTheSameGameTakesOverWhatTheClosedOneLeft) 
     }
 }
 
-// The stale form of the map view's signals that the reader keeps is that of its latest frame.
-TEST_F(ReaderThreadTest, KeepsTheStaleFormOfItsLatestFramesSignals) {
-    start(tokenFor(1, 77));
-    ASSERT_TRUE(waitForFrames(2));
-    reader.requestInterruption();
-    reader.wait();
-    const quarro::StaleSignalMemo memo = reader.staleSignals();
-    const QVariantList mapSignals = frames.back().value(quarro::key::MapSignals).toList();
-    ASSERT_EQ(mapSignals.size(), 1);
-    EXPECT_TRUE(memo.before.isSharedWith(mapSignals));
-    QVariantMap plain{{quarro::key::MapSignals, mapSignals}};
-    quarro::markSignalsStale(plain);
-    EXPECT_EQ(memo.after, plain.value(quarro::key::MapSignals).toList());
-}
-
 TEST_F(ReaderThreadTest, KeepsAtMostOneFrameInFlight) {
     takeFrames = false;
     start(tokenFor(1, 77));
