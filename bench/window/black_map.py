@@ -221,11 +221,21 @@ class Sampler(threading.Thread):
             if layout is None:
                 time.sleep(0.005)
                 continue
+            # The header is read before and after the map: a map read while a status map was
+            # shown and a header read once live data was back would count as a live black map.
+            live_before = layout.live(self.grabber)
             brightest = self.grabber.brightest(layout.map)
             # A window not yet drawn in the new layout is the X server's content, not the map.
             if brightest is None or self.layout is not layout or not layout.drawn(self.grabber):
                 continue
-            self.samples.append((time.monotonic(), brightest <= DARK, layout.live(self.grabber)))
+            live = live_before and layout.live(self.grabber)
+            self.samples.append((time.monotonic(), brightest <= DARK, live))
+
+    def pause(self):
+        """Stops sampling until a layout is set again; a black run ends here, since what the
+        map showed while the window changed is not known."""
+        self.layout = None
+        self.samples.append((time.monotonic(), None, None))
 
     def stop(self):
         self.running = False
@@ -237,7 +247,9 @@ def black_figures(samples):
     """Samples, black ones, the longest black run (ms), black ones while a status map is shown.
 
     A status map carries no network: the map shows its background alone until live data is
-    back, so those samples are counted apart and end no run."""
+    back, so those samples are counted apart, and end a run as a sample that is not black does.
+    A pause (dark None) is no sample and ends a run too."""
+    taken = sum(1 for _, dark, _ in samples if dark is not None)
     black = sum(1 for _, dark, live in samples if dark and live)
     status = sum(1 for _, dark, live in samples if dark and not live)
     longest = 0.0
@@ -250,7 +262,7 @@ def black_figures(samples):
             start = None
     if start is not None:
         longest = max(longest, samples[-1][0] - start)
-    return len(samples), black, longest * 1000, status
+    return taken, black, longest * 1000, status
 
 
 def resize(window, size):
@@ -265,11 +277,11 @@ def click(window, point):
 def map_cycles(window, sampler, layouts, sizes, cycles, settle):
     for _ in range(cycles):
         for size in (sizes[1], sizes[0]):
-            sampler.layout = None
+            sampler.pause()
             resize(window, size)
             sampler.layout = layouts[size]
             time.sleep(settle)
-    sampler.layout = None
+    sampler.pause()
 
 
 def list_cycles(window, sampler, layouts, sizes, cycles, settle):
@@ -283,7 +295,7 @@ def list_cycles(window, sampler, layouts, sizes, cycles, settle):
             click(window, layouts[size].button)
             sampler.layout = layouts[size]
             time.sleep(settle)
-            sampler.layout = None
+            sampler.pause()
 
 
 def timed_exit(app, window, sizes):
