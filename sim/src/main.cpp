@@ -1,112 +1,65 @@
 // Brannock.exe: a stand-in for the host game. It holds a generated world in its own memory, laid
 // out as the game keeps it, and animates it until it is told to stop.
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
-#include "gamemem/game_folder.h"
-#include "gamemem/process_address_space.h"
-#include "gamemem/world_description.h"
-#include "gamemem/world_writer.h"
-#include "image_window.h"
+#include "game.h"
 #include "platform/sim_platform.h"
 #include "sim_options.h"
-#include "world_animation.h"
+#include "thread_churn.h"
+#include "thread_relay.h"
 
 namespace {
 
-constexpr auto kLongestSleep = std::chrono::milliseconds(50);
-constexpr double kSpansRebuiltPerSecond = 40'000;
+using brannock::Game;
 
-bool writeDescription(const std::string& path, const gamemem::World& world,
-                      const gamemem::DescriptionContext& context) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    gamemem::describeWorld(world, context, out);
-    out.flush();
-    return static_cast<bool>(out);
+// Plays on the calling thread until the game ends; answers the exit code.
+int play(Game& game) {
+    int exitCode = 0;
+    while (brannock::playTurn(game, Game::Clock::time_point::max(), exitCode)) {
+    }
+    return exitCode;
 }
 
-std::vector<gamemem::MemoryRegion> memoryRegions(const gamemem::ProcessAddressSpace& space) {
-    std::vector<gamemem::MemoryRegion> regions;
-    for (const auto& region : space.regions()) regions.push_back({region.address, region.size});
-    return regions;
-}
+// Once the main thread has ended and threads come and go, the world passes from thread to thread
+// as they do, so that no thread of the game lives long. The game and its threads then live until
+// the process ends, which the last of the world's threads brings about when the game ends.
+class ChurningGame {
+public:
+    ChurningGame(std::unique_ptr<Game> game, int churningThreads)
+        : game_(std::move(game)),
+          others_(std::in_place, churningThreads),
+          world_([this](Game::Clock::time_point handOverAt) { return playUntil(handOverAt); }, 0) {}
 
-void runUntilStopped(const brannock::SimOptions& options, brannock::WorldAnimation& animation) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto lastTick = start;
-    const auto tick = std::chrono::milliseconds(options.tickMs);
-    while (!brannock::stopRequested()) {
-        const auto now = Clock::now();
-        if (options.runSeconds > 0 &&
-            std::chrono::duration<double>(now - start).count() >= options.runSeconds)
-            return;
-        if (options.tickMs > 0 && now - lastTick >= tick) {
-            animation.advance(std::chrono::duration<double>(now - lastTick).count());
-            lastTick = now;
-        }
-        std::this_thread::sleep_for(
-            options.tickMs > 0 ? std::min<Clock::duration>(tick, kLongestSleep) : kLongestSleep);
-    }
-}
-
-// Places the world, describes it, says READY and animates it until told to stop; answers the
-// process's exit code.
-int runGame(const brannock::SimOptions& options) {
-    const std::uint64_t base = brannock::imageBase();
-    std::string error = brannock::checkImageWindow(base);
-    if (!error.empty()) {
-        std::cerr << "Brannock.exe: " << error << "\n";
-        return 1;
+private:
+    bool playUntil(Game::Clock::time_point handOverAt) {
+        int exitCode = 0;
+        if (brannock::playTurn(*game_, handOverAt, exitCode)) return true;
+        others_.reset();
+        std::exit(exitCode);
     }
 
-    try {
-        gamemem::ProcessAddressSpace space;
-        const brannock::ImageWindow window = brannock::imageWindow();
-        space.adopt(window.data, window.size);
+    std::unique_ptr<Game> game_;
+    std::optional<brannock::ThreadChurn> others_;
+    brannock::ThreadRelay world_;
+};
 
-        gamemem::World world = gamemem::generateWorld(options.world);
-        const std::filesystem::path root =
-            brannock::executablePath().parent_path().parent_path().parent_path();
-        const std::filesystem::path catalogueFolder =
-            (root / gamemem::kCatalogueFolderUnderRoot).make_preferred();
-        gamemem::PlacedWorld placed =
-            gamemem::placeWorld(space, base, world, catalogueFolder.u16string());
+// Kept reachable for as long as the process runs.
+ChurningGame* churningGame = nullptr;
 
-        if (options.describePath) {
-            const gamemem::DescriptionContext context{.processId = brannock::currentProcessId(),
-                                                      .moduleBase = base,
-                                                      .root = root.generic_string(),
-                                                      .workshopAppId = BRANNOCK_WORKSHOP_APP_ID,
-                                                      .memory = memoryRegions(space)};
-            if (!writeDescription(*options.describePath, world, context)) {
-                std::cerr << "Brannock.exe: cannot write " << *options.describePath << "\n";
-                return 1;
-            }
-        }
-
-        std::cout << "READY " << brannock::currentProcessId() << std::endl;
-
-        // Rebuilding every reservation and occupation costs time in proportion to their number.
-        const double usageRefreshSeconds =
-            std::max(0.5, (options.world.reservationSpans + options.world.occupationSpans) /
-                              kSpansRebuiltPerSecond);
-        brannock::WorldAnimation animation(space, world, placed,
-                                           {.usageRefreshSeconds = usageRefreshSeconds,
-                                            .signalPeriodSeconds = options.swapSeconds,
-                                            .rebuildSeconds = options.rebuildSeconds});
-        runUntilStopped(options, animation);
-    } catch (const std::exception& failure) {
-        std::cerr << "Brannock.exe: " << failure.what() << "\n";
-        return 1;
+// Once the main thread has ended, the world moves on in another thread, which ends the process
+// when the game ends.
+void playWithoutMainThread(std::unique_ptr<Game> game, int churningThreads) {
+    if (churningThreads > 0) {
+        churningGame = new ChurningGame(std::move(game), churningThreads);
+        return;
     }
-    return 0;
+    std::thread([game = std::move(game)] { std::exit(play(*game)); }).detach();
 }
 
 }  // namespace
@@ -124,11 +77,18 @@ int main(int argc, char** argv) {
         std::cout << brannock::kUsage;
         return 0;
     }
+    std::unique_ptr<Game> game;
+    try {
+        game = std::make_unique<Game>(*options);
+    } catch (const std::exception& failure) {
+        std::cerr << "Brannock.exe: " << failure.what() << "\n";
+        return 1;
+    }
     if (options->endMainThread) {
-        // The game's thread owns everything it places: nothing of it lives on this thread's
-        // stack, which ending the thread may unwind.
-        std::thread([game = *options] { std::exit(runGame(game)); }).detach();
+        // Nothing of the game lives on this thread's stack, which ending the thread unwinds.
+        playWithoutMainThread(std::move(game), options->threadChurn);
         brannock::endCurrentThread();
     }
-    return runGame(*options);
+    const brannock::ThreadChurn others(options->threadChurn);
+    return play(*game);
 }

@@ -8,7 +8,7 @@ namespace brannock {
 const char* const kUsage =
     "usage: Brannock.exe [--world small|large|<key=value,...>] [--tick-ms N] [--describe FILE]\n"
     "                    [--run-seconds N] [--rebuild-seconds N] [--swap-seconds N]\n"
-    "                    [--end-main-thread]\n"
+    "                    [--end-main-thread] [--thread-churn N]\n"
     "  --world            world to hold: small (default), large, or pairs of seed, tracks, "
     "signals,\n"
     "                     stations, trains, path, reservations, occupations (e.g. "
@@ -22,7 +22,11 @@ const char* const kUsage =
     "(default 3)\n"
     "  --end-main-thread  end the main thread once started, the world running on in another one "
     "(as\n"
-    "                     a game whose main thread calls ExitThread)\n";
+    "                     a game whose main thread calls ExitThread)\n"
+    "  --thread-churn N   keep N threads (up to 1000) coming and going beside the game's own, "
+    "each\n"
+    "                     ending 10 to 30 ms after it started; with --end-main-thread the world\n"
+    "                     passes from thread to thread as often (default 0: none)\n";
 
 namespace {
 
@@ -68,6 +72,9 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& argume
         } else if (option == "--rebuild-seconds") {
             ok = parseNumber(value, options.rebuildSeconds) &&
                  std::isfinite(options.rebuildSeconds) && options.rebuildSeconds >= 0;
+        } else if (option == "--thread-churn") {
+            ok = parseNumber(value, options.threadChurn) && options.threadChurn >= 0 &&
+                 options.threadChurn <= kMostChurningThreads;
         } else if (option == "--swap-seconds") {
             ok = parseNumber(value, options.swapSeconds) && std::isfinite(options.swapSeconds) &&
                  options.swapSeconds > 0;

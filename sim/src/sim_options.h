@@ -17,8 +17,12 @@ struct SimOptions {
     double rebuildSeconds = 10;  // 0 never rebuilds tables elsewhere
     double swapSeconds = 3;      // the two alternating signals swap states this often
     bool endMainThread = false;  // the world runs on in a second thread once the first has ended
+    int threadChurn = 0;         // threads that come and go beside the game's own; 0 none
     bool help = false;
 };
+
+// The most threads --thread-churn may keep coming and going.
+constexpr int kMostChurningThreads = 1000;
 
 extern const char* const kUsage;
 

@@ -1,12 +1,16 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -187,17 +191,25 @@ TEST(Simulator, EndsCleanlyOnTerminationSignals) {
     }
 }
 
+// Also when the world passes from thread to thread, the last of which ends the game.
 TEST(Simulator, EndsByItselfAfterItsRunTime) {
-    StartedSim sim({"--tick-ms", "10", "--run-seconds", "0.2"});
-    ASSERT_TRUE(sim.ready);
-    EXPECT_EQ(sim.process.wait(), 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--thread-churn", "20", "--end-main-thread"}};
+    for (const auto& more : cases) {
+        SCOPED_TRACE(more.empty() ? "one thread" : "threads churning");
+        std::vector<std::string> arguments{"--tick-ms", "10", "--run-seconds", "0.2"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        StartedSim sim(arguments);
+        ASSERT_TRUE(sim.ready);
+        EXPECT_EQ(sim.process.wait(), 0);
+    }
 }
 
 TEST(Simulator, RefusesAnUnusableCommandLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--world", "medium"},    {"--tick-ms", "-1"}, {"--tick-ms"},
-        {"--run-seconds", "x"},   {"--colour", "red"}, {"--swap-seconds", "0"},
-        {"--swap-seconds", "nan"}};
+        {"--world", "medium"},     {"--tick-ms", "-1"},      {"--tick-ms"},
+        {"--run-seconds", "x"},    {"--colour", "red"},      {"--swap-seconds", "0"},
+        {"--swap-seconds", "nan"}, {"--thread-churn", "-1"}, {"--thread-churn", "1001"}};
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
         SimProcess process(arguments);
@@ -206,13 +218,21 @@ TEST(Simulator, RefusesAnUnusableCommandLine) {
     }
 }
 
-// Address of the first train's motion position in the running simulator's memory.
-std::uint64_t firstTrainMotion(const SimProcess& process, std::uint64_t base) {
-    const auto rootObject = process.read<std::uint64_t>(base + 0xB81998).value_or(0);
-    const auto runtimeState = process.read<std::uint64_t>(rootObject + 0x680).value_or(0);
-    const auto pages = process.read<std::uint64_t>(runtimeState + 0x0A0 + 24).value_or(0);
-    const auto firstPage = process.read<std::uint64_t>(pages).value_or(0);
+// Address of the first train's motion position in the running simulator's memory, whose words
+// readWord reads (0 for one it cannot).
+std::uint64_t firstTrainMotion(const std::function<std::uint64_t(std::uint64_t)>& readWord,
+                               std::uint64_t base) {
+    const std::uint64_t rootObject = readWord(base + 0xB81998);
+    const std::uint64_t runtimeState = readWord(rootObject + 0x680);
+    const std::uint64_t pages = readWord(runtimeState + 0x0A0 + 24);
+    const std::uint64_t firstPage = readWord(pages);
     return firstPage + 0x3A8;
+}
+
+std::uint64_t firstTrainMotion(const SimProcess& process, std::uint64_t base) {
+    return firstTrainMotion(
+        [&](std::uint64_t address) { return process.read<std::uint64_t>(address).value_or(0); },
+        base);
 }
 
 struct Motion {
@@ -237,6 +257,77 @@ TEST(Simulator, TrainsMoveWhileTickingAndStandWhenFrozen) {
         const auto after = sim.process.read<Motion>(motion);
         ASSERT_TRUE(before && after);
         EXPECT_EQ(!(*before == *after), c.moves);
+        EXPECT_EQ(sim.process.stop(SIGTERM), 0);
+    }
+}
+
+// The ids of a process's threads, its first thread's among them for as long as the process
+// runs, also once that thread has ended.
+std::set<std::uint32_t> threadIds(std::uint32_t processId) {
+    std::set<std::uint32_t> ids;
+    DIR* tasks = opendir(("/proc/" + std::to_string(processId) + "/task").c_str());
+    if (tasks == nullptr) return ids;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.')
+            ids.insert(static_cast<std::uint32_t>(std::stoul(entry->d_name)));
+    }
+    closedir(tasks);
+    return ids;
+}
+
+// Reads a process's memory through whichever of its threads still has it, as a process whose
+// first thread has ended can only be read.
+struct AnyThreadReader {
+    std::uint32_t processId;
+
+    template <class T>
+    std::optional<T> read(std::uint64_t address) const {
+        T value{};
+        for (const std::uint32_t thread : threadIds(processId)) {
+            iovec local{&value, sizeof value};
+            iovec remote{reinterpret_cast<void*>(address), sizeof value};
+            if (process_vm_readv(static_cast<pid_t>(thread), &local, 1, &remote, 1, 0) ==
+                static_cast<ssize_t>(sizeof value)) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// Threads come and go by the number asked, none lasting anywhere near a second but the first
+// one, while the world moves on and the game ends as ever; with the main thread ended, the world
+// passes from thread to thread too.
+TEST(Simulator, KeepsItsThreadsComingAndGoingWhenAskedToChurn) {
+    constexpr int kChurning = 20;
+    const struct {
+        const char* name;
+        bool endMainThread;
+    } cases[] = {{"main thread running", false}, {"main thread ended", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"--tick-ms", "20", "--thread-churn",
+                                           std::to_string(kChurning)};
+        if (c.endMainThread) arguments.push_back("--end-main-thread");
+        StartedSim sim(arguments);
+        ASSERT_TRUE(sim.ready);
+        const AnyThreadReader reader{sim.process.id()};
+        const std::uint64_t motion = firstTrainMotion(
+            [&](std::uint64_t address) { return reader.read<std::uint64_t>(address).value_or(0); },
+            numberAfter(sim.description, "moduleBase"));
+        const auto motionBefore = reader.read<Motion>(motion);
+        const std::set<std::uint32_t> before = threadIds(sim.process.id());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::set<std::uint32_t> after = threadIds(sim.process.id());
+        const auto motionAfter = reader.read<Motion>(motion);
+
+        std::set<std::uint32_t> lasting;
+        std::set_intersection(before.begin(), before.end(), after.begin(), after.end(),
+                              std::inserter(lasting, lasting.begin()));
+        EXPECT_EQ(lasting, std::set<std::uint32_t>{sim.process.id()});
+        EXPECT_GT(after.size(), static_cast<std::size_t>(kChurning));
+        ASSERT_TRUE(motionBefore && motionAfter);
+        EXPECT_FALSE(*motionBefore == *motionAfter) << "the trains move on";
         EXPECT_EQ(sim.process.stop(SIGTERM), 0);
     }
 }

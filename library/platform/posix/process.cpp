@@ -102,12 +102,12 @@ bool Process::open(std::uint32_t processId) noexcept {
 }
 
 bool Process::imagePath(PathText& path) const {
-    ReaderThread reader(id_, reader_, readerEntry_);
-    if (native_ < 0 || reader.settle() == Memory::Gone) {
+    if (native_ < 0) {
         return false;
     }
+    ReaderThread reader(id_, reader_, readerEntry_);
     std::string target;
-    if (!readLink(reader.entryPath("exe"), target) || hasEnded()) {
+    if (!reader.lookUp([&] { return readLink(reader.entryPath("exe"), target); }) || hasEnded()) {
         return false;
     }
     path = utf8ToWide(target);
@@ -115,15 +115,17 @@ bool Process::imagePath(PathText& path) const {
 }
 
 bool Process::moduleBase(std::uint64_t& base) const noexcept {
-    ReaderThread reader(id_, reader_, readerEntry_);
-    if (native_ < 0 || reader.settle() == Memory::Gone) {
+    if (native_ < 0) {
         return false;
     }
     try {
-        std::string image;
-        std::ifstream maps(reader.entryPath("maps"));
-        return readLink(reader.entryPath("exe"), image) && maps &&
-               lowestMappingOf(maps, image, base) && !hasEnded();
+        ReaderThread reader(id_, reader_, readerEntry_);
+        return reader.lookUp([&] {
+            std::string image;
+            std::ifstream maps(reader.entryPath("maps"));
+            return readLink(reader.entryPath("exe"), image) && maps &&
+                   lowestMappingOf(maps, image, base);
+        }) && !hasEnded();
     } catch (...) {
         return false;
     }

@@ -124,19 +124,13 @@ Memory ReaderThread::settle() noexcept {
 
 ssize_t ReaderThread::read(const iovec* local, std::size_t localCount, const iovec* remote,
                            std::size_t remoteCount) noexcept {
-    for (int attempt = 0; attempt < 2 && thread_ != 0; ++attempt) {
-        const ssize_t got = process_vm_readv(static_cast<pid_t>(thread_), local, localCount, remote,
-                                             remoteCount, 0);
-        const bool gone =
-            got < 0 ? errno == ESRCH : entry_ >= 0 && !threadExists(static_cast<int>(entry_));
-        if (!gone) {
-            return got;
-        }
-        if (choose() != Memory::Held) {
-            break;
-        }
-    }
-    return -1;
+    ssize_t got = -1;
+    const bool made = throughLiveThread([&] {
+        got = process_vm_readv(static_cast<pid_t>(thread_), local, localCount, remote, remoteCount,
+                               0);
+        return got < 0 ? errno == ESRCH : entry_ >= 0 && !threadExists(static_cast<int>(entry_));
+    });
+    return made ? got : -1;
 }
 
 std::string ReaderThread::entryPath(const char* name) const {

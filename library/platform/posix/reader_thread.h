@@ -33,10 +33,27 @@ public:
     // through another one. Gone lasts: a process none of whose threads has memory has ended.
     Memory settle() noexcept;
 
-    // One process_vm_readv through the thread, and once more through another one when it has
-    // no memory left; -1 when no thread read.
+    // One process_vm_readv through the thread and, each time the thread it went through turns
+    // out to have ended, again through another one with memory; -1 when no thread read.
     ssize_t read(const iovec* local, std::size_t localCount, const iovec* remote,
                  std::size_t remoteCount) noexcept;
+
+    // Looks something up in the thread's /proc entries (see entryPath) with lookup, which answers
+    // whether it found it. When it did not because the thread ended meanwhile, the lookup is made
+    // again through another thread with memory, as a read is. False once the process has no
+    // memory left, or when the lookup failed through a thread that is still there.
+    template <class Lookup>
+    bool lookUp(Lookup lookup) {
+        if (settle() == Memory::Gone) {
+            return false;
+        }
+        bool found = false;
+        throughLiveThread([&] {
+            found = lookup();
+            return !found && !holdsMemory();
+        });
+        return found;
+    }
 
     // A /proc entry of the thread. It is looked up by ids, but under the process id only the
     // threads of the process that the id names are found: it describes the owner's process
@@ -45,6 +62,27 @@ public:
     std::string entryPath(const char* name) const;
 
 private:
+    // A thread chosen afresh is the first listed with memory, which in a process whose threads
+    // come and go is among the next to end: on a game whose threads live 10 to 30 ms, one
+    // lookup in a few hundred found its thread ended, and none found the next one ended too.
+    static constexpr int kAttempts = 3;
+
+    // Makes attempt, which answers whether it found its thread ended, through the thread and,
+    // each time it found it ended, through another one with memory, kAttempts times at most;
+    // false when it did not make one through a thread that stayed.
+    template <class Attempt>
+    bool throughLiveThread(Attempt attempt) {
+        for (int made = 0; made < kAttempts && thread_ != 0; ++made) {
+            if (!attempt()) {
+                return true;
+            }
+            if (choose() != Memory::Held) {
+                break;
+            }
+        }
+        return false;
+    }
+
     bool holdsMemory() const noexcept;
     Memory choose() noexcept;
 

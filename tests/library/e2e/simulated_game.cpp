@@ -26,6 +26,9 @@ SimulatedGame::SimulatedGame(const GameOptions& options) : describeFile_(freshDe
                                        "--rebuild-seconds", std::to_string(options.rebuildSeconds),
                                        "--describe",        describeFile_.string()};
     if (options.endMainThread) arguments.push_back("--end-main-thread");
+    if (options.threadChurn > 0) {
+        arguments.insert(arguments.end(), {"--thread-churn", std::to_string(options.threadChurn)});
+    }
     process_ = std::make_unique<SimProcess>(arguments);
     process_->awaitReady();
     description_ = readWorldDescription(describeFile_);

@@ -20,6 +20,7 @@ struct GameOptions {
     int tickMs = 0;              // 0 freezes the world
     double rebuildSeconds = 10;  // how often a table or the root moves elsewhere; 0 never
     bool endMainThread = false;  // the game's first thread has ended once it is started
+    int threadChurn = 0;         // threads that come and go beside the game's own
 };
 
 class SimulatedGame {
