@@ -54,11 +54,15 @@ enum SdkStatusValue {
     SdkStatus_InvalidArgument = 1,
     /* "Process or file access failed": the game process could not be opened, its executable's
      * path or its module base could not be found while it runs, the host's executable path
-     * could not be had, or an executable file could not be opened, sized or read, or its length
-     * changed while it was read. */
+     * could not be had, or an executable file could not be opened or sized, or, its header read,
+     * could not be read whole for its digest: moving back to its start or a read failed, or the
+     * bytes read were not as many as its size (it changed while it was read). A read of the
+     * header that fails or comes short gives SdkStatus_InvalidBinary instead. */
     SdkStatus_AccessFailed = 2,
-    /* "Invalid binary": the executable file is neither of the two accepted images (a file
-     * shorter than 64 bytes is neither).
+    /* "Invalid binary": the executable file is neither of the two accepted images. Its header
+     * is read first: the 64 bytes at its start, then for a PE image the 264 bytes at e_lfanew;
+     * a move there or a read that fails or comes short gives this status too, so that a file
+     * shorter than 64 bytes is neither.
      * A PE32+ image for x86-64: bytes "MZ" first; the signed 32-bit value at offset 60
      * (e_lfanew) at least 64, with the 264 bytes from e_lfanew inside the file; there "PE\0\0",
      * machine 0x8664 (16 bits at e_lfanew + 4), optional-header size at least 240 (at + 20)
@@ -467,8 +471,9 @@ HALVORNE_SDK_API const char* QuarroInternal_StatusString(SdkStatus status);
  * registry lock.
  * Returns 0 Ok; 1 InvalidArgument (session NULL, abi not 2); 2 AccessFailed (the process cannot
  * be opened, its executable's path or its module base is not found while it runs, or its
- * executable file cannot be opened, sized or read); 3 InvalidBinary (the executable is neither
- * accepted image, see SdkStatus_InvalidBinary); 6 InternalError (no memory, or the hashing
+ * executable file cannot be opened or sized, or read whole for its digest once its header is
+ * read); 3 InvalidBinary (the executable is neither accepted image, or a read of its header
+ * fails or comes short: see SdkStatus_InvalidBinary); 6 InternalError (no memory, or the hashing
  * provider failed); 7 UnsupportedBinary; 11 ProcessExited (the process ended while the session
  * was being opened); 12 ResourceLimit (8 sessions open, or the handles exhausted; tested before
  * the process is opened). */
@@ -542,9 +547,12 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_CopyTrainPathTracks(SnapshotHandle sna
  * whole file is read and hashed at every call; nothing is kept.
  * Returns 0 Ok (also for a file that is not the supported build: known 0); 1 InvalidArgument
  * (info NULL or its size not 88: info untouched; or path NULL or empty); 2 AccessFailed (the
- * file cannot be opened, sized or read, or its length changed while it was read); 3 InvalidBinary
- * (the file is neither accepted image, see SdkStatus_InvalidBinary); 6 InternalError (the hashing
- * provider failed, or no memory to read with). */
+ * file cannot be opened or sized; or, its header read, moving back to its start or a read for
+ * its digest fails, or the bytes read are not as many as its size, since it changed while it
+ * was read); 3 InvalidBinary (the file is neither accepted image, or a read of its header, or
+ * the move to it, fails or comes short: see SdkStatus_InvalidBinary); 6 InternalError (the
+ * hashing provider, its hash object, adding to it or finishing it failed, or no memory to read
+ * with). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_InspectBinary(const SdkPathChar* path,
                                                         SdkBinaryInfo* info);
 
@@ -559,10 +567,11 @@ HALVORNE_SDK_API SdkStatus QuarroInternal_Bootstrap(void* reserved);
  * A host that is not the supported build is no failure.
  * Returns 0 Ok; 1 InvalidArgument (abi not 2, mode above 1; no lock taken); 2 AccessFailed (the
  * host executable's path cannot be had or is 32768 UTF-16 units or longer, or its file cannot
- * be opened, sized or read); 3 InvalidBinary (the host's executable is neither accepted image,
- * see SdkStatus_InvalidBinary); 4 AlreadyInitialized (diagnostics are running; nothing changes);
- * 5 HooksUnavailable (mode 1, whether or not diagnostics are running); 6 InternalError (no
- * memory, the hashing provider failed, or the hooking kit failed to start). */
+ * be opened or sized, or read whole for its digest once its header is read); 3 InvalidBinary
+ * (the host's executable is neither accepted image, or a read of its header fails or comes
+ * short: see SdkStatus_InvalidBinary); 4 AlreadyInitialized (diagnostics are running; nothing
+ * changes); 5 HooksUnavailable (mode 1, whether or not diagnostics are running); 6 InternalError
+ * (no memory, the hashing provider failed, or the hooking kit failed to start). */
 HALVORNE_SDK_API SdkStatus QuarroInternal_Initialize(uint32_t abi, uint32_t mode);
 /* Returns 0 Ok with the host's identification; 1 InvalidArgument when info is NULL or its size
  * is not 88, or when diagnostics are not running (info then all zero but its size). */

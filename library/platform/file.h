@@ -8,20 +8,21 @@
 namespace halvorne::platform {
 
 // An existing regular file opened for reading only, closed by the destructor. Other readers
-// may share it; writers may not. No operation throws.
+// may share it; writers may not. No operation throws. The operations are virtual so that a test
+// can make any one of them fail.
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
-    ~ReadOnlyFile();
+    virtual ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // path is a NUL-terminated UTF-16 path.
-    bool open(const SdkPathChar* path) noexcept;
-    bool size(std::uint64_t& bytes) const noexcept;
-    bool seek(std::uint64_t offset) noexcept;
+    virtual bool open(const SdkPathChar* path) noexcept;
+    virtual bool size(std::uint64_t& bytes) const noexcept;
+    virtual bool seek(std::uint64_t offset) noexcept;
     // Reads up to capacity bytes at the current position; bytesRead 0 means the end.
-    bool read(void* buffer, std::size_t capacity, std::size_t& bytesRead) noexcept;
+    virtual bool read(void* buffer, std::size_t capacity, std::size_t& bytesRead) noexcept;
 
 private:
     std::intptr_t native_ = -1;

@@ -6,8 +6,6 @@
 
 #include "identify/executable_header.h"
 #include "identify/supported_build.h"
-#include "platform/file.h"
-#include "platform/sha256.h"
 
 namespace halvorne {
 
@@ -23,8 +21,8 @@ void writeUpperHex(const platform::Sha256Digest& digest, char* out) {
     }
 }
 
-SdkStatus hashWholeFile(platform::ReadOnlyFile& file, std::uint64_t fileSize, SdkBinaryInfo& info) {
-    platform::Sha256 hash;
+SdkStatus hashWholeFile(platform::ReadOnlyFile& file, platform::Sha256& hash,
+                        std::uint64_t fileSize, SdkBinaryInfo& info) {
     if (!hash.start()) {
         return SdkStatus_InternalError;
     }
@@ -65,12 +63,18 @@ SdkStatus hashWholeFile(platform::ReadOnlyFile& file, std::uint64_t fileSize, Sd
 }  // namespace
 
 SdkStatus identifyBinary(const SdkPathChar* path, SdkBinaryInfo& info) noexcept {
+    platform::ReadOnlyFile file;
+    platform::Sha256 hash;
+    return identifyBinary(path, info, file, hash);
+}
+
+SdkStatus identifyBinary(const SdkPathChar* path, SdkBinaryInfo& info, platform::ReadOnlyFile& file,
+                         platform::Sha256& hash) noexcept {
     std::memset(&info, 0, sizeof info);
     info.size = sizeof info;
     if (path == nullptr || path[0] == 0) {
         return SdkStatus_InvalidArgument;
     }
-    platform::ReadOnlyFile file;
     std::uint64_t fileSize = 0;
     if (!file.open(path) || !file.size(fileSize)) {
         return SdkStatus_AccessFailed;
@@ -78,7 +82,8 @@ SdkStatus identifyBinary(const SdkPathChar* path, SdkBinaryInfo& info) noexcept 
     if (const SdkStatus header = checkExecutableHeader(file, fileSize); header != SdkStatus_Ok) {
         return header;
     }
-    if (const SdkStatus hashed = hashWholeFile(file, fileSize, info); hashed != SdkStatus_Ok) {
+    if (const SdkStatus hashed = hashWholeFile(file, hash, fileSize, info);
+        hashed != SdkStatus_Ok) {
         std::memset(&info, 0, sizeof info);
         info.size = sizeof info;
         return hashed;
