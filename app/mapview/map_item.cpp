@@ -99,11 +99,10 @@ void MapItem::fit() {
         minV = std::min(minV, -node.y);
         maxV = std::max(maxV, -node.y);
     }
-    centerX = (minX + maxX) / 2;
-    centerY = (minV + maxV) / 2;
     const double vertical = fitScale(height() - fitMarginVertical, maxV - minV);
     const double horizontal = fitScale(width() - fitMarginHorizontal, maxX - minX);
-    viewScale = std::max(std::min(vertical, horizontal), minimumScale);
+    view.lookAt({(minX + maxX) / 2, (minV + maxV) / 2},
+                std::max(std::min(vertical, horizontal), minimumScale));
     viewFitted = true;
     invalidateLayer();
 }
@@ -111,30 +110,23 @@ void MapItem::fit() {
 void MapItem::moveView(double x, double y) {
     // A non-finite distance would leave the view unusable until the next fit.
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    centerX -= x / viewScale;
-    centerY -= y / viewScale;
+    view.moveBy({x, y});
     invalidateLayer();
 }
 
 void MapItem::zoomAt(double factor, double x, double y) {
     // An infinite factor is clamped like any large one; NaN and non-finite points are not.
     if (std::isnan(factor) || !std::isfinite(x) || !std::isfinite(y)) return;
-    const double dx = x - width() / 2;
-    const double dy = y - height() / 2;
-    const double wanted = viewScale * factor;
-    const double scale = wanted < minimumScale ? minimumScale : std::min(wanted, maximumScale);
-    centerX = centerX + dx / viewScale - dx / scale;
-    centerY = centerY + dy / viewScale - dy / scale;
-    viewScale = scale;
+    const double wanted = view.viewScale * factor;
+    view.zoomAbout({x, y}, wanted < minimumScale ? minimumScale : std::min(wanted, maximumScale));
     invalidateLayer();
 }
 
 void MapItem::focusTrain() {
     const SdkTrackNode* node = findNode(snapshotData.value(quarro::key::SelectedTrackId));
     if (node == nullptr) return;
-    centerX = node->x;
-    centerY = -node->y;
-    viewScale = std::max(std::min(width(), height()) / focusSpan, focusMinimumScale);
+    view.lookAt({node->x, -node->y},
+                std::max(std::min(width(), height()) / focusSpan, focusMinimumScale));
     invalidateLayer();
 }
 
@@ -167,6 +159,7 @@ QVariantList MapItem::trainsAt(double x, double y) const {
 
 void MapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    view.size = newGeometry.size();
     if (!viewFitted && !network->trackNodes.empty()) fit();
     invalidateLayer();
 }
@@ -216,13 +209,8 @@ QSGNode* MapItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
         return shown;
     }
     shown->show(*window(), picture,
-                pictureRect(picture.view, picture.image.deviceIndependentSize(), currentView()),
-                area);
+                pictureRect(picture.view, picture.image.deviceIndependentSize(), view), area);
     return shown;
-}
-
-MapView MapItem::currentView() const {
-    return {centerX, centerY, viewScale, QSizeF(width(), height())};
 }
 
 MapPictureRequest MapItem::takeRequest() {
@@ -230,7 +218,7 @@ MapPictureRequest MapItem::takeRequest() {
     request.network = network;
     request.data = snapshotData;
     request.dataSerial = dataSerial;
-    request.view = currentView();
+    request.view = view;
     request.showCalculatedPath = showCalculatedPath;
     request.signalSize = signalSize;
     request.preparedMarks = preparedMarks;
@@ -238,7 +226,7 @@ MapPictureRequest MapItem::takeRequest() {
     return request;
 }
 
-QPointF MapItem::toScreen(const SdkTrackNode& node) const { return currentView().toScreen(node); }
+QPointF MapItem::toScreen(const SdkTrackNode& node) const { return view.toScreen(node); }
 
 const SdkTrackNode* MapItem::findNode(const QVariant& id) const {
     const std::uint64_t key = readTrackId(id);

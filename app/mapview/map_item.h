@@ -27,7 +27,8 @@ class PictureQueue;
 // path and usage, the occupations, the signals and the trains drawn over a cached layer.
 // In a window the map is drawn on a worker thread; the item shows the latest picture drawn,
 // moved and scaled to the view the user has now, until the picture of that view is drawn.
-// QML knows it as RailMap, in the module Quarro.Map that this library backs.
+// QML knows it as RailMap, in the module Quarro.Map that this library backs. Which thread owns
+// what, what crosses threads and how a picture ends: README.md beside this file.
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(RailMap)
@@ -70,7 +71,6 @@ private:
     // Asks for a picture of what the item shows now, made before the window's next frame.
     void repaint();
     void requestPicture(qreal ratio);
-    MapView currentView() const;
     MapPictureRequest takeRequest();
 
     QPointF toScreen(const SdkTrackNode& node) const;
@@ -80,9 +80,8 @@ private:
     QByteArray geometryBytes;
     std::shared_ptr<const MapNetwork> network;
     std::uint64_t dataSerial = 0;
-    double centerX = 0;
-    double centerY = 0;
-    double viewScale = 1.0;
+    // Its size follows the item's.
+    MapView view;
     bool viewFitted = false;
     bool layerDirty = true;
     bool showCalculatedPath = false;

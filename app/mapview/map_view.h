@@ -30,6 +30,25 @@ struct MapView {
     // The item point of a track's point.
     QPointF toScreen(const SdkTrackNode& node) const { return toItem({node.x, -node.y}); }
 
+    // Shows a view-frame point at the item's centre, at a scale.
+    void lookAt(QPointF viewPoint, double scale) {
+        centerX = viewPoint.x();
+        centerY = viewPoint.y();
+        viewScale = scale;
+    }
+    // Moves what the item shows by an item distance.
+    void moveBy(QPointF itemDistance) {
+        centerX -= itemDistance.x() / viewScale;
+        centerY -= itemDistance.y() / viewScale;
+    }
+    // Changes the scale, the view-frame point shown at an item point staying there.
+    void zoomAbout(QPointF itemPoint, double scale) {
+        const QPointF kept = toViewFrame(itemPoint);
+        centerX = kept.x() - (itemPoint.x() - size.width() / 2) / scale;
+        centerY = kept.y() - (itemPoint.y() - size.height() / 2) / scale;
+        viewScale = scale;
+    }
+
     friend bool operator==(const MapView&, const MapView&) = default;
 };
 

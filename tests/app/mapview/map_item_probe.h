@@ -14,9 +14,9 @@ class MapItemProbe {
 public:
     explicit MapItemProbe(MapItem& item) : item(item) {}
 
-    double centerX() const { return item.centerX; }
-    double centerY() const { return item.centerY; }
-    double viewScale() const { return item.viewScale; }
+    double centerX() const { return item.view.centerX; }
+    double centerY() const { return item.view.centerY; }
+    double viewScale() const { return item.view.viewScale; }
     bool viewFitted() const { return item.viewFitted; }
     bool layerDirty() const { return item.layerDirty; }
     const QImage& staticLayer() const { return item.pictures->drawer().layer(); }
@@ -40,9 +40,7 @@ public:
 
     // Fixes the view so that no automatic fit moves it afterwards.
     void setView(double centerX, double centerY, double scale) {
-        item.centerX = centerX;
-        item.centerY = centerY;
-        item.viewScale = scale;
+        item.view.lookAt({centerX, centerY}, scale);
         item.viewFitted = true;
         item.layerDirty = true;
     }
