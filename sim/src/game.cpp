@@ -70,9 +70,7 @@ Game::Game(const SimOptions& options)
     : options_(options),
       world_(gamemem::generateWorld(options.world)),
       placed_(placeInImage(space_, world_)),
-      animation_(space_, world_, placed_, animationSettings(options)),
-      start_(Clock::now()),
-      lastTick_(start_) {
+      animation_(space_, world_, placed_, animationSettings(options)) {
     if (options_.describePath) writeDescription(*options_.describePath, world_, space_);
     std::cout << "READY " << currentProcessId() << std::endl;
     start_ = lastTick_ = Clock::now();
