@@ -73,7 +73,7 @@ private:
     // Since the last picture finished, every one has failed; the first failure was reported.
     bool failing = false;
     // Where the thread that drew a picture tells that it is finished.
-    HandOverInbox inbox;
+    HandOverInbox inbox{this};
 };
 
 }  // namespace quarro
