@@ -1,5 +1,4 @@
 #include "mapview/picture_queue.h"
-#include "platform/thread_handover.h"
 
 #include <QtCore/QDebug>
 
@@ -40,9 +39,7 @@ bool PictureQueue::drawMap(MapPicture& picture, QPainter& painter, const MapPict
 }
 
 PictureQueue::PictureQueue(QThreadPool& pool, DrawMap draw, QObject* parent)
-    : QObject(parent), pool(pool), draw(std::move(draw)), picture(std::make_unique<MapPicture>()) {
-    connect(this, &PictureQueue::pictureDrawn, this, &PictureQueue::collect, Qt::QueuedConnection);
-}
+    : QObject(parent), pool(pool), draw(std::move(draw)), picture(std::make_unique<MapPicture>()) {}
 
 PictureQueue::~PictureQueue() {
     // The picture being drawn uses this queue's drawer.
@@ -71,10 +68,10 @@ std::function<FinishedPicture()> PictureQueue::drawing(const PictureJob& job) {
     return [this, &job] { return drawPicture(*picture, draw, job.order, job.stopFlag()); };
 }
 
-// Qt makes the queued call from the signal alone: the drawing thread writes nothing of ours
-// that the GUI thread reads without the job's lock.
+// Always queued, also from a picture drawn at once on this queue's thread, whose job is still
+// locked then.
 std::function<void()> PictureQueue::notice() {
-    return [this] { Q_EMIT pictureDrawn(QPrivateSignal()); };
+    return [this] { inbox.post([this] { collect(); }); };
 }
 
 // Also reached by a late notice of a picture already taken in by wait(): only a finished

@@ -2,6 +2,7 @@
 
 #include "mapview/map_picture.h"
 #include "mapview/picture_job.h"
+#include "platform/thread_handover.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QThreadPool>
@@ -53,8 +54,6 @@ public:
 
 Q_SIGNALS:
     void pictureFinished();
-    // From the thread that drew a picture, once it is finished.
-    void pictureDrawn(QPrivateSignal);
 
 private:
     void start(PictureOrder order);
@@ -73,6 +72,8 @@ private:
     std::uint64_t finishedCount = 0;
     // Since the last picture finished, every one has failed; the first failure was reported.
     bool failing = false;
+    // Where the thread that drew a picture tells that it is finished.
+    HandOverInbox inbox{this};
 };
 
 }  // namespace quarro

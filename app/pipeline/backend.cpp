@@ -3,6 +3,7 @@
 #include "pipeline/data_map.h"
 #include "pipeline/data_map_edits.h"
 #include "pipeline/data_map_keys.h"
+#include "platform/thread_handover.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,7 +31,10 @@ Backend::Backend(QObject* parent)
     preparationTimer.setSingleShot(true);
     preparationTimer.setInterval(prepareStaleFormAfterMs);
     connect(&preparationTimer, &QTimer::timeout, this, &Backend::prepareStaleForm);
-    connect(&reader, &ReaderThread::received, this, &Backend::onReceived);
+    // Delivered on this thread, as an automatic connection would, with the hand-over named.
+    connectHandedOver(
+        &reader, &ReaderThread::received, this,
+        [this](std::uint64_t token, const QVariantMap& frame) { onReceived(token, frame); });
     reader.start(QThread::InheritPriority);
 }
 

@@ -5,6 +5,7 @@
 
 #include "pipeline/reader_thread.h"
 #include "pipeline/sdk_binding.h"
+#include "platform/thread_handover.h"
 #include "interface/status_text.h"
 
 #include <HalvorneSDK.h>
@@ -40,8 +41,8 @@ TEST(ReaderWithTheLibrary, ReportsTheLibrarysRefusalToOpenAProcess) {
         quarro::ReaderThread reader;
         QList<QVariantMap> frames;
         QObject receiver;
-        QObject::connect(&reader, &quarro::ReaderThread::received, &receiver,
-                         [&](uint64_t, QVariantMap data) { frames.append(data); });
+        quarro::connectHandedOver(&reader, &quarro::ReaderThread::received, &receiver,
+                                  [&](uint64_t, QVariantMap data) { frames.append(data); });
         reader.request.store((++generation << 32) | c.processId);
         reader.start();
         const bool arrived = QTest::qWaitFor([&] { return !frames.isEmpty(); }, 10000);

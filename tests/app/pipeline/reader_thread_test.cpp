@@ -4,6 +4,7 @@
 #include "scripted_sdk.h"
 
 #include "pipeline/reader_thread.h"
+#include "platform/thread_handover.h"
 #include "interface/status_text.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +78,12 @@ private:
 class ReaderThreadTest : public testing::Test {
 protected:
     ReaderThreadTest() : sdk(tinyWorld()) {
-        QObject::connect(&reader, &ReaderThread::received, &receiver,
-                         [this](uint64_t token, QVariantMap data) {
-                             if (takeFrames) reader.frameInFlight.exchange(false);
-                             tokens.push_back(token);
-                             frames.append(data);
-                         });
+        quarro::connectHandedOver(&reader, &ReaderThread::received, &receiver,
+                                  [this](uint64_t token, QVariantMap data) {
+                                      if (takeFrames) reader.frameInFlight.exchange(false);
+                                      tokens.push_back(token);
+                                      frames.append(data);
+                                  });
     }
 
     ~ReaderThreadTest() override {
@@ -369,8 +370,8 @@ Sleeps sleepsOfARun(ScriptedSdk& sdk, std::uint64_t token, std::int64_t captureC
     };
     ReaderThread reader(nullptr, clock);
     QObject receiver;
-    QObject::connect(&reader, &ReaderThread::received, &receiver,
-                     [&](uint64_t, QVariantMap) { reader.frameInFlight.exchange(false); });
+    quarro::connectHandedOver(&reader, &ReaderThread::received, &receiver,
+                              [&](uint64_t, QVariantMap) { reader.frameInFlight.exchange(false); });
     reader.request.store(token);
     reader.start();
     const bool finished = QTest::qWaitFor([&] { return done(clock.recorded()); }, patienceMs);

@@ -1,7 +1,6 @@
 // The self-test modes of the real executable against the real simulated game: the lines they
 // print, the screenshots they save and the exit code of their verdict.
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QTest>
 
 #include "sim_process.h"
+#include "simulator_build.h"
 
 #include <exception>
 #include <optional>
@@ -40,15 +40,6 @@ bool startSimulator(std::optional<SimProcess>& simulator) {
     }
 }
 
-// The library accepts only the game build whose size and digest it is told.
-QString supportedBuildOfSimulator() {
-    QFile file(SimProcess::executable());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::number(file.size()) + ':' + QString::fromLatin1(hash.result().toHex());
-}
-
 struct Run {
     int exitCode = -1;
     QStringList out;
@@ -65,7 +56,8 @@ Run runQuarroOrvel(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("HALVORNE_SUPPORTED_BUILD", supportedBuildOfSimulator());
+    // The library accepts only the game build whose size and digest it is told.
+    environment.insert("HALVORNE_SUPPORTED_BUILD", quarro::testing::supportedBuildOfSimulator());
 
     QProcess process;
     process.setProcessEnvironment(environment);
