@@ -5,6 +5,7 @@
 #include <QQmlError>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +13,8 @@ namespace qml_messages {
 
 namespace {
 
-QtMessageHandler passedOn = nullptr;
+// Read by whichever thread prints a message.
+std::atomic<QtMessageHandler> passedOn = nullptr;
 bool watching = false;
 QMutex recordLock;
 QStringList recorded;
@@ -55,7 +57,7 @@ QString located(const QMessageLogContext& context, const QString& message) {
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml(context))
         record(located(context, message));
-    if (passedOn) passedOn(type, context, message);
+    if (const QtMessageHandler next = passedOn.load()) next(type, context, message);
 }
 
 }  // namespace
