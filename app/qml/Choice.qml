@@ -37,6 +37,34 @@ ComboBox {
         box: choice
     }
 
+    // Moves the pop-up's highlighted entry by `steps` (negative: up), within the entries, as the
+    // arrow keys do one at a time.
+    function highlightBy(steps) {
+        for (let i = 0; i < Math.abs(steps); ++i) {
+            if (steps < 0)
+                choice.decrementCurrentIndex()
+            else
+                choice.incrementCurrentIndex()
+        }
+    }
+
+    // With the pop-up open, Page Up and Page Down move its highlighted entry by as many entries
+    // as it shows at once; the box handles the other keys itself.
+    Keys.onPressed: event => {
+        if (!choice.popup.visible || (event.key !== Qt.Key_PageUp && event.key !== Qt.Key_PageDown))
+            return
+        const entries = choice.popup.contentItem as ChoiceList
+        const step = entries ? entries.wholeEntriesInSight() : 1
+        choice.highlightBy(event.key === Qt.Key_PageUp ? -step : step)
+        event.accepted = true
+    }
+    // Entries that left while the pop-up was open (a new frame) take the highlight with them to
+    // the nearest one still listed, so that Return never chooses an entry that is gone.
+    onCountChanged: {
+        if (choice.popup.visible && choice.highlightedIndex >= choice.count)
+            choice.highlightBy(choice.count - 1 - choice.highlightedIndex)
+    }
+
     delegate: ItemDelegate {
         id: entry
         required property var modelData

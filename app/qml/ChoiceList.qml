@@ -13,6 +13,12 @@ ListView {
     currentIndex: list.box.highlightedIndex
     highlightMoveDuration: 0
 
+    // Entries all share one height.
+    function wholeEntriesInSight() {
+        const entryHeight = list.currentItem ? list.currentItem.height : 0
+        return entryHeight > 0 ? Math.max(1, Math.floor(list.height / entryHeight)) : 1
+    }
+
     Rectangle {
         z: 10
         width: list.width

@@ -17,6 +17,8 @@ Rectangle {
 
     signal trainSelected(string trainId)
 
+    // How far one notch of the wheel, or one + or - key, zooms.
+    readonly property real zoomStep: 1.3
     readonly property real topBarHeight: Style.mapTopBarHeight
     // The legend's two lines wrap into more on a narrow panel; the bar grows to hold them all.
     readonly property real bottomBarHeight: Math.max(Style.mapBottomBarMinHeight, legend.implicitHeight + 2 * legend.anchors.margins)
@@ -45,6 +47,7 @@ Rectangle {
 
     MouseArea {
         id: mapMouse
+        objectName: "mapArea"
 
         property real pressX: 0
         property real pressY: 0
@@ -83,8 +86,47 @@ Rectangle {
             else if (hits.length > 1)
                 trainPicker.openAt(hits, mouse.x, mouse.y)
         }
-        onWheel: wheel => map.zoomAt(wheel.angleDelta.y > 0 ? 1.3 : 1 / 1.3, wheel.x, wheel.y)
+        onWheel: wheel => map.zoomAt(wheel.angleDelta.y > 0 ? panel.zoomStep : 1 / panel.zoomStep, wheel.x, wheel.y)
         onDoubleClicked: mouse => map.zoomAt(2, mouse.x, mouse.y)
+
+        // With the keyboard: the arrows move the view a tenth of its size towards their side,
+        // + and - zoom by a wheel notch about its centre, Home shows the whole network.
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            const stepX = map.width / 10
+            const stepY = map.height / 10
+            switch (event.key) {
+            case Qt.Key_Left:
+                map.moveView(stepX, 0)
+                break
+            case Qt.Key_Right:
+                map.moveView(-stepX, 0)
+                break
+            case Qt.Key_Up:
+                map.moveView(0, stepY)
+                break
+            case Qt.Key_Down:
+                map.moveView(0, -stepY)
+                break
+            case Qt.Key_Plus:
+            case Qt.Key_Equal:
+                map.zoomAt(panel.zoomStep, map.width / 2, map.height / 2)
+                break
+            case Qt.Key_Minus:
+                map.zoomAt(1 / panel.zoomStep, map.width / 2, map.height / 2)
+                break
+            case Qt.Key_Home:
+                map.fit()
+                break
+            default:
+                return
+            }
+            event.accepted = true
+        }
+
+        FocusMark {
+            visible: mapMouse.activeFocus
+        }
     }
 
     Rectangle {
@@ -165,8 +207,14 @@ Rectangle {
 
     Popup {
         id: trainPicker
+        objectName: "trainPicker"
 
         property var candidates: []
+
+        function pick(train) {
+            panel.trainSelected(train.id)
+            trainPicker.close()
+        }
 
         // x and y are a point of the map, used as offsets from the panel's corner.
         function openAt(hits, x, y) {
@@ -183,18 +231,30 @@ Rectangle {
                          Math.max(Style.pickerMinHeight, panel.height - Style.mapTopBarHeight - Style.mapBottomBarMinHeight),
                          Style.pickerFrameHeight + Style.pickerEntryHeight * candidates.length)
         padding: Style.mapBarMargin
+        // Its list takes the keyboard while it is open; Escape closes it and gives the keyboard
+        // back to where it was.
+        focus: true
 
         contentItem: ColumnLayout {
             Label {
                 text: "Choisir un train (" + trainPicker.candidates.length + ")"
             }
-            ListView {
+            FocusList {
+                objectName: "candidateList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                focus: true
+                // Opened by a click: the mouse user sees no mark until a key is pressed.
+                marksOnlyAfterKeys: true
                 clip: true
                 ScrollBar.vertical: ListScrollBar {}
                 model: trainPicker.candidates
                 delegate: candidateDelegate
+                onChosen: index => {
+                    const train = trainPicker.candidates[index]
+                    if (train)
+                        trainPicker.pick(train)
+                }
             }
         }
     }
@@ -218,9 +278,10 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 color: candidate.down ? candidate.palette.highlightedText : candidate.palette.text
             }
-            onClicked: {
-                panel.trainSelected(candidate.modelData.id)
-                trainPicker.close()
+            onClicked: trainPicker.pick(candidate.modelData)
+
+            FocusMark {
+                visible: candidate.ListView.isCurrentItem && (candidate.ListView.view as FocusList)?.marksCurrent === true
             }
         }
     }

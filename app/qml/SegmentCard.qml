@@ -10,6 +10,8 @@ Rectangle {
     required property string selectedTrack
     required property real signalSize
     required property bool highContrast
+    // The keyboard is on this card.
+    property bool keyboardCurrent: false
 
     signal signalChosen(string id)
 
@@ -85,5 +87,9 @@ Rectangle {
                 railWidth: rail.width
             }
         }
+    }
+    FocusMark {
+        visible: segment.keyboardCurrent
+        radius: Math.max(0, segment.radius - Style.focusMarkInset)
     }
 }

@@ -23,6 +23,12 @@ QtObject {
     readonly property color sliderGroove: "#35495b"
     // A frame drawn over content, its border only.
     readonly property color noFill: "transparent"
+    // Where the keyboard is in a list or on the map: a ring inside the current entry, or inside
+    // the map, drawn only while that list or the map has the keyboard. Light on every dark fill
+    // of the window, and apart from the teal that marks the chosen train and track.
+    readonly property color focusMark: "#f4f8fb"
+    readonly property int focusMarkWidth: 2
+    readonly property int focusMarkInset: 3
 
     // Header and status rows.
     readonly property color logo: "#143d41"

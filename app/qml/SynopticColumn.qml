@@ -95,7 +95,12 @@ Rectangle {
                     items: synoptic.stations
                 }
                 textRole: "name"
-                onActivated: index => synoptic.stationChosen(synoptic.stations[index].id)
+                // The entries may have changed under the pop-up since the user highlighted one.
+                onActivated: index => {
+                    const entry = synoptic.stations[index]
+                    if (entry)
+                        synoptic.stationChosen(entry.id)
+                }
             }
             Choice {
                 id: symbols
@@ -113,6 +118,15 @@ Rectangle {
             visible: !synoptic.panelMode
             readonly property int page: synoptic.live.page || 0
             readonly property int pages: synoptic.live.pages || 1
+            readonly property bool hasPrevious: pager.page > 0
+            readonly property bool hasNext: pager.page + 1 < pager.pages
+
+            // The page buttons and the board's Page Up and Page Down: -1 for the previous page,
+            // 1 for the next, each only while there is one.
+            function turn(step) {
+                if (step < 0 ? pager.hasPrevious : pager.hasNext)
+                    synoptic.pageRequested(pager.page + step)
+            }
 
             Label {
                 Layout.fillWidth: true
@@ -123,8 +137,8 @@ Rectangle {
             Button {
                 implicitHeight: Style.controlHeight
                 text: "‹"
-                enabled: pager.page > 0
-                onClicked: synoptic.pageRequested(pager.page - 1)
+                enabled: pager.hasPrevious
+                onClicked: pager.turn(-1)
             }
             Label {
                 color: Style.info
@@ -133,8 +147,8 @@ Rectangle {
             Button {
                 implicitHeight: Style.controlHeight
                 text: "›"
-                enabled: pager.page + 1 < pager.pages
-                onClicked: synoptic.pageRequested(pager.page + 1)
+                enabled: pager.hasNext
+                onClicked: pager.turn(1)
             }
         }
 
@@ -202,6 +216,7 @@ Rectangle {
             signalSize: synoptic.signalSize
             highContrast: synoptic.highContrast
             onSignalChosen: id => synoptic.signalChosen(id)
+            onPageTurned: step => pager.turn(step)
         }
 
         Label {

@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QuarroOrvel
 
-// The track-segment board: one card per listed track of the current page.
-ListView {
+// The track-segment board: one card per listed track of the current page. Page Up and Page Down
+// ask for the page before or after it (`pageTurned`).
+FocusList {
     id: board
 
     // The published map's plain values by key, and the frame whose page of tracks is listed.
@@ -22,6 +23,7 @@ ListView {
     Layout.fillHeight: true
     clip: true
     spacing: Style.segmentSpacing
+    turnsPages: true
     ScrollBar.vertical: ListScrollBar {}
     model: board.frame.trackModel
     delegate: SegmentCard {
@@ -29,6 +31,7 @@ ListView {
         selectedTrack: board.selectedTrack
         signalSize: board.signalSize
         highContrast: board.highContrast
+        keyboardCurrent: ListView.isCurrentItem && board.marksCurrent
         onSignalChosen: id => board.signalChosen(id)
     }
 

@@ -8,8 +8,15 @@ Rectangle {
     required property var modelData
     required property string selectedTrainId
     readonly property bool chosen: modelData.id === selectedTrainId
+    // The keyboard is on this card.
+    property bool keyboardCurrent: false
 
     signal picked(var train)
+
+    // What a click does; the keyboard's Return and Space do the same.
+    function pick() {
+        trainCard.picked(trainCard.modelData)
+    }
 
     height: Style.trainCardHeight
     radius: Style.trainCardRadius
@@ -47,6 +54,10 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: trainCard.picked(trainCard.modelData)
+        onClicked: trainCard.pick()
+    }
+    FocusMark {
+        visible: trainCard.keyboardCurrent
+        radius: Math.max(0, trainCard.radius - Style.focusMarkInset)
     }
 }

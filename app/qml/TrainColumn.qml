@@ -91,7 +91,7 @@ Rectangle {
                 }
             }
         }
-        ListView {
+        FocusList {
             id: trainList
             objectName: "trainList"
             Layout.fillWidth: true
@@ -106,8 +106,10 @@ Rectangle {
             delegate: TrainCard {
                 width: ListView.view.width
                 selectedTrainId: column.live.selectedTrainId || ""
+                keyboardCurrent: ListView.isCurrentItem && trainList.marksCurrent
                 onPicked: train => column.trainChosen(train)
             }
+            onChosen: (trainList.currentItem as TrainCard)?.pick()
 
             Label {
                 anchors.centerIn: parent

@@ -3,6 +3,7 @@
 // window, the map panel and their pop-ups that shows such a text gets one.
 
 #include "pipeline/data_map_keys.h"
+#include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -159,6 +160,6 @@ void GameTextTest::gameTextsAreShownAsPlainText() {
 
 int runGameTextTest(int argc, char** argv) {
     GameTextTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "game_text_test.moc"

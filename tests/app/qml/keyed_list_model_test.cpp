@@ -4,6 +4,7 @@
 
 #include "pipeline/data_map_keys.h"
 #include "qml/keyed_list_model.h"
+#include "qml_message_watch.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -176,6 +177,6 @@ void KeyedListModelTest::fieldsAreRolesOfTheirOwn() {
 
 int runKeyedListModelTest(int argc, char** argv) {
     KeyedListModelTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "keyed_list_model_test.moc"

@@ -2,6 +2,7 @@
 // turns presses, drags, wheel turns and clicks into calls on the map and train selections.
 
 #include "pipeline/data_map_keys.h"
+#include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>
@@ -316,6 +317,6 @@ void PanelTest::wheelAndDoubleClickZoomAtThePointer() {
 
 int runPanelTest(int argc, char** argv) {
     PanelTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "panel_test.moc"

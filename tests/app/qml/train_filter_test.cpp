@@ -2,6 +2,7 @@
 // (tst_trainfilter.qml), so that the two keep the same rules.
 
 #include "qml/train_filter.h"
+#include "qml_message_watch.h"
 #include "train_filter_cases.h"
 
 #include <QTest>
@@ -53,6 +54,6 @@ void TrainFilterTest::matches() {
 
 int runTrainFilterTest(int argc, char** argv) {
     TrainFilterTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "train_filter_test.moc"

@@ -36,7 +36,7 @@ bool hasText(QQuickItem* item) { return item->metaObject()->indexOfProperty("tex
 
 }  // namespace
 
-WindowFixture::WindowFixture(const QVariantMap& first) {
+void prepareWindowTypes() {
     static const bool registered = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // Any version will do; the window must show the application's own.
@@ -45,7 +45,10 @@ WindowFixture::WindowFixture(const QVariantMap& first) {
         return true;
     }();
     Q_UNUSED(registered);
+}
 
+WindowFixture::WindowFixture(const QVariantMap& first) {
+    prepareWindowTypes();
     backend.publish(first);
     engine = std::make_unique<QQmlApplicationEngine>();
     root = loadWindow(

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Registers what the window imports, its map as the double, and the controls' style, once.
+void prepareWindowTypes();
+
 // Loads the window from its module into `engine` with these initial properties and shows it.
 // Without a window, answers null and what the engine reported in `errors`.
 QQuickWindow* loadWindow(QQmlApplicationEngine& engine, const QVariantMap& properties,

@@ -3,6 +3,7 @@
 // inside the window beside the box that opened them.
 
 #include "pipeline/data_map_keys.h"
+#include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>
@@ -244,6 +245,6 @@ void WindowLayoutTest::popupsOpenBesideTheirBoxInsideTheWindow() {
 
 int runWindowLayoutTest(int argc, char** argv) {
     WindowLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "window_layout_test.moc"

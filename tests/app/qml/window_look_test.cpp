@@ -2,6 +2,7 @@
 // text readable on them, disabled buttons that look disabled, and texts that fit their boxes or
 // end in an ellipsis.
 
+#include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QColor>
@@ -248,6 +249,6 @@ void WindowLookTest::textsFitTheirBoxesOrEndInAnEllipsis() {
 
 int runWindowLookTest(int argc, char** argv) {
     WindowLookTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "window_look_test.moc"

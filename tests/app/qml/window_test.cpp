@@ -5,6 +5,7 @@
 #include "mapview/signal_size.h"
 #include "pipeline/data_map_keys.h"
 #include "pipeline/sdk_version.h"
+#include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -409,15 +411,20 @@ void WindowTest::signalShowsItsTextureOrTheDrawnSymbol() {
         const char* name;
         QString url;
         bool drawn;
+        // The picture element's report of a file it cannot decode.
+        const char* warning;
     } cases[] = {
-        {"no texture", QString(), true},
-        {"unreadable file", QUrl::fromLocalFile(broken).toString(), true},
-        {"readable file", QUrl::fromLocalFile(good).toString(), false},
+        {"no texture", QString(), true, nullptr},
+        {"unreadable file", QUrl::fromLocalFile(broken).toString(), true,
+         "Error decoding: .*broken\\.png"},
+        {"readable file", QUrl::fromLocalFile(good).toString(), false, nullptr},
     };
     for (const auto& c : cases) {
         QVariantMap map =
             maps::live({}, {maps::track("0001000000020000", "Port Ardel",
                                         {maps::signal("0008000000010000", "Chemin", 0.5, c.url)})});
+        std::optional<qml_messages::Expected> warning;
+        if (c.warning) warning.emplace(QRegularExpression(c.warning));
         WindowFixture ui(map);
         switchToList(ui);
         QVERIFY2(bool(ui.withText("État natif 2")) == c.drawn, c.name);
@@ -459,6 +466,9 @@ void WindowTest::refusesAnObjectOfAnotherTypeInPlaceOfTheBackendOrTheUpdater() {
     properties[property] = QVariant::fromValue(&stranger);
 
     QQmlApplicationEngine engine;
+    // What the engine reports of the refused object is what this test reads, not printed.
+    engine.setOutputWarningsToStandardError(false);
+    QTest::ignoreMessage(QtWarningMsg, "QQmlApplicationEngine failed to create component");
     QString errors;
     QVERIFY(!loadWindow(engine, properties, errors));
     QVERIFY2(errors.contains("initial property " + property), qPrintable(errors));
@@ -613,6 +623,6 @@ void WindowTest::valuesSharedWithTheProgramComeFromIt() {
 
 int runWindowTest(int argc, char** argv) {
     WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return qml_messages::runSuite(&test, argc, argv);
 }
 #include "window_test.moc"

@@ -1,8 +1,13 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel, listmodel, gametext, look, layout, trainfilter (the
-// script form) or trainrules (the C++ form). The rest goes to the suite.
+// argument names the suite: window, panel, listmodel, gametext, look, layout, trainrules (the
+// train filter's C++ form), messages (the watch below), and the Quick Test suites trainfilter (its
+// script form) and keys (the window driven from the keyboard). The rest goes to the suite. Every
+// suite fails when a QML warning or script error was printed while it ran (qml_message_watch.h).
 
+#include "qml_doubles.h"
+#include "qml_message_watch.h"
 #include "train_filter_cases.h"
+#include "window_fixture.h"
 #include "qml/window_types.h"
 
 #include <QGuiApplication>
@@ -11,6 +16,7 @@
 #include <QtQuickTest>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,12 +28,40 @@ public slots:
     void applicationAvailable() { quarro::registerChoiceNames(); }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
+        qml_messages::watchEngine(engine);
         const TrainFilterCases table = readTrainFilterCases();
         engine->rootContext()->setContextProperty(
             QStringLiteral("trainFilterTable"),
             QVariantMap{{"cases", table.cases}, {"error", table.error}});
     }
 };
+
+// The keyboard's suite opens the window itself, against doubles that each test file's engine
+// finds as `doubles`.
+class WindowKeysSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { prepareWindowTypes(); }
+
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        qml_messages::watchEngine(engine);
+        doubles = std::make_unique<QmlDoubles>();
+        engine->rootContext()->setContextProperty(QStringLiteral("doubles"), doubles.get());
+    }
+
+private:
+    std::unique_ptr<QmlDoubles> doubles;
+};
+
+// Qt's test log takes the message handler over while the suite's test cases run; the engines'
+// reports are recorded meanwhile (watchEngine).
+int runQuickSuite(int argc, char** argv, const char* name, const char* files, QObject* setup) {
+    qml_messages::watch();
+    const int failures = quick_test_main_with_setup(argc, argv, name, files, setup);
+    qml_messages::unwatch();
+    return qml_messages::verdict(failures);
+}
 
 }  // namespace
 
@@ -38,6 +72,7 @@ int runGameTextTest(int argc, char** argv);
 int runWindowLookTest(int argc, char** argv);
 int runWindowLayoutTest(int argc, char** argv);
 int runTrainFilterTest(int argc, char** argv);
+int runQmlMessageWatchTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -47,7 +82,12 @@ int main(int argc, char** argv) {
     --argc;
     if (std::strcmp(suite, "trainfilter") == 0) {
         TrainFilterSetup setup;
-        return quick_test_main_with_setup(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR, &setup);
+        return runQuickSuite(argc, argv, "trainfilter", QUARRO_QML_TESTS_DIR "/tst_trainfilter.qml",
+                             &setup);
+    }
+    if (std::strcmp(suite, "keys") == 0) {
+        WindowKeysSetup setup;
+        return runQuickSuite(argc, argv, "keys", QUARRO_QML_TESTS_DIR "/keys", &setup);
     }
 
     QGuiApplication app(argc, argv);
@@ -58,6 +98,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(suite, "look") == 0) return runWindowLookTest(argc, argv);
     if (std::strcmp(suite, "layout") == 0) return runWindowLayoutTest(argc, argv);
     if (std::strcmp(suite, "trainrules") == 0) return runTrainFilterTest(argc, argv);
+    if (std::strcmp(suite, "messages") == 0) return runQmlMessageWatchTest(argc, argv);
     return 2;
 }
 
