@@ -33,8 +33,24 @@ ComboBox {
         font: choice.font
     }
 
-    popup.contentItem: ChoiceList {
-        box: choice
+    // The entries, drawn as the Basic style draws them.
+    popup.contentItem: ListView {
+        id: list
+        clip: true
+        implicitHeight: contentHeight
+        model: choice.delegateModel
+        currentIndex: choice.highlightedIndex
+        highlightMoveDuration: 0
+
+        Rectangle {
+            z: 10
+            width: list.width
+            height: list.height
+            color: Style.noFill
+            border.color: choice.palette.mid
+        }
+
+        ScrollBar.vertical: ListScrollBar {}
     }
 
     delegate: ItemDelegate {
