@@ -16,7 +16,6 @@
 #include "pipeline/backend.h"
 #include "pipeline/data_map_edits.h"
 #include "mapview/map_item.h"
-#include "qml/window_types.h"
 #include "updater/updater.h"
 
 #include <benchmark/benchmark.h>
@@ -339,7 +338,6 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<quarro::MapItem>();
 
     const QStringList textureFiles = gameTextureFiles();
     if (textureFiles.isEmpty()) {

@@ -1,8 +1,6 @@
 #include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
-#include "qml/window_types.h"
-
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -41,7 +39,6 @@ WindowFixture::WindowFixture(const QVariantMap& first) {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // Any version will do; the window must show the application's own.
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
-        quarro::registerWindowTypes<RailMapDouble>();
         return true;
     }();
     Q_UNUSED(registered);

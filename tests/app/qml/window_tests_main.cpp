@@ -3,7 +3,6 @@
 // script form) or trainrules (the C++ form). The rest goes to the suite.
 
 #include "train_filter_cases.h"
-#include "qml/window_types.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -14,13 +13,11 @@
 
 namespace {
 
-// The script form's suite finds the choices' names and the table of cases in its engine.
+// The script form's suite finds the table of cases in its engine.
 class TrainFilterSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { quarro::registerChoiceNames(); }
-
     void qmlEngineAvailable(QQmlEngine* engine) {
         const TrainFilterCases table = readTrainFilterCases();
         engine->rootContext()->setContextProperty(

@@ -2,12 +2,10 @@
 // watch a run, with a backend that stays disconnected.
 
 #include "pipeline/backend.h"
-#include "mapview/map_item.h"
 #include "selftest/self_test_modes.h"
 #include "selftest/self_test_options.h"
 #include "updater/updater.h"
 #include "pipeline/view_scope.h"
-#include "qml/window_types.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -35,10 +33,7 @@ private slots:
     void setsUpTheWindowForTheModesGiven();
 };
 
-void SelfTestModesTest::initTestCase() {
-    QQuickStyle::setStyle("Basic");
-    quarro::registerWindowTypes<quarro::MapItem>();
-}
+void SelfTestModesTest::initTestCase() { QQuickStyle::setStyle("Basic"); }
 
 void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data() {
     QTest::addColumn<QStringList>("arguments");
