@@ -1,6 +1,7 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
-// argument names the suite: window, panel, listmodel, gametext, look, layout, trainfilter (the
-// script form) or trainrules (the C++ form). The rest goes to the suite.
+// argument names the suite: window, panel, listmodel, gametext, look, layout, trainrules (the
+// train filter) or trainfilter (the module's script that hands it to QML). The rest goes to the
+// suite.
 
 #include "train_filter_cases.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-// The script form's suite finds the table of cases in its engine.
+// The script's suite finds the table of cases in its engine.
 class TrainFilterSetup : public QObject {
     Q_OBJECT
 
