@@ -3,8 +3,10 @@
 // The application's objects that the window is given as its initial properties, which QML knows
 // as Backend and Updater under `import Quarro.App`: main makes the one of each before the window,
 // and QML never creates them. The classes stay free of QML; these declarations name them for it.
+// The window is typed against the controller's contract, which the application's Backend and the
+// window's tests' double both implement.
 
-#include "pipeline/backend.h"
+#include "pipeline/abstract_backend.h"
 #include "updater/updater.h"
 
 #include <QObject>
@@ -14,7 +16,7 @@ namespace quarro::app_objects {
 
 struct BackendType {
     Q_GADGET
-    QML_FOREIGN(quarro::Backend)
+    QML_FOREIGN(quarro::AbstractBackend)
     QML_NAMED_ELEMENT(Backend)
     QML_UNCREATABLE("The window is given the application's backend.")
 };

@@ -23,11 +23,11 @@ LiveFrame::LiveFrame(QObject* parent) : QObject(parent) {
     trainModel.setKeyField(quarro::key::Id);
 }
 
-void LiveFrame::setBackend(Backend* backend) {
+void LiveFrame::setBackend(AbstractBackend* backend) {
     if (backend == source) return;
     if (source) disconnect(source, nullptr, this, nullptr);
     source = backend;
-    if (source) connect(source, &Backend::changed, this, &LiveFrame::take);
+    if (source) connect(source, &AbstractBackend::changed, this, &LiveFrame::take);
     emit backendChanged();
     take();
 }

@@ -7,7 +7,7 @@
 // of tracks and the stations, the train list through the train filter straight into a keyed
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
-#include "pipeline/backend.h"
+#include "pipeline/abstract_backend.h"
 #include "qml/keyed_list_model.h"
 #include "qml/train_filter.h"
 
@@ -24,7 +24,7 @@ class LiveFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The controller: its data map is read on each of its `changed` signals.
-    Q_PROPERTY(quarro::Backend* backend READ backend WRITE setBackend NOTIFY backendChanged)
+    Q_PROPERTY(quarro::AbstractBackend* backend READ backend WRITE setBackend NOTIFY backendChanged)
     // The map item, whose `snapshotData` gets every published map as it is.
     Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
     // The train list's search text and filter choices: the current indexes of the location and
@@ -48,8 +48,8 @@ class LiveFrame : public QObject {
 public:
     explicit LiveFrame(QObject* parent = nullptr);
 
-    Backend* backend() const { return source; }
-    void setBackend(Backend* backend);
+    AbstractBackend* backend() const { return source; }
+    void setBackend(AbstractBackend* backend);
     QObject* map() const { return mapItem; }
     void setMap(QObject* map);
     QString search() const { return query; }
@@ -91,7 +91,7 @@ private:
     void filterTrains();
     static bool replaceList(QVariantList& list, const QVariant& next);
 
-    QPointer<Backend> source;
+    QPointer<AbstractBackend> source;
     QPointer<QObject> mapItem;
     QString query;
     quarro::TrainLocation locationChoice = quarro::TrainLocation::AnyLocation;

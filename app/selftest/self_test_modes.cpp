@@ -1,6 +1,7 @@
 #include "selftest/self_test_modes.h"
 
-#include "pipeline/backend.h"
+#include "pipeline/abstract_backend.h"
+#include "pipeline/view_scope.h"
 #include "selftest/blink_tick.h"
 #include "selftest/live_frame_check.h"
 #include "selftest/verdict.h"
@@ -20,7 +21,7 @@ constexpr int verdictAfterMs = 8000;
 
 }  // namespace
 
-SelfTestModes::SelfTestModes(Backend& backend, QQmlApplicationEngine& engine,
+SelfTestModes::SelfTestModes(AbstractBackend& backend, QQmlApplicationEngine& engine,
                              const SelfTestOptions& options)
     : backend_(backend), engine_(engine), options_(options) {
     state_.verifyTextures = options_.verifyTextures;
@@ -44,7 +45,7 @@ void SelfTestModes::armVerification() {
     if (!options_.verifiesLiveData()) return;
     configureWindow();
     frameConnection_ = QObject::connect(
-        &backend_, &Backend::changed, QCoreApplication::instance(),
+        &backend_, &AbstractBackend::changed, QCoreApplication::instance(),
         [this] { verifyLiveFrame(state_, backend_.data()); }, Qt::DirectConnection);
     verdictTimer_.setSingleShot(true);
     verdictConnection_ = QObject::connect(&verdictTimer_, &QTimer::timeout,

@@ -10,8 +10,9 @@
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
 
-#include "pipeline/data_map_keys.h"
+#include "backend_probe.h"
 #include "large_world_frames.h"
+#include "pipeline/data_map_keys.h"
 
 #include "pipeline/backend.h"
 #include "pipeline/data_map_edits.h"
@@ -122,7 +123,7 @@ struct Window {
     // Hands a controller frames as its reader would now: made for the current view revision.
     struct Feeder {
         void operator()(QVariantMap frame) const {
-            quarro::ReaderThread& reader = backend.readerThread();
+            quarro::ReaderThread& reader = quarro::BackendProbe(backend).reader();
             std::uint64_t revision = 0;
             {
                 const std::lock_guard lock(reader.viewLock);

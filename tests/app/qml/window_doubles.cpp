@@ -1,5 +1,7 @@
 #include "window_doubles.h"
 
+#include "pipeline/data_map.h"
+
 #include <QTemporaryDir>
 
 namespace {
@@ -14,7 +16,10 @@ constexpr int hourMs = 3600000;
 
 }  // namespace
 
-void BackendDouble::connectGame(const QString& pid) {
+// Disconnected, as the backend starts.
+BackendDouble::BackendDouble() : published(quarro::makeStatusData(QStringLiteral("Déconnecté"))) {}
+
+void BackendDouble::connectGame(QString pid) {
     log.add("connectGame", {pid});
     asked = true;
     emit changed();
@@ -26,11 +31,16 @@ void BackendDouble::disconnectGame() {
     emit changed();
 }
 
-void BackendDouble::setView(int scope, const QString& station, const QString& track, int page) {
+void BackendDouble::setView(int scope, QString station, QString track, int page) {
     log.add("setView", {scope, station, track, page});
 }
 
-void BackendDouble::selectTrain(const QString& train) { log.add("selectTrain", {train}); }
+void BackendDouble::selectTrain(QString train) { log.add("selectTrain", {train}); }
+
+void BackendDouble::publish(const QVariantMap& map) {
+    published = map;
+    emit changed();
+}
 
 UpdaterDouble::UpdaterDouble()
     : quarro::Updater(folderWithoutFeed(), quarro::Updater::Schedule{hourMs, hourMs}) {}

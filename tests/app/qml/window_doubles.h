@@ -2,36 +2,40 @@
 
 // The backend and the updater of the types the window declares, driven by the test: the window
 // shows the data maps and updater states a test prepares, and every call it makes is logged
-// instead of carried out. QML reaches their members by name, through the most derived class, so
-// the members declared here answer the window in place of their bases' ones.
+// instead of carried out.
 
 #include "call_log.h"
 #include "rail_map_double.h"
 
-#include "pipeline/backend.h"
+#include "pipeline/abstract_backend.h"
 #include "updater/updater.h"
 
 #include <QObject>
 #include <QVariantMap>
 
-// Its reader thread stays idle: no game is ever asked for.
-class BackendDouble : public quarro::Backend {
+// A controller of the contract the window is typed against, with no reader behind it.
+class BackendDouble : public quarro::AbstractBackend {
     Q_OBJECT
-    Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
-    // As the backend: asked for a game from connectGame until disconnectGame.
-    bool connected() const { return asked; }
-    void publish(const QVariantMap& map) { Backend::publish(map); }
+    BackendDouble();
 
-    Q_INVOKABLE void connectGame(const QString& pid);
-    Q_INVOKABLE void disconnectGame();
-    Q_INVOKABLE void setView(int scope, const QString& station, const QString& track, int page);
-    Q_INVOKABLE void selectTrain(const QString& train);
+    QVariantMap data() const override { return published; }
+    // As the backend: asked for a game from connectGame until disconnectGame.
+    bool connected() const override { return asked; }
+
+    void connectGame(QString pid) override;
+    void disconnectGame() override;
+    void setView(int scope, QString station, QString track, int page) override;
+    void selectTrain(QString train) override;
+
+    // Makes the map the published one and announces it.
+    void publish(const QVariantMap& map);
 
     CallLog log;
 
 private:
+    QVariantMap published;
     bool asked = false;
 };
 

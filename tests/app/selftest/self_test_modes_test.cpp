@@ -1,6 +1,7 @@
 // How the self-test modes set up the application's window and the track view before they
 // watch a run, with a backend that stays disconnected.
 
+#include "backend_probe.h"
 #include "pipeline/backend.h"
 #include "selftest/self_test_modes.h"
 #include "selftest/self_test_options.h"
@@ -17,7 +18,7 @@
 namespace {
 
 quarro::ViewRequest viewOf(quarro::Backend& backend) {
-    quarro::ReaderThread& reader = backend.readerThread();
+    quarro::ReaderThread& reader = quarro::BackendProbe(backend).reader();
     const std::lock_guard lock(reader.viewLock);
     return reader.view;
 }
