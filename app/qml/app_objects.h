@@ -3,11 +3,11 @@
 // The application's objects that the window is given as its initial properties, which QML knows
 // as Backend and Updater under `import Quarro.App`: main makes the one of each before the window,
 // and QML never creates them. The classes stay free of QML; these declarations name them for it.
-// The window is typed against the controller's contract, which the application's Backend and the
-// window's tests' double both implement.
+// The window is typed against their contracts, which the application's objects and the window's
+// tests' doubles implement.
 
 #include "pipeline/abstract_backend.h"
-#include "updater/updater.h"
+#include "updater/abstract_updater.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -23,7 +23,7 @@ struct BackendType {
 
 struct UpdaterType {
     Q_GADGET
-    QML_FOREIGN(quarro::Updater)
+    QML_FOREIGN(quarro::AbstractUpdater)
     QML_NAMED_ELEMENT(Updater)
     QML_UNCREATABLE("The window is given the application's updater.")
 };

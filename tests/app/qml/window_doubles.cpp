@@ -2,20 +2,6 @@
 
 #include "pipeline/data_map.h"
 
-#include <QTemporaryDir>
-
-namespace {
-
-// A folder without an update feed beside the program.
-QString folderWithoutFeed() {
-    static const QTemporaryDir folder;
-    return folder.path();
-}
-
-constexpr int hourMs = 3600000;
-
-}  // namespace
-
 // Disconnected, as the backend starts.
 BackendDouble::BackendDouble() : published(quarro::makeStatusData(QStringLiteral("Déconnecté"))) {}
 
@@ -41,9 +27,6 @@ void BackendDouble::publish(const QVariantMap& map) {
     published = map;
     emit changed();
 }
-
-UpdaterDouble::UpdaterDouble()
-    : quarro::Updater(folderWithoutFeed(), quarro::Updater::Schedule{hourMs, hourMs}) {}
 
 void UpdaterDouble::show(const QString& status, bool ready) {
     statusText = status;

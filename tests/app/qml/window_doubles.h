@@ -8,7 +8,7 @@
 #include "rail_map_double.h"
 
 #include "pipeline/abstract_backend.h"
-#include "updater/updater.h"
+#include "updater/abstract_updater.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -39,21 +39,17 @@ private:
     bool asked = false;
 };
 
-// It finds no update feed and would check first in an hour: it never goes on the network.
-class UpdaterDouble : public quarro::Updater {
+// An updater of the contract the window is typed against, with no network behind it.
+class UpdaterDouble : public quarro::AbstractUpdater {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(bool ready READ ready NOTIFY changed)
 
 public:
-    UpdaterDouble();
-
-    QString status() const { return statusText; }
-    bool ready() const { return isReady; }
+    QString status() const override { return statusText; }
+    bool ready() const override { return isReady; }
     void show(const QString& status, bool ready);
 
-    Q_INVOKABLE void check();
-    Q_INVOKABLE void restart();
+    void check() override;
+    void restart() override;
 
     CallLog log;
 
