@@ -3,6 +3,7 @@
 #include "mapview/map_network.h"
 #include "mapview/map_picture.h"
 #include "mapview/signal_size.h"
+#include "mapview/snapshot_sink.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>
@@ -28,9 +29,10 @@ class PictureQueue;
 // In a window the map is drawn on a worker thread; the item shows the latest picture drawn,
 // moved and scaled to the view the user has now, until the picture of that view is drawn.
 // QML knows it as RailMap, in the module Quarro.Map that this library backs.
-class MapItem : public QQuickPaintedItem {
+class MapItem : public QQuickPaintedItem, public SnapshotSink {
     Q_OBJECT
     QML_NAMED_ELEMENT(RailMap)
+    Q_INTERFACES(quarro::SnapshotSink)
     Q_PROPERTY(
         QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY
@@ -41,7 +43,7 @@ public:
     explicit MapItem(QQuickItem* parent = nullptr);
     ~MapItem() override;
 
-    void setSnapshotData(const QVariantMap& map);
+    void setSnapshotData(const QVariantMap& map) override;
     void setShowCalculatedPath(bool show);
     void setSignalSize(double size);
 

@@ -10,10 +10,14 @@ import QuarroOrvel
 Rectangle {
     id: panel
 
-    // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
+    // The window's LiveFrame: the published map's plain values and usage counts.
     required property LiveFrame frame
     readonly property var liveData: frame.values
     property real signalSize: Style.initialSignalSize
+    // The map for the frame to feed: it takes each published map straight from C++, never through
+    // a script value. While the list is shown instead there is none, so that the map neither
+    // resolves nor paints frames nobody sees; it takes the latest one as soon as it is shown again.
+    readonly property RailMap shownMap: panel.visible ? map : null
 
     signal trainSelected(string trainId)
 
@@ -34,14 +38,6 @@ Rectangle {
         signalSize: panel.signalSize
     }
 
-    // The map takes each published map straight from C++, never through a script value. While
-    // the list is shown instead, the map neither resolves nor paints frames nobody sees; it takes
-    // the latest one as soon as it is shown again.
-    Binding {
-        target: panel.frame
-        property: "map"
-        value: panel.visible ? map : null
-    }
 
     MouseArea {
         id: mapMouse

@@ -3,6 +3,8 @@
 #include "pipeline/data_map_keys.h"
 #include "qml/train_filter.h"
 
+#include <QtQml/qqmlinfo.h>
+
 namespace quarro {
 
 namespace {
@@ -32,9 +34,15 @@ void LiveFrame::setBackend(AbstractBackend* backend) {
     take();
 }
 
-void LiveFrame::setMap(QObject* map) {
+void LiveFrame::setMap(QQuickItem* map) {
     if (map == mapItem) return;
+    SnapshotSink* sink = qobject_cast<SnapshotSink*>(map);
+    if (map && !sink) {
+        qmlWarning(this) << "map: " << map->metaObject()->className() << " takes no data maps";
+        return;
+    }
     mapItem = map;
+    mapSink = sink;
     emit mapChanged();
     feedMap();
 }
@@ -92,7 +100,7 @@ void LiveFrame::takeUsage() {
 }
 
 void LiveFrame::feedMap() {
-    if (mapItem) mapItem->setProperty("snapshotData", published);
+    if (mapItem) mapSink->setSnapshotData(published);
 }
 
 void LiveFrame::filterTrains() {

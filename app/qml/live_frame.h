@@ -7,6 +7,7 @@
 // of tracks and the stations, the train list through the train filter straight into a keyed
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
+#include "mapview/snapshot_sink.h"
 #include "pipeline/abstract_backend.h"
 #include "qml/keyed_list_model.h"
 #include "qml/train_filter.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlPropertyMap>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -25,8 +27,9 @@ class LiveFrame : public QObject {
     QML_ELEMENT
     // The controller: its data map is read on each of its `changed` signals.
     Q_PROPERTY(quarro::AbstractBackend* backend READ backend WRITE setBackend NOTIFY backendChanged)
-    // The map item, whose `snapshotData` gets every published map as it is.
-    Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
+    // The map item, which takes every published map as it is; none while no map is shown. An item
+    // that takes no data maps is refused with a warning.
+    Q_PROPERTY(QQuickItem* map READ map WRITE setMap NOTIFY mapChanged)
     // The train list's search text and filter choices: the current indexes of the location and
     // motion boxes, whose values train_filter.h names.
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
@@ -50,8 +53,8 @@ public:
 
     AbstractBackend* backend() const { return source; }
     void setBackend(AbstractBackend* backend);
-    QObject* map() const { return mapItem; }
-    void setMap(QObject* map);
+    QQuickItem* map() const { return mapItem; }
+    void setMap(QQuickItem* map);
     QString search() const { return query; }
     void setSearch(const QString& text);
     int location() const { return locationChoice; }
@@ -92,7 +95,8 @@ private:
     static bool replaceList(QVariantList& list, const QVariant& next);
 
     QPointer<AbstractBackend> source;
-    QPointer<QObject> mapItem;
+    QPointer<QQuickItem> mapItem;
+    SnapshotSink* mapSink = nullptr;  // the map item as what takes the maps
     QString query;
     quarro::TrainLocation locationChoice = quarro::TrainLocation::AnyLocation;
     quarro::TrainMotion motionChoice = quarro::TrainMotion::AnyMotion;

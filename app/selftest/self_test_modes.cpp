@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 
 namespace quarro {
 
@@ -58,8 +59,10 @@ void SelfTestModes::configureWindow() {
     const QList<QObject*> roots = engine_.rootObjects();
     if (roots.isEmpty()) return;
     QObject* root = roots.first();
-    root->setProperty("visible", options_.verifyTextures);
+    if (auto* window = qobject_cast<QWindow*>(root)) window->setVisible(options_.verifyTextures);
     if (!options_.verifyTextures) return;
+    // A property the window declares in QML, which C++ reaches by its name only; the self-test
+    // modes' test holds that this name is the window's.
     root->setProperty("panelMode", options_.verifyMap);
     backend_.setView(ViewScope::TracksWithSignals, QString(), QString(), 0);
 }
