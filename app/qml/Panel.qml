@@ -79,7 +79,8 @@ Rectangle {
             else if (hits.length > 1)
                 trainPicker.openAt(hits, mouse.x, mouse.y)
         }
-        onWheel: wheel => map.zoomAt(wheel.angleDelta.y > 0 ? 1.3 : 1 / 1.3, wheel.x, wheel.y)
+        onWheel: wheel => map.zoomAt(wheel.angleDelta.y > 0 ? SharedValues.wheelZoomStep : 1 / SharedValues.wheelZoomStep,
+                                     wheel.x, wheel.y)
         onDoubleClicked: mouse => map.zoomAt(2, mouse.x, mouse.y)
     }
 

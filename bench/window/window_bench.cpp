@@ -17,6 +17,7 @@
 #include "pipeline/backend.h"
 #include "pipeline/data_map_edits.h"
 #include "mapview/map_item.h"
+#include "mapview/wheel_step.h"
 #include "updater/updater.h"
 
 #include <benchmark/benchmark.h>
@@ -208,7 +209,8 @@ void BM_ViewStepOnMap(benchmark::State& state) {
         if (state.range(0) == 0)
             map->moveView(40 * sign, 0);
         else
-            map->zoomAt(sign > 0 ? 1.3 : 1 / 1.3, map->width() / 2, map->height() / 2);
+            map->zoomAt(sign > 0 ? quarro::wheelZoomStep : 1 / quarro::wheelZoomStep,
+                        map->width() / 2, map->height() / 2);
         window->drawn();
         state.SetIterationTime((threadCpuMs() - start) / 1e3);
     }
