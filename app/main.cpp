@@ -3,12 +3,10 @@
 // into the exit code: 0 normal end, 1 window not created, 3 library binding failed.
 
 #include "pipeline/backend.h"
-#include "mapview/map_item.h"
 #include "pipeline/sdk_binding.h"
 #include "platform/error_box.h"
 #include "selftest/self_test_modes.h"
 #include "updater/updater.h"
-#include "qml/window_types.h"
 
 #include <QGuiApplication>
 #include <QDebug>
@@ -48,7 +46,8 @@ int main(int argc, char* argv[]) {
 
     quarro::Updater updater;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<quarro::MapItem>();
+    // The window's modules, the map item as RailMap in Quarro.Map among them, are registered by
+    // the registrations Qt generates for them, which the program links (app/CMakeLists.txt).
     quarro::Backend backend;
 
     QQmlApplicationEngine engine;

@@ -3,6 +3,7 @@
 #include "mapview/map_network.h"
 #include "mapview/map_picture.h"
 #include "mapview/signal_size.h"
+#include "mapview/snapshot_sink.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QPointF>
@@ -29,9 +30,10 @@ class PictureQueue;
 // moved and scaled to the view the user has now, until the picture of that view is drawn.
 // QML knows it as RailMap, in the module Quarro.Map that this library backs. Which thread owns
 // what, what crosses threads and how a picture ends: README.md beside this file.
-class MapItem : public QQuickPaintedItem {
+class MapItem : public QQuickPaintedItem, public SnapshotSink {
     Q_OBJECT
     QML_NAMED_ELEMENT(RailMap)
+    Q_INTERFACES(quarro::SnapshotSink)
     Q_PROPERTY(
         QVariantMap snapshotData MEMBER snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath MEMBER showCalculatedPath WRITE setShowCalculatedPath NOTIFY
@@ -42,7 +44,7 @@ public:
     explicit MapItem(QQuickItem* parent = nullptr);
     ~MapItem() override;
 
-    void setSnapshotData(const QVariantMap& map);
+    void setSnapshotData(const QVariantMap& map) override;
     void setShowCalculatedPath(bool show);
     void setSignalSize(double size);
 

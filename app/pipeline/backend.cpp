@@ -24,7 +24,7 @@ std::uint64_t parseHexId(const QString& text) { return text.toULongLong(nullptr,
 }  // namespace
 
 Backend::Backend(QObject* parent)
-    : QObject(parent), published(makeStatusData(QStringLiteral("Déconnecté"))) {
+    : AbstractBackend(parent), published(makeStatusData(QStringLiteral("Déconnecté"))) {
     staleTimer.setSingleShot(true);
     staleTimer.setInterval(staleAfterMs);
     connect(&staleTimer, &QTimer::timeout, this, &Backend::onStale);
@@ -45,8 +45,6 @@ Backend::~Backend() {
 }
 
 QVariantMap Backend::data() const { return published; }
-
-ReaderThread& Backend::readerThread() { return reader; }
 
 void Backend::connectGame(QString pid) {
     const QString trimmed = pid.trimmed();

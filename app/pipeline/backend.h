@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/abstract_backend.h"
 #include "pipeline/data_map_edits.h"
 #include "pipeline/reader_thread.h"
 #include "pipeline/stale_form_preparation.h"
@@ -15,45 +16,27 @@ namespace quarro {
 
 // The controller the window observes and calls: owns the reader thread, publishes its latest
 // data map, and drops frames that no longer match what the user asked for.
-class Backend : public QObject {
+class Backend : public AbstractBackend {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap data READ data NOTIFY changed)
-    // Whether a game is asked for: true from an accepted connectGame until disconnectGame or a
-    // refused connectGame. Every change of it is published with a new map.
-    Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
     explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
-    QVariantMap data() const;
-    bool connected() const;
+    QVariantMap data() const override;
+    bool connected() const override;
 
-    // The reader thread and the state it shares with this controller; for the self-test
-    // modes and the tests, which watch or feed its frames.
-    ReaderThread& readerThread();
-    // The timer that marks a live map stale; for the tests, which check how a frame arms it.
-    const QTimer& staleness() const { return staleTimer; }
-    // The timer that starts making the stale form of the published map's signals, shortly
-    // before the map would go stale; for the tests likewise.
-    const QTimer& stalenessAhead() const { return preparationTimer; }
-
-    // An empty or blank text asks for automatic detection of the game.
-    Q_INVOKABLE void connectGame(QString pid);
-    Q_INVOKABLE void disconnectGame();
-    // `station` and `track` are id texts as the data map writes them, or "" for none.
-    Q_INVOKABLE void setView(int scope, QString station, QString track, int page);
-    Q_INVOKABLE void selectTrain(QString train);
-
-Q_SIGNALS:
-    void changed();
-
-protected:
-    // Makes the map the published one and announces it; the window's tests publish the maps
-    // they prepare through it.
-    void publish(const QVariantMap& replacement);
+    void connectGame(QString pid) override;
+    void disconnectGame() override;
+    void setView(int scope, QString station, QString track, int page) override;
+    void selectTrain(QString train) override;
 
 private:
+    // The tests' and the benchmarks' way to the reader's shared state and to the timers.
+    friend class BackendProbe;
+
+    // Makes the map the published one and announces it.
+    void publish(const QVariantMap& replacement);
     void onReceived(std::uint64_t token, const QVariantMap& frame);
     void onStale();
     void prepareStaleForm();

@@ -33,8 +33,30 @@ ComboBox {
         font: choice.font
     }
 
-    popup.contentItem: ChoiceList {
-        box: choice
+    // The entries, drawn as the Basic style draws them.
+    popup.contentItem: ListView {
+        id: list
+        clip: true
+        implicitHeight: contentHeight
+        model: choice.delegateModel
+        currentIndex: choice.highlightedIndex
+        highlightMoveDuration: 0
+
+        // Entries all share one height.
+        function wholeEntriesInSight() {
+            const entryHeight = list.currentItem ? list.currentItem.height : 0
+            return entryHeight > 0 ? Math.max(1, Math.floor(list.height / entryHeight)) : 1
+        }
+
+        Rectangle {
+            z: 10
+            width: list.width
+            height: list.height
+            color: Style.noFill
+            border.color: choice.palette.mid
+        }
+
+        ScrollBar.vertical: ListScrollBar {}
     }
 
     // Moves the pop-up's highlighted entry by `steps` (negative: up), within the entries, as the
@@ -53,8 +75,7 @@ ComboBox {
     Keys.onPressed: event => {
         if (!choice.popup.visible || (event.key !== Qt.Key_PageUp && event.key !== Qt.Key_PageDown))
             return
-        const entries = choice.popup.contentItem as ChoiceList
-        const step = entries ? entries.wholeEntriesInSight() : 1
+        const step = list.wholeEntriesInSight()
         choice.highlightBy(event.key === Qt.Key_PageUp ? -step : step)
         event.accepted = true
     }

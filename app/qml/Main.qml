@@ -104,6 +104,7 @@ ApplicationWindow {
     LiveFrame {
         id: liveFrame
         backend: window.backend
+        map: synoptic.shownMap
         search: trainColumn.searchText
         location: trainColumn.locationIndex
         motion: trainColumn.motionIndex

@@ -10,15 +10,19 @@ import QuarroOrvel
 Rectangle {
     id: panel
 
-    // The window's LiveFrame: the published map's plain values, usage counts, and the map feed.
+    // The window's LiveFrame: the published map's plain values and usage counts.
     required property LiveFrame frame
     readonly property var liveData: frame.values
     property real signalSize: Style.initialSignalSize
+    // The map for the frame to feed: it takes each published map straight from C++, never through
+    // a script value. While the list is shown instead there is none, so that the map neither
+    // resolves nor paints frames nobody sees; it takes the latest one as soon as it is shown again.
+    readonly property RailMap shownMap: panel.visible ? map : null
 
     signal trainSelected(string trainId)
 
     // How far one notch of the wheel, or one + or - key, zooms.
-    readonly property real zoomStep: 1.3
+    readonly property real zoomStep: SharedValues.wheelZoomStep
     readonly property real topBarHeight: Style.mapTopBarHeight
     // The legend's two lines wrap into more on a narrow panel; the bar grows to hold them all.
     readonly property real bottomBarHeight: Math.max(Style.mapBottomBarMinHeight, legend.implicitHeight + 2 * legend.anchors.margins)
@@ -36,14 +40,6 @@ Rectangle {
         signalSize: panel.signalSize
     }
 
-    // The map takes each published map straight from C++, never through a script value. While
-    // the list is shown instead, the map neither resolves nor paints frames nobody sees; it takes
-    // the latest one as soon as it is shown again.
-    Binding {
-        target: panel.frame
-        property: "map"
-        value: panel.visible ? map : null
-    }
 
     MouseArea {
         id: mapMouse

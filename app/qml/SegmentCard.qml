@@ -38,7 +38,7 @@ Rectangle {
             color: Style.stationName
         }
         Label {
-            text: segment.modelData.limit.toFixed(0) + " km/h"
+            text: Style.speedText(segment.modelData.limit, 0)
             font.pixelSize: Style.smallType
             color: Style.hint
         }

@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 import QuarroOrvel
 
-// Every colour, type size and layout dimension of the window, by what it paints. Sizes are pixels.
+// Every colour, type size and layout dimension of the window, by what it paints, and the way a
+// speed is written. Sizes are pixels.
 // The values the map and the rest of the program share with the window are read from their C++
 // sources through SharedValues. Two kinds of number stay where they are used: the drawings of a
 // signal, a train and the rail's end ticks keep their coordinates beside them, relative to their
@@ -196,4 +197,9 @@ QtObject {
     readonly property int pickerMinHeight: 80
     readonly property int pickerFrameHeight: 48
     readonly property int pickerEntryHeight: 40
+
+    // A speed or a speed limit in km/h, with `decimals` decimals, followed by its unit.
+    function speedText(kmh, decimals): string {
+        return kmh.toFixed(decimals) + " km/h"
+    }
 }

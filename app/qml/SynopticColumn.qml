@@ -18,6 +18,8 @@ Rectangle {
     required property string selectedSignalText
 
     property alias scopeIndex: scope.currentIndex
+    // The map panel's map while the panel is shown, for the frame to feed.
+    readonly property alias shownMap: mapPanel.shownMap
     readonly property bool highContrast: symbols.currentIndex === 1
 
     signal panelModeToggled
@@ -200,6 +202,7 @@ Rectangle {
         }
 
         Panel {
+            id: mapPanel
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: synoptic.panelMode

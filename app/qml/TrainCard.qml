@@ -38,7 +38,7 @@ Rectangle {
         }
         Label {
             text: trainCard.modelData.speedAvailable && !trainCard.modelData.speedDefaulted
-                  ? trainCard.modelData.speed.toFixed(1) + " km/h"
+                  ? Style.speedText(trainCard.modelData.speed, 1)
                   : "Vitesse non mesurée"
             font.pixelSize: Style.speedType
             color: Style.speed

@@ -40,6 +40,6 @@ Item {
         color: Style.speed
         text: !marker.modelData.speedAvailable || marker.modelData.speedDefaulted
               ? "Vitesse inconnue"
-              : (marker.modelData.direction > 0 ? "→ " : "← ") + marker.modelData.speed.toFixed(1) + " km/h"
+              : (marker.modelData.direction > 0 ? "→ " : "← ") + Style.speedText(marker.modelData.speed, 1)
     }
 }

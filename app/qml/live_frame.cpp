@@ -3,6 +3,8 @@
 #include "pipeline/data_map_keys.h"
 #include "qml/train_filter.h"
 
+#include <QtQml/qqmlinfo.h>
+
 namespace quarro {
 
 namespace {
@@ -23,18 +25,24 @@ LiveFrame::LiveFrame(QObject* parent) : QObject(parent) {
     trainModel.setKeyField(quarro::key::Id);
 }
 
-void LiveFrame::setBackend(Backend* backend) {
+void LiveFrame::setBackend(AbstractBackend* backend) {
     if (backend == source) return;
     if (source) disconnect(source, nullptr, this, nullptr);
     source = backend;
-    if (source) connect(source, &Backend::changed, this, &LiveFrame::take);
+    if (source) connect(source, &AbstractBackend::changed, this, &LiveFrame::take);
     emit backendChanged();
     take();
 }
 
-void LiveFrame::setMap(QObject* map) {
+void LiveFrame::setMap(QQuickItem* map) {
     if (map == mapItem) return;
+    SnapshotSink* sink = qobject_cast<SnapshotSink*>(map);
+    if (map && !sink) {
+        qmlWarning(this) << "map: " << map->metaObject()->className() << " takes no data maps";
+        return;
+    }
     mapItem = map;
+    mapSink = sink;
     emit mapChanged();
     feedMap();
 }
@@ -92,7 +100,7 @@ void LiveFrame::takeUsage() {
 }
 
 void LiveFrame::feedMap() {
-    if (mapItem) mapItem->setProperty("snapshotData", published);
+    if (mapItem) mapSink->setSnapshotData(published);
 }
 
 void LiveFrame::filterTrains() {

@@ -7,13 +7,15 @@
 // of tracks and the stations, the train list through the train filter straight into a keyed
 // model, the lengths of the usage lists, and the whole map to the map item, untouched.
 
-#include "pipeline/backend.h"
+#include "mapview/snapshot_sink.h"
+#include "pipeline/abstract_backend.h"
 #include "qml/keyed_list_model.h"
 #include "qml/train_filter.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlPropertyMap>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -24,9 +26,10 @@ class LiveFrame : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The controller: its data map is read on each of its `changed` signals.
-    Q_PROPERTY(quarro::Backend* backend READ backend WRITE setBackend NOTIFY backendChanged)
-    // The map item, whose `snapshotData` gets every published map as it is.
-    Q_PROPERTY(QObject* map READ map WRITE setMap NOTIFY mapChanged)
+    Q_PROPERTY(quarro::AbstractBackend* backend READ backend WRITE setBackend NOTIFY backendChanged)
+    // The map item, which takes every published map as it is; none while no map is shown. An item
+    // that takes no data maps is refused with a warning.
+    Q_PROPERTY(QQuickItem* map READ map WRITE setMap NOTIFY mapChanged)
     // The train list's search text and filter choices: the current indexes of the location and
     // motion boxes, whose values train_filter.h names.
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
@@ -48,10 +51,10 @@ class LiveFrame : public QObject {
 public:
     explicit LiveFrame(QObject* parent = nullptr);
 
-    Backend* backend() const { return source; }
-    void setBackend(Backend* backend);
-    QObject* map() const { return mapItem; }
-    void setMap(QObject* map);
+    AbstractBackend* backend() const { return source; }
+    void setBackend(AbstractBackend* backend);
+    QQuickItem* map() const { return mapItem; }
+    void setMap(QQuickItem* map);
     QString search() const { return query; }
     void setSearch(const QString& text);
     int location() const { return locationChoice; }
@@ -91,8 +94,9 @@ private:
     void filterTrains();
     static bool replaceList(QVariantList& list, const QVariant& next);
 
-    QPointer<Backend> source;
-    QPointer<QObject> mapItem;
+    QPointer<AbstractBackend> source;
+    QPointer<QQuickItem> mapItem;
+    SnapshotSink* mapSink = nullptr;  // the map item as what takes the maps
     QString query;
     quarro::TrainLocation locationChoice = quarro::TrainLocation::AnyLocation;
     quarro::TrainMotion motionChoice = quarro::TrainMotion::AnyMotion;

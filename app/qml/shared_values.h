@@ -2,12 +2,13 @@
 
 // The values the window shares with the program's C++ code, read from where that code keeps them
 // so that the two cannot drift apart: the map's background and selection colours and the type
-// family; the signal pictures' first edge and the range the slider sets it in; and the library
-// version the program requires. Style passes the look on to the window's files. QML knows the
-// object as the singleton SharedValues of the window's module.
+// family; the signal pictures' first edge and the range the slider sets it in; the map's zoom
+// step for the mouse wheel; and the library version the program requires. Style passes the look on
+// to the window's files. QML knows the object as the singleton SharedValues of the window's module.
 
 #include "mapview/map_style.h"
 #include "mapview/signal_size.h"
+#include "mapview/wheel_step.h"
 #include "pipeline/sdk_version.h"
 
 #include <QColor>
@@ -41,6 +42,8 @@ class SharedValues : public QObject {
     Q_PROPERTY(QColor mapSelection READ mapSelection CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(quarro::SignalSizeRange signalSize READ signalSize CONSTANT)
+    // The map zooms in by it for a wheel step towards the screen, out by its inverse.
+    Q_PROPERTY(double wheelZoomStep READ wheelZoomStep CONSTANT)
     // "<major>.<minor>" of the library the program requires.
     Q_PROPERTY(QString requiredSdkVersion READ requiredSdkVersion CONSTANT)
 
@@ -49,6 +52,7 @@ public:
     QColor mapSelection() const { return mapstyle::reservation; }
     QString fontFamily() const { return mapstyle::fontFamily; }
     SignalSizeRange signalSize() const { return {}; }
+    double wheelZoomStep() const { return quarro::wheelZoomStep; }
     QString requiredSdkVersion() const { return quarro::requiredSdkVersion(); }
 };
 

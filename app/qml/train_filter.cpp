@@ -76,4 +76,9 @@ bool trainMatches(const QVariantMap& train, const QString& query, TrainLocation 
            passesMotion(train, motion);
 }
 
+bool TrainFilterRules::matches(const QVariantMap& train, const QString& query, int location,
+                               int motion) const {
+    return trainMatches(train, query, TrainLocation(location), TrainMotion(motion));
+}
+
 }  // namespace quarro

@@ -1,6 +1,7 @@
 #include "selftest/self_test_modes.h"
 
-#include "pipeline/backend.h"
+#include "pipeline/abstract_backend.h"
+#include "pipeline/view_scope.h"
 #include "selftest/blink_tick.h"
 #include "selftest/live_frame_check.h"
 #include "selftest/verdict.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 
 namespace quarro {
 
@@ -20,7 +22,7 @@ constexpr int verdictAfterMs = 8000;
 
 }  // namespace
 
-SelfTestModes::SelfTestModes(Backend& backend, QQmlApplicationEngine& engine,
+SelfTestModes::SelfTestModes(AbstractBackend& backend, QQmlApplicationEngine& engine,
                              const SelfTestOptions& options)
     : backend_(backend), engine_(engine), options_(options) {
     state_.verifyTextures = options_.verifyTextures;
@@ -44,7 +46,7 @@ void SelfTestModes::armVerification() {
     if (!options_.verifiesLiveData()) return;
     configureWindow();
     frameConnection_ = QObject::connect(
-        &backend_, &Backend::changed, QCoreApplication::instance(),
+        &backend_, &AbstractBackend::changed, QCoreApplication::instance(),
         [this] { verifyLiveFrame(state_, backend_.data()); }, Qt::DirectConnection);
     verdictTimer_.setSingleShot(true);
     verdictConnection_ = QObject::connect(&verdictTimer_, &QTimer::timeout,
@@ -57,8 +59,10 @@ void SelfTestModes::configureWindow() {
     const QList<QObject*> roots = engine_.rootObjects();
     if (roots.isEmpty()) return;
     QObject* root = roots.first();
-    root->setProperty("visible", options_.verifyTextures);
+    if (auto* window = qobject_cast<QWindow*>(root)) window->setVisible(options_.verifyTextures);
     if (!options_.verifyTextures) return;
+    // A property the window declares in QML, which C++ reaches by its name only; the self-test
+    // modes' test holds that this name is the window's.
     root->setProperty("panelMode", options_.verifyMap);
     backend_.setView(ViewScope::TracksWithSignals, QString(), QString(), 0);
 }

@@ -13,12 +13,13 @@ class QQmlApplicationEngine;
 
 namespace quarro {
 
-class Backend;
+class AbstractBackend;
 
 class SelfTestModes {
 public:
     // Creates the state and the blink timer, and starts the blink tick under "--verify-blink".
-    SelfTestModes(Backend& backend, QQmlApplicationEngine& engine, const SelfTestOptions& options);
+    SelfTestModes(AbstractBackend& backend, QQmlApplicationEngine& engine,
+                  const SelfTestOptions& options);
     ~SelfTestModes();
     SelfTestModes(const SelfTestModes&) = delete;
     SelfTestModes& operator=(const SelfTestModes&) = delete;
@@ -33,7 +34,7 @@ private:
     bool savePhaseGrab(qint32 phase) const;
     void finish();
 
-    Backend& backend_;
+    AbstractBackend& backend_;
     QQmlApplicationEngine& engine_;
     const SelfTestOptions options_;
     SelfTestState state_;

@@ -58,7 +58,7 @@ Updater::Updater(QObject* parent)
     : Updater(QCoreApplication::applicationDirPath(), Schedule{}, parent) {}
 
 Updater::Updater(const QString& applicationDir, Schedule schedule, QObject* parent)
-    : QObject(parent), applicationDir(applicationDir), schedule(schedule) {
+    : AbstractUpdater(parent), applicationDir(applicationDir), schedule(schedule) {
     if (QFile::exists(QDir(applicationDir).filePath(QStringLiteral(".hlv-project.json")))) {
         setStatus(kStatusManaged);
         return;

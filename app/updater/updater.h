@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/abstract_updater.h"
 #include "updater/update_manifest.h"
 
 #include <QByteArray>
@@ -17,10 +18,8 @@ namespace quarro {
 
 // Keeps the installation up to date: checks an https manifest, downloads and verifies a newer
 // installer, and starts it silently when the application quits.
-class Updater : public QObject {
+class Updater : public AbstractUpdater {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(bool ready READ ready NOTIFY changed)
 
 public:
     // When checks happen, and how long a manifest or installer transfer may take in all; only
@@ -36,17 +35,14 @@ public:
     explicit Updater(QObject* parent = nullptr);
     Updater(const QString& applicationDir, Schedule schedule, QObject* parent = nullptr);
 
-    QString status() const { return statusText; }
-    bool ready() const { return !installerPath.isEmpty(); }
+    QString status() const override { return statusText; }
+    bool ready() const override { return !installerPath.isEmpty(); }
 
-    Q_INVOKABLE void check();
-    Q_INVOKABLE void restart();
+    void check() override;
+    void restart() override;
 
     // Runs when the application is about to quit: re-verifies the installer, then starts it.
     void installAtExit();
-
-signals:
-    void changed();
 
 private:
     struct Download;

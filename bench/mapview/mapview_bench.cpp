@@ -11,6 +11,7 @@
 #include "mapview/map_network.h"
 #include "mapview/map_picture.h"
 #include "mapview/picture_queue.h"
+#include "mapview/wheel_step.h"
 
 #include "gamemem/world.h"
 
@@ -53,8 +54,6 @@ constexpr double texturedWholeGoalMs = 400;
 constexpr double texturedWholeMoonshotMs = 250;
 constexpr double texturedZoomedGoalMs = 16;
 constexpr double panStepGoalMs = 50;
-// The mouse wheel's zoom factor in the map panel.
-constexpr double wheelStep = 1.3;
 constexpr double decodeGoalMs = 20;
 
 // "large" unless --world=NAME says otherwise (the smoke run's "small").
@@ -321,7 +320,7 @@ void BM_WheelStepToExactPicture(benchmark::State& state) {
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
     const MapPictureRequest whole = pictureRequest(withSignalPictures(worldData()), 0);
     MapPictureRequest stepped = whole;
-    stepped.view = zoomedView(whole.view, wheelStep);
+    stepped.view = zoomedView(whole.view, quarro::wheelZoomStep);
     PictureQueue queue(*QThreadPool::globalInstance());
     // The first picture decodes the texture and resolves the marks, as a window's first does;
     // the next, after another view, is what a picture of the whole network takes.

@@ -10,13 +10,14 @@
 // Figures are the GUI thread's own processor time, from the call until the window has drawn
 // the result (polish, layout, rendering), so waiting for the next frame does not count.
 
-#include "pipeline/data_map_keys.h"
+#include "backend_probe.h"
 #include "large_world_frames.h"
+#include "pipeline/data_map_keys.h"
 
 #include "pipeline/backend.h"
 #include "pipeline/data_map_edits.h"
 #include "mapview/map_item.h"
-#include "qml/window_types.h"
+#include "mapview/wheel_step.h"
 #include "updater/updater.h"
 
 #include <benchmark/benchmark.h>
@@ -123,7 +124,7 @@ struct Window {
     // Hands a controller frames as its reader would now: made for the current view revision.
     struct Feeder {
         void operator()(QVariantMap frame) const {
-            quarro::ReaderThread& reader = backend.readerThread();
+            quarro::ReaderThread& reader = quarro::BackendProbe(backend).reader();
             std::uint64_t revision = 0;
             {
                 const std::lock_guard lock(reader.viewLock);
@@ -208,7 +209,8 @@ void BM_ViewStepOnMap(benchmark::State& state) {
         if (state.range(0) == 0)
             map->moveView(40 * sign, 0);
         else
-            map->zoomAt(sign > 0 ? 1.3 : 1 / 1.3, map->width() / 2, map->height() / 2);
+            map->zoomAt(sign > 0 ? quarro::wheelZoomStep : 1 / quarro::wheelZoomStep,
+                        map->width() / 2, map->height() / 2);
         window->drawn();
         state.SetIterationTime((threadCpuMs() - start) / 1e3);
     }
@@ -339,7 +341,6 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<quarro::MapItem>();
 
     const QStringList textureFiles = gameTextureFiles();
     if (textureFiles.isEmpty()) {

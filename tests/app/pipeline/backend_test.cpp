@@ -1,3 +1,4 @@
+#include "backend_probe.h"
 #include "pipeline/data_map_keys.h"
 #include "qt_printers.h"
 #include "records.h"
@@ -43,7 +44,7 @@ protected:
         backend.reset();
     }
 
-    quarro::ReaderThread& reader() { return backend->readerThread(); }
+    quarro::ReaderThread& reader() { return quarro::BackendProbe(*backend).reader(); }
     std::uint64_t token() { return reader().request.load(); }
     std::uint64_t revision() {
         const std::lock_guard lock(reader().viewLock);
@@ -404,7 +405,7 @@ TEST_F(BackendTest, MarksTheLiveMapStaleWhenFramesStop) {
 }
 
 TEST_F(BackendTest, ALiveFrameLeavesTheMapFreshForOneAndAHalfSeconds) {
-    const QTimer& staleness = backend->staleness();
+    const QTimer& staleness = quarro::BackendProbe(*backend).staleness();
     backend->connectGame(QStringLiteral("77"));
     EXPECT_FALSE(staleness.isActive());
     deliver(token(), liveFrame());
@@ -418,7 +419,7 @@ TEST_F(BackendTest, ALiveFrameLeavesTheMapFreshForOneAndAHalfSeconds) {
 // The stale form of a live frame's map signals is made ahead, shortly before the map would go
 // stale, and not after anything that stops the staleness.
 TEST_F(BackendTest, ALiveFrameArmsThePreparationOfItsStaleFormUntilSomethingComesAfter) {
-    const QTimer& ahead = backend->stalenessAhead();
+    const QTimer& ahead = quarro::BackendProbe(*backend).stalenessAhead();
     for (const After& c : whatStopsStaleness()) {
         SCOPED_TRACE(c.name);
         backend->connectGame(QStringLiteral("77"));
@@ -426,7 +427,7 @@ TEST_F(BackendTest, ALiveFrameArmsThePreparationOfItsStaleFormUntilSomethingCome
         deliver(token(), liveFrame());
         EXPECT_TRUE(ahead.isActive());
         EXPECT_TRUE(ahead.isSingleShot());
-        EXPECT_LT(ahead.interval(), backend->staleness().interval());
+        EXPECT_LT(ahead.interval(), quarro::BackendProbe(*backend).staleness().interval());
         c.happen();
         EXPECT_FALSE(ahead.isActive());
     }

@@ -2,10 +2,12 @@
 // turns presses, drags, wheel turns and clicks into calls on the map and train selections.
 
 #include "pipeline/data_map_keys.h"
+#include "qml/live_frame.h"
 #include "qml_message_watch.h"
 #include "window_fixture.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -80,6 +82,7 @@ private slots:
     void captionsFollowSelectionAndUsage();
     void buttonsAndPathSwitchDriveTheMap();
     void hiddenMapTakesTheLatestMapWhenShown();
+    void frameFeedsNothingButAMap();
     void pressMovesBelowTheThresholdStillClick();
     void dragPansByTheWholeDistanceFromThePress();
     void clickHits_data();
@@ -141,6 +144,26 @@ void PanelTest::hiddenMapTakesTheLatestMapWhenShown() {
     ui.click(ui.withText("Panneau Orvel"));
     QCOMPARE(ui.map()->snapshotData(), later);
     later[quarro::key::UsageStale] = true;
+    ui.publish(later);
+    QCOMPARE(ui.map()->snapshotData(), later);
+}
+
+// An item that takes no data maps, put in the map's place, is refused with a warning: the map
+// keeps its place and goes on taking every published map.
+void PanelTest::frameFeedsNothingButAMap() {
+    WindowFixture ui(maps::network());
+    auto* frame = ui.window()->findChild<quarro::LiveFrame*>();
+    QVERIFY(frame);
+    QCOMPARE(frame->map(), ui.map());
+
+    QQuickItem stranger;
+    {
+        const qml_messages::Expected refusal(QRegularExpression("map: QQuickItem takes no data maps"));
+        frame->setMap(&stranger);
+    }
+    QCOMPARE(frame->map(), ui.map());
+    QVariantMap later = maps::network();
+    later[quarro::key::Status] = QStringLiteral("Connecté · plus tard");
     ui.publish(later);
     QCOMPARE(ui.map()->snapshotData(), later);
 }

@@ -2,6 +2,8 @@
 
 #include "call_log.h"
 
+#include "mapview/snapshot_sink.h"
+
 #include <QQuickItem>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <QVariantList>
@@ -9,9 +11,10 @@
 
 // RailMap of the tests' own Quarro.Map module; the last one created is reachable through
 // `latest`.
-class RailMapDouble : public QQuickItem {
+class RailMapDouble : public QQuickItem, public quarro::SnapshotSink {
     Q_OBJECT
     QML_NAMED_ELEMENT(RailMap)
+    Q_INTERFACES(quarro::SnapshotSink)
     Q_PROPERTY(QVariantMap snapshotData READ snapshotData WRITE setSnapshotData NOTIFY dataChanged)
     Q_PROPERTY(bool showCalculatedPath READ showCalculatedPath WRITE setShowCalculatedPath NOTIFY
                    dataChanged)
@@ -22,7 +25,7 @@ public:
     ~RailMapDouble() override;
 
     QVariantMap snapshotData() const { return snapshot; }
-    void setSnapshotData(const QVariantMap& map);
+    void setSnapshotData(const QVariantMap& map) override;
     bool showCalculatedPath() const { return pathShown; }
     void setShowCalculatedPath(bool shown);
     double signalSize() const { return size; }

@@ -1,5 +1,5 @@
-// The train filter the window runs in C++, against the table its script form is held to too
-// (tst_trainfilter.qml), so that the two keep the same rules.
+// The train filter against its table of cases; the window module's script TrainFilter is held to
+// the same table (tst_trainfilter.qml), through which it must give this filter's answers.
 
 #include "qml/train_filter.h"
 #include "qml_message_watch.h"

@@ -2,9 +2,10 @@ import QtQuick
 import QtTest
 import QuarroOrvel
 
-// The train list's filter, as the window's module ships it, against the table its C++ form is
-// held to too (train_filter_test.cpp). The test program hands the table over as
-// `trainFilterTable`: its `cases`, and an `error` text when it could not be read.
+// The window module's script TrainFilter gives the C++ train filter's answers: the table of cases
+// that the C++ filter is held to (train_filter_test.cpp), through the script. The test program
+// hands the table over as `trainFilterTable`: its `cases`, and an `error` text when it could not
+// be read.
 TestCase {
     name: "TrainFilter"
 

@@ -1,20 +1,11 @@
 #include "window_doubles.h"
 
-#include <QTemporaryDir>
+#include "pipeline/data_map.h"
 
-namespace {
+// Disconnected, as the backend starts.
+BackendDouble::BackendDouble() : published(quarro::makeStatusData(QStringLiteral("Déconnecté"))) {}
 
-// A folder without an update feed beside the program.
-QString folderWithoutFeed() {
-    static const QTemporaryDir folder;
-    return folder.path();
-}
-
-constexpr int hourMs = 3600000;
-
-}  // namespace
-
-void BackendDouble::connectGame(const QString& pid) {
+void BackendDouble::connectGame(QString pid) {
     log.add("connectGame", {pid});
     asked = true;
     emit changed();
@@ -26,14 +17,16 @@ void BackendDouble::disconnectGame() {
     emit changed();
 }
 
-void BackendDouble::setView(int scope, const QString& station, const QString& track, int page) {
+void BackendDouble::setView(int scope, QString station, QString track, int page) {
     log.add("setView", {scope, station, track, page});
 }
 
-void BackendDouble::selectTrain(const QString& train) { log.add("selectTrain", {train}); }
+void BackendDouble::selectTrain(QString train) { log.add("selectTrain", {train}); }
 
-UpdaterDouble::UpdaterDouble()
-    : quarro::Updater(folderWithoutFeed(), quarro::Updater::Schedule{hourMs, hourMs}) {}
+void BackendDouble::publish(const QVariantMap& map) {
+    published = map;
+    emit changed();
+}
 
 void UpdaterDouble::show(const QString& status, bool ready) {
     statusText = status;

@@ -2,54 +2,54 @@
 
 // The backend and the updater of the types the window declares, driven by the test: the window
 // shows the data maps and updater states a test prepares, and every call it makes is logged
-// instead of carried out. QML reaches their members by name, through the most derived class, so
-// the members declared here answer the window in place of their bases' ones.
+// instead of carried out.
 
 #include "call_log.h"
 #include "rail_map_double.h"
 
-#include "pipeline/backend.h"
-#include "updater/updater.h"
+#include "pipeline/abstract_backend.h"
+#include "updater/abstract_updater.h"
 
 #include <QObject>
 #include <QVariantMap>
 
-// Its reader thread stays idle: no game is ever asked for.
-class BackendDouble : public quarro::Backend {
+// A controller of the contract the window is typed against, with no reader behind it.
+class BackendDouble : public quarro::AbstractBackend {
     Q_OBJECT
-    Q_PROPERTY(bool connected READ connected NOTIFY changed)
 
 public:
-    // As the backend: asked for a game from connectGame until disconnectGame.
-    bool connected() const { return asked; }
-    void publish(const QVariantMap& map) { Backend::publish(map); }
+    BackendDouble();
 
-    Q_INVOKABLE void connectGame(const QString& pid);
-    Q_INVOKABLE void disconnectGame();
-    Q_INVOKABLE void setView(int scope, const QString& station, const QString& track, int page);
-    Q_INVOKABLE void selectTrain(const QString& train);
+    QVariantMap data() const override { return published; }
+    // As the backend: asked for a game from connectGame until disconnectGame.
+    bool connected() const override { return asked; }
+
+    void connectGame(QString pid) override;
+    void disconnectGame() override;
+    void setView(int scope, QString station, QString track, int page) override;
+    void selectTrain(QString train) override;
+
+    // Makes the map the published one and announces it.
+    void publish(const QVariantMap& map);
 
     CallLog log;
 
 private:
+    QVariantMap published;
     bool asked = false;
 };
 
-// It finds no update feed and would check first in an hour: it never goes on the network.
-class UpdaterDouble : public quarro::Updater {
+// An updater of the contract the window is typed against, with no network behind it.
+class UpdaterDouble : public quarro::AbstractUpdater {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(bool ready READ ready NOTIFY changed)
 
 public:
-    UpdaterDouble();
-
-    QString status() const { return statusText; }
-    bool ready() const { return isReady; }
+    QString status() const override { return statusText; }
+    bool ready() const override { return isReady; }
     void show(const QString& status, bool ready);
 
-    Q_INVOKABLE void check();
-    Q_INVOKABLE void restart();
+    void check() override;
+    void restart() override;
 
     CallLog log;
 

@@ -1,8 +1,6 @@
 #include "pipeline/data_map_keys.h"
 #include "window_fixture.h"
 
-#include "qml/window_types.h"
-
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickStyle>
@@ -37,14 +35,13 @@ bool hasText(QQuickItem* item) { return item->metaObject()->indexOfProperty("tex
 }  // namespace
 
 void prepareWindowTypes() {
-    static const bool registered = [] {
+    static const bool prepared = [] {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // Any version will do; the window must show the application's own.
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
-        quarro::registerWindowTypes<RailMapDouble>();
         return true;
     }();
-    Q_UNUSED(registered);
+    Q_UNUSED(prepared);
 }
 
 WindowFixture::WindowFixture(const QVariantMap& first) {

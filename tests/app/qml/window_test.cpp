@@ -291,6 +291,9 @@ void WindowTest::trainCardClickSendsSelectionThenViewRequests() {
                  ->property("color")
                  .value<QColor>(),
              QColor("#4c9296"));
+    // Its heading: the track's id, its station and its speed limit.
+    QCOMPARE(ui.textAfter("VOIE 0001000000020000"), QStringLiteral("Port Ardel"));
+    QCOMPARE(ui.textAfter("Port Ardel"), QStringLiteral("80 km/h"));
 
     // Clicking the same card again changes no view value, so only the selection goes out.
     ui.click(ui.withText("Express 12"));

@@ -1,14 +1,13 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
 // argument names the suite: window, panel, listmodel, gametext, look, layout, trainrules (the
-// train filter's C++ form), messages (the watch below), and the Quick Test suites trainfilter (its
-// script form) and keys (the window driven from the keyboard). The rest goes to the suite. Every
+// train filter's C++ form), messages (the watch below), and the Quick Test suites trainfilter (the
+// module's script that hands the C++ rules to QML) and keys (the window driven from the keyboard). The rest goes to the suite. Every
 // suite fails when a QML warning or script error was printed while it ran (qml_message_watch.h).
 
 #include "qml_doubles.h"
 #include "qml_message_watch.h"
 #include "train_filter_cases.h"
 #include "window_fixture.h"
-#include "qml/window_types.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -20,13 +19,11 @@
 
 namespace {
 
-// The script form's suite finds the choices' names and the table of cases in its engine.
+// The script's suite finds the table of cases in its engine.
 class TrainFilterSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { quarro::registerChoiceNames(); }
-
     void qmlEngineAvailable(QQmlEngine* engine) {
         qml_messages::watchEngine(engine);
         const TrainFilterCases table = readTrainFilterCases();

@@ -16,7 +16,6 @@
 #include "pipeline/backend.h"
 #include "pipeline/data_map_keys.h"
 #include "pipeline/sdk_binding.h"
-#include "qml/window_types.h"
 #include "updater/updater.h"
 
 #include "sim_process.h"
@@ -285,7 +284,6 @@ void ApplicationScenarioTest::initTestCase() {
     QString error;
     QVERIFY2(quarro::loadSdk(error), qPrintable(error));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    quarro::registerWindowTypes<quarro::MapItem>();
 }
 
 void ApplicationScenarioTest::waitForLive(Published& published, const SimProcess& game) {

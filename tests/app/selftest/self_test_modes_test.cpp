@@ -1,13 +1,12 @@
 // How the self-test modes set up the application's window and the track view before they
 // watch a run, with a backend that stays disconnected.
 
+#include "backend_probe.h"
 #include "pipeline/backend.h"
-#include "mapview/map_item.h"
 #include "selftest/self_test_modes.h"
 #include "selftest/self_test_options.h"
 #include "updater/updater.h"
 #include "pipeline/view_scope.h"
-#include "qml/window_types.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -19,7 +18,7 @@
 namespace {
 
 quarro::ViewRequest viewOf(quarro::Backend& backend) {
-    quarro::ReaderThread& reader = backend.readerThread();
+    quarro::ReaderThread& reader = quarro::BackendProbe(backend).reader();
     const std::lock_guard lock(reader.viewLock);
     return reader.view;
 }
@@ -35,10 +34,7 @@ private slots:
     void setsUpTheWindowForTheModesGiven();
 };
 
-void SelfTestModesTest::initTestCase() {
-    QQuickStyle::setStyle("Basic");
-    quarro::registerWindowTypes<quarro::MapItem>();
-}
+void SelfTestModesTest::initTestCase() { QQuickStyle::setStyle("Basic"); }
 
 void SelfTestModesTest::setsUpTheWindowForTheModesGiven_data() {
     QTest::addColumn<QStringList>("arguments");
