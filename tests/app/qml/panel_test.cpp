@@ -158,7 +158,8 @@ void PanelTest::frameFeedsNothingButAMap() {
 
     QQuickItem stranger;
     {
-        const qml_messages::Expected refusal(QRegularExpression("map: QQuickItem takes no data maps"));
+        const qml_messages::Expected refusal(
+            QRegularExpression("map: QQuickItem takes no data maps"));
         frame->setMap(&stranger);
     }
     QCOMPARE(frame->map(), ui.map());

@@ -1,8 +1,9 @@
 // One program for the window's tests, since it carries the window's compiled module; the first
 // argument names the suite: window, panel, listmodel, gametext, look, layout, trainrules (the
 // train filter's C++ form), messages (the watch below), and the Quick Test suites trainfilter (the
-// module's script that hands the C++ rules to QML) and keys (the window driven from the keyboard). The rest goes to the suite. Every
-// suite fails when a QML warning or script error was printed while it ran (qml_message_watch.h).
+// module's script that hands the C++ rules to QML) and keys (the window driven from the keyboard).
+// The rest goes to the suite. Every suite fails when a QML warning or script error was printed
+// while it ran (qml_message_watch.h).
 
 #include "qml_doubles.h"
 #include "qml_message_watch.h"
