@@ -288,8 +288,14 @@ KeyedList<RecordCopy<SdkTrackSpan>> buildUsage(
                 list.keys.emplace_back(span);
         }
     }
-    list.fill(std::move(previous),
-              [&](std::size_t position) { return spanMap(list.keys[position].record); });
+    // A train holds many spans; their maps share one text of its id.
+    std::unordered_map<std::uint64_t, QString> trainTexts;
+    list.fill(std::move(previous), [&](std::size_t position) {
+        const SdkTrackSpan& span = list.keys[position].record;
+        auto [text, added] = trainTexts.try_emplace(span.train);
+        if (added) text->second = hexId(span.train);
+        return spanMap(span, text->second);
+    });
     output[listKey] = list.values;
     output[flagKey] = spans.has_value() && (!selectedOnly || selected.has_value());
     return list;

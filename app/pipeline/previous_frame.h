@@ -51,22 +51,30 @@ struct RecordCopy {
 };
 
 // Copies of the texts a list's keys compare, in one block of the list's own, so that the keys
-// outlive the records the texts were read from.
+// outlive the records the texts were read from. Each distinct text is copied once: the largest
+// lists repeat a few texts (texture files, line names) over tens of thousands of keys.
 class KeptTexts {
 public:
     // Points the text `text` of every key at a copy in a new block, which replaces the old one.
     template <typename Key>
     void keep(std::vector<Key>& keys, std::string_view Key::*text) {
+        std::unordered_map<std::string_view, std::size_t> offsets;
+        std::vector<std::size_t> offsetOfKey;
+        offsetOfKey.reserve(keys.size());
         std::size_t size = 0;
-        for (const Key& key : keys) size += (key.*text).size();
+        for (const Key& key : keys) {
+            const auto [entry, added] = offsets.try_emplace(key.*text, size);
+            if (added) size += (key.*text).size();
+            offsetOfKey.push_back(entry->second);
+        }
         auto copies = std::make_unique_for_overwrite<char[]>(size);
-        std::size_t offset = 0;
-        for (Key& key : keys) {
-            const std::string_view original = key.*text;
+        for (const auto& [original, offset] : offsets) {
             if (!original.empty())
                 std::memcpy(copies.get() + offset, original.data(), original.size());
-            key.*text = std::string_view(copies.get() + offset, original.size());
-            offset += original.size();
+        }
+        for (std::size_t position = 0; position < keys.size(); ++position) {
+            Key& key = keys[position];
+            key.*text = std::string_view(copies.get() + offsetOfKey[position], (key.*text).size());
         }
         block = std::move(copies);
     }
@@ -88,9 +96,10 @@ struct KeyedList {
     // entry is the one `previous` made from an equal key at the same position, or a new one
     // from `make(position)`. `text`, when given, names a member of the keys that refers to text
     // of the records the keys were read from; the list then keeps copies of those texts. True
-    // when the previous list was taken over whole.
+    // when the previous list was taken over whole. What is left of `previous` is freed on
+    // return, before the rest of the frame is made.
     template <typename Make>
-    bool fill(KeyedList&& previous, Make make, std::string_view Key::*text = nullptr) {
+    bool fill(KeyedList previous, Make make, std::string_view Key::*text = nullptr) {
         if (keys == previous.keys) {
             keys = std::move(previous.keys);
             texts = std::move(previous.texts);

@@ -153,6 +153,13 @@ const Step steps[] = {
      [](Script& s) {
          std::swap(s.signalTextures[0].texturePath, s.signalTextures[1].texturePath);
      }},
+    {"two signals get files of paths of one length",
+     [](Script& s) {
+         std::strcpy(s.signalTextures[0].texturePath, "/jeu/a.png");
+         std::strcpy(s.signalTextures[1].texturePath, "/jeu/b.png");
+     }},
+    {"a signal takes the file another signal shows",
+     [](Script& s) { std::strcpy(s.signalTextures[1].texturePath, "/jeu/a.png"); }},
     {"two characters of a line's name trade places",
      [](Script& s) { std::strcpy(s.services[1].lineName, "Lgine C"); }},
     {"a signal moves to another track", [](Script& s) { s.signals[1].track = trackId(5); }},
