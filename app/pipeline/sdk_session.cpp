@@ -24,6 +24,8 @@ void SdkSession::releaseLatestSnapshot() {
         const std::lock_guard lock(stateLock);
         released = std::move(latestSnapshot);
     }
+    // Freed here, outside the lock: its record tables go to the spares, which have a lock of
+    // their own.
 }
 
 void SdkSession::recordError(SdkError&& error) {
