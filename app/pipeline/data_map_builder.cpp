@@ -25,6 +25,7 @@ constexpr int tracksPerPage = 500;
 
 std::shared_ptr<const Snapshot> captureOn(SdkSession& session) {
     const std::lock_guard lock(session.captureLock);
+    session.releaseLatestSnapshot();
     try {
         std::shared_ptr<const Snapshot> snapshot =
             takeSnapshot(session.handle, session.recordSpares);
@@ -48,11 +49,8 @@ QString stationName(const SdkStation& station) {
 // not depend on the view share the previous frame's entries where their records are unchanged.
 class Conversion {
 public:
-    Conversion(std::shared_ptr<const Snapshot> captured, const ViewRequest& view,
-               const PreviousFrame& previous)
-        : snapshot(*captured), view(view), previous(previous) {
-        next.snapshot = std::move(captured);
-    }
+    Conversion(const Snapshot& snapshot, const ViewRequest& view, PreviousFrame&& previous)
+        : snapshot(snapshot), view(view), previous(std::move(previous)) {}
 
     void convert(QVariantMap& output) {
         output[key::Stations] = stations();
@@ -78,15 +76,15 @@ public:
 private:
     QVariantList stations() {
         const auto& records = snapshot.stationTable.records;
-        KeyedList<std::string_view>& list = next.stations;
+        KeyedList<RecordCopy<SdkStation>>& list = next.stations;
         list.keys.reserve(records.size());
-        for (const SdkStation& station : records) list.keys.push_back(bytesOf(station));
-        const bool unchanged = list.fill(previous.stations, [&](std::size_t position) {
+        for (const SdkStation& station : records) list.keys.emplace_back(station);
+        const bool unchanged = list.fill(std::move(previous.stations), [&](std::size_t position) {
             const SdkStation& station = records[position];
             return stationMap(station.id, stationName(station));
         });
         if (unchanged) {
-            next.stationNames = previous.stationNames;
+            next.stationNames = std::move(previous.stationNames);
         } else {
             for (const SdkStation& station : records)
                 next.stationNames[station.id] = stationName(station);  // a later record's name wins
@@ -107,10 +105,13 @@ private:
         list.keys.reserve(records.size());
         for (std::size_t position = 0; position < records.size(); ++position)
             list.keys.push_back(
-                TrainKey{bytesOf(records[position]), lineOf(records[position], position)});
-        list.fill(previous.trains, [&](std::size_t position) {
-            return trainMap(records[position], list.keys[position].line);
-        });
+                TrainKey{RecordCopy(records[position]), lineOf(records[position], position)});
+        list.fill(
+            std::move(previous.trains),
+            [&](std::size_t position) {
+                return trainMap(records[position], list.keys[position].line);
+            },
+            &TrainKey::line);
         for (std::size_t position = 0; position < records.size(); ++position) {
             const SdkTrain& train = records[position];
             if (isPositioned(train)) {
@@ -143,8 +144,10 @@ private:
             signalsByTrack[signal.track].push_back(found);
             list.keys.push_back(key);
         }
-        list.fill(previous.mapSignals,
-                  [&](std::size_t position) { return mapSignalMap(signalAt(position)); });
+        list.fill(
+            std::move(previous.mapSignals),
+            [&](std::size_t position) { return mapSignalMap(signalAt(position)); },
+            &MapSignalKey::texturePath);
         return list.values;
     }
 
@@ -253,14 +256,15 @@ private:
         output[key::SelectedTrain] = selected ? textOf(fieldText(selected->name)) : QString();
         buildUsage(selected, output, snapshot.reservations, key::MapReservations,
                    key::ReservationsAvailable, true);
-        next.occupations = buildUsage(selected, output, snapshot.occupations, key::MapOccupations,
-                                      key::OccupationsAvailable, false, previous.occupations);
+        next.occupations =
+            buildUsage(selected, output, snapshot.occupations, key::MapOccupations,
+                       key::OccupationsAvailable, false, std::move(previous.occupations));
         output[key::UsageStale] = false;
     }
 
     const Snapshot& snapshot;
     const ViewRequest& view;
-    const PreviousFrame& previous;
+    PreviousFrame previous;
     PreviousFrame next;
     std::unordered_map<std::uint64_t, QVariantList> trainsByTrack;
     std::unordered_map<std::uint64_t, std::vector<SignalRecords>> signalsByTrack;
@@ -272,21 +276,26 @@ private:
 
 }  // namespace
 
-KeyedList<RecordKey<SdkTrackSpan>> buildUsage(const std::optional<SdkTrain>& selected,
-                                              QVariantMap& output,
-                                              const std::optional<std::vector<SdkTrackSpan>>& spans,
-                                              const QString& listKey, const QString& flagKey,
-                                              bool selectedOnly,
-                                              const KeyedList<RecordKey<SdkTrackSpan>>& previous) {
-    KeyedList<RecordKey<SdkTrackSpan>> list;
+KeyedList<RecordCopy<SdkTrackSpan>> buildUsage(
+    const std::optional<SdkTrain>& selected, QVariantMap& output,
+    const std::optional<std::vector<SdkTrackSpan>>& spans, const QString& listKey,
+    const QString& flagKey, bool selectedOnly, KeyedList<RecordCopy<SdkTrackSpan>>&& previous) {
+    KeyedList<RecordCopy<SdkTrackSpan>> list;
     if (spans) {
         list.keys.reserve(selectedOnly ? 0 : spans->size());
         for (const SdkTrackSpan& span : *spans) {
             if (!selectedOnly || (selected && span.train == selected->id))
-                list.keys.push_back({&span});
+                list.keys.emplace_back(span);
         }
     }
-    list.fill(previous, [&](std::size_t position) { return spanMap(*list.keys[position].record); });
+    // A train holds many spans; their maps share one text of its id.
+    std::unordered_map<std::uint64_t, QString> trainTexts;
+    list.fill(std::move(previous), [&](std::size_t position) {
+        const SdkTrackSpan& span = list.keys[position].record;
+        auto [text, added] = trainTexts.try_emplace(span.train);
+        if (added) text->second = hexId(span.train);
+        return spanMap(span, text->second);
+    });
     output[listKey] = list.values;
     output[flagKey] = spans.has_value() && (!selectedOnly || selected.has_value());
     return list;
@@ -300,7 +309,7 @@ QVariantMap buildDataMap(SdkSession& session, std::uint32_t processId, const Vie
     QVariantMap output =
         makeStatusData(QStringLiteral("Connecté · PID ") + QString::number(processId));
     output[key::Live] = true;
-    Conversion conversion(std::move(snapshot), view, session.previousFrame);
+    Conversion conversion(*snapshot, view, std::exchange(session.previousFrame, PreviousFrame{}));
     conversion.convert(output);
     session.previousFrame = conversion.takeFrame();
     output[key::CaptureMs] = QVariant::fromValue<qint64>(elapsed.elapsed());

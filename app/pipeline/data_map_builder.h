@@ -25,10 +25,9 @@ QVariantMap buildDataMap(SdkSession& session, std::uint32_t processId, const Vie
 // `selectedOnly`, only the spans of the selected train (none without a selected train).
 // Spans equal to those at the same place in `previous` share its maps; the list written is
 // returned for the next frame.
-KeyedList<RecordKey<SdkTrackSpan>> buildUsage(
+KeyedList<RecordCopy<SdkTrackSpan>> buildUsage(
     const std::optional<SdkTrain>& selected, QVariantMap& output,
     const std::optional<std::vector<SdkTrackSpan>>& spans, const QString& listKey,
-    const QString& flagKey, bool selectedOnly,
-    const KeyedList<RecordKey<SdkTrackSpan>>& previous = {});
+    const QString& flagKey, bool selectedOnly, KeyedList<RecordCopy<SdkTrackSpan>>&& previous = {});
 
 }  // namespace quarro

@@ -104,12 +104,12 @@ QVariantMap mapSignalMap(const SignalRecords& records) {
         .take();
 }
 
-QVariantMap spanMap(const SdkTrackSpan& span) {
+QVariantMap spanMap(const SdkTrackSpan& span, const QString& train) {
     return OrderedMapWriter()
         .add(key::Begin, span.begin)
         .add(key::End, span.end)
         .add(key::Track, hexId(span.track))
-        .add(key::Train, hexId(span.train))
+        .add(key::Train, train)
         .take();
 }
 

@@ -64,6 +64,7 @@ QVariantMap stationMap(std::uint64_t id, const QString& name);
 QVariantMap trainMap(const SdkTrain& train, std::string_view line);
 QVariantMap signalMap(const SignalRecords& records);
 QVariantMap mapSignalMap(const SignalRecords& records);
-QVariantMap spanMap(const SdkTrackSpan& span);
+// `train` is the text of the span's train id (hexId), shared by every span of that train.
+QVariantMap spanMap(const SdkTrackSpan& span, const QString& train);
 
 }  // namespace quarro

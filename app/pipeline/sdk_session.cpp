@@ -18,6 +18,16 @@ void SdkSession::recordSnapshot(std::shared_ptr<const Snapshot> snapshot) {
     processExited = 0;
 }
 
+void SdkSession::releaseLatestSnapshot() {
+    std::shared_ptr<const Snapshot> released;
+    {
+        const std::lock_guard lock(stateLock);
+        released = std::move(latestSnapshot);
+    }
+    // Freed here, outside the lock: its record tables go to the spares, which have a lock of
+    // their own.
+}
+
 void SdkSession::recordError(SdkError&& error) {
     const std::lock_guard lock(stateLock);
     if (error.status == SdkStatus_ProcessExited) processExited = 1;

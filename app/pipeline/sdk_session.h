@@ -26,6 +26,10 @@ struct SdkSession {
     void recordSnapshot(std::shared_ptr<const Snapshot> snapshot);
     // Under stateLock: the error replaces the last one; status 11 marks the process ended.
     void recordError(SdkError&& error);
+    // Under stateLock: lets go of the latest snapshot before the next capture, whose record
+    // tables then fill that snapshot's storage (through recordSpares) instead of new memory.
+    // Nothing reads the latest snapshot back, and a failed capture ends the session anyway.
+    void releaseLatestSnapshot();
 
     SessionHandle handle = 0;  // filled by QuarroInternal_OpenProcess
     const std::uint32_t processId;

@@ -33,15 +33,14 @@ void nextFrame(benchmark::State& state, scripted::ScriptedSdk& sdk, bool usageRe
 void BM_CopyOutOfTheLargeWorld(benchmark::State& state) {
     scripted::ScriptedSdk sdk(large_world::script());
     const auto spares = std::make_shared<quarro::RecordSpares>();
-    // Two captures before, as on a session that has made frames: one alive, one released.
+    // A capture before, as on a session that has made frames.
     std::shared_ptr<const quarro::Snapshot> previous = quarro::takeSnapshot(sessionHandle, spares);
-    previous = quarro::takeSnapshot(sessionHandle, spares);
     for (auto _ : state) {
-        // The previous snapshot stays alive through the capture, as the session holder keeps it.
-        std::shared_ptr<const quarro::Snapshot> snapshot =
-            quarro::takeSnapshot(sessionHandle, spares);
-        benchmark::DoNotOptimize(snapshot.get());
-        previous = std::move(snapshot);
+        // The previous snapshot is released first, as the session holder releases it, so that
+        // the capture fills its storage.
+        previous.reset();
+        previous = quarro::takeSnapshot(sessionHandle, spares);
+        benchmark::DoNotOptimize(previous.get());
         nextFrame(state, sdk, true);
     }
 }

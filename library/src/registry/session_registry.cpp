@@ -45,12 +45,18 @@ const CapturedSnapshot* SessionRegistry::findSnapshot(std::uint64_t handle) cons
     return found == snapshots_.end() ? nullptr : &found->second;
 }
 
-bool SessionRegistry::closeSession(std::uint64_t handle) { return sessions_.erase(handle) != 0; }
+bool SessionRegistry::closeSession(std::uint64_t handle) {
+    if (sessions_.erase(handle) == 0) return false;
+    // With no session open there is no capture to come that the storage would serve: a caller
+    // that has stopped reading the game holds none of it.
+    if (sessions_.empty()) spare_.drop();
+    return true;
+}
 
 bool SessionRegistry::releaseSnapshot(std::uint64_t handle) {
     auto released = snapshots_.extract(handle);
     if (released.empty()) return false;
-    spare_.keep(std::move(released.mapped()));
+    if (!sessions_.empty()) spare_.keep(std::move(released.mapped()));
     return true;
 }
 

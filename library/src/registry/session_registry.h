@@ -46,9 +46,11 @@ public:
     ProcessSession* findSession(std::uint64_t handle);
     const CapturedSnapshot* findSnapshot(std::uint64_t handle) const;
 
-    // False when no such handle is registered.
+    // False when no such handle is registered. Closing the last open session gives back the
+    // storage kept for the next capture.
     bool closeSession(std::uint64_t handle);
-    // A released snapshot's lists are kept, emptied, for the next capture (SpareSnapshotStorage).
+    // A released snapshot's lists are kept, emptied, for the next capture (SpareSnapshotStorage)
+    // while a session is open; otherwise they are freed.
     bool releaseSnapshot(std::uint64_t handle);
 
     // An empty snapshot for a capture to fill, on the storage of an earlier one when kept; a

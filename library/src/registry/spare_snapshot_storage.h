@@ -27,6 +27,8 @@ public:
     // Takes back what a capture that failed took: its lists say nothing of what the next
     // capture needs, so none is trimmed.
     void putBack(CapturedSnapshot&& snapshot);
+    // Frees whatever storage is kept.
+    void drop() { spare_.reset(); }
 
 private:
     std::optional<CapturedSnapshot> spare_;

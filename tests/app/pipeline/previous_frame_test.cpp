@@ -8,6 +8,7 @@
 
 #include "pipeline/data_map_builder.h"
 #include "pipeline/data_map_edits.h"
+#include "pipeline/record_spares.h"
 #include "pipeline/sdk_session.h"
 #include "pipeline/session_carry.h"
 #include "pipeline/stale_form_preparation.h"
@@ -18,6 +19,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 
@@ -115,6 +117,13 @@ Script world() {
     return script;
 }
 
+// A path that fills a texture record's whole field, ending in `last`.
+std::string longestPath(char last) {
+    std::string path = "/jeu/";
+    path.resize(sizeof(SdkSignalTexture::texturePath) - 2, 'x');
+    return path + last;
+}
+
 struct Step {
     const char* name;
     std::function<void(Script&)> change;
@@ -131,6 +140,28 @@ const Step steps[] = {
     {"a texture file changes",
      [](Script& s) { std::strcpy(s.signalTextures[0].texturePath, "/jeu/autre.png"); }},
     {"a texture file is missing", [](Script& s) { s.signalTextures[3].flags = 1; }},
+    // Changes that a digest of the inputs rather than the inputs themselves could miss: a
+    // difference at the very end of the longest text a record holds, two characters that trade
+    // places, two signals that trade their files.
+    {"a texture file gets the longest path",
+     [](Script& s) { setText(s.signalTextures[2].texturePath, longestPath('a')); }},
+    {"the longest path changes in its last character only",
+     [](Script& s) { setText(s.signalTextures[2].texturePath, longestPath('b')); }},
+    {"two characters of a path trade places",
+     [](Script& s) { std::strcpy(s.signalTextures[1].texturePath, "/jeu/sginal.png"); }},
+    {"two signals trade their texture files",
+     [](Script& s) {
+         std::swap(s.signalTextures[0].texturePath, s.signalTextures[1].texturePath);
+     }},
+    {"two signals get files of paths of one length",
+     [](Script& s) {
+         std::strcpy(s.signalTextures[0].texturePath, "/jeu/a.png");
+         std::strcpy(s.signalTextures[1].texturePath, "/jeu/b.png");
+     }},
+    {"a signal takes the file another signal shows",
+     [](Script& s) { std::strcpy(s.signalTextures[1].texturePath, "/jeu/a.png"); }},
+    {"two characters of a line's name trade places",
+     [](Script& s) { std::strcpy(s.services[1].lineName, "Lgine C"); }},
     {"a signal moves to another track", [](Script& s) { s.signals[1].track = trackId(5); }},
     {"a signal is added",
      [](Script& s) { s.signals.push_back(signal(signalId(9), trackId(6), SignalKind_Balise)); }},
@@ -278,6 +309,45 @@ TEST(PreviousFrame, AnUnchangedListStaysTheSameListFrameAfterFrame) {
                          .toList()
                          .isSharedWith(first.value(quarro::key::Trains).toList()));
     }
+}
+
+template <typename Record>
+void expectNoSpare(quarro::RecordSpares& spares) {
+    EXPECT_EQ(spares.take<Record>().records.capacity(), 0u) << typeid(Record).name();
+}
+
+template <typename... Record>
+void expectNoSpareOf(quarro::RecordSpares& spares) {
+    (expectNoSpare<Record>(spares), ...);
+}
+
+// The frame kept for the next one holds copies of what its entries were made from, not the
+// snapshot: between frames a session holds one table of each kind, its latest snapshot's, and
+// the next capture fills that very storage.
+TEST(PreviousFrame, BetweenFramesASessionHoldsOneTableOfEachKind) {
+    Script script = world();
+    ScriptedSdk sdk(script);
+    quarro::SdkSession session(processId);
+    session.handle = 5;
+    const SdkSignalTexture* textures = nullptr;
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        script.trains[0].fraction = 0.1 * frame;
+        script.signalTextures[0].texturePath[5] = static_cast<char>('a' + frame);
+        sdk.edit([&](Script& current) { current = script; });
+        const QVariantMap made = quarro::buildDataMap(session, processId, ViewRequest{});
+        EXPECT_TRUE(sameValue(timeless(made), timeless(freshFrame(ViewRequest{})), "frame"));
+        ASSERT_NE(session.latestSnapshot, nullptr);
+        EXPECT_EQ(session.latestSnapshot.use_count(), 1);
+        const SdkSignalTexture* refilled =
+            session.latestSnapshot->signalTextureTable.records.data();
+        if (textures != nullptr) {
+            EXPECT_EQ(refilled, textures);
+        }
+        textures = refilled;
+    }
+    expectNoSpareOf<SdkTrain, SdkTrainService, SdkTrainDetail, SdkTrack, SdkStation, SdkSignal,
+                    SdkTrackNode, SdkSignalState, SdkSignalTexture>(*session.recordSpares);
 }
 
 }  // namespace

@@ -90,19 +90,26 @@ TEST(RecordSpares, RefilledTablesHoldWhatFreshOnesHold) {
         {"no stations", [](Script& s) { s.stations.clear(); }},
         {"stations again", [](Script& s) { s.stations = {station(stationId(3), "Est")}; }},
     };
-    Script script = world();
-    ScriptedSdk sdk(script);
-    const auto spares = std::make_shared<quarro::RecordSpares>();
-    // Alive through the next capture, as the session holder keeps its latest snapshot.
-    std::shared_ptr<const quarro::Snapshot> previous;
-    for (const auto& [name, change] : steps) {
-        SCOPED_TRACE(name);
-        change(script);
-        sdk.edit([&](Script& current) { current = script; });
-        std::shared_ptr<const quarro::Snapshot> refilled = quarro::takeSnapshot(session, spares);
-        const std::shared_ptr<const quarro::Snapshot> fresh = quarro::takeSnapshot(session);
-        expectSameSnapshot(*refilled, *fresh);
-        previous = std::move(refilled);
+    // The previous snapshot released before the next capture, as the session holder does, so
+    // that the capture refills its storage; or alive through it, so that the capture refills
+    // the storage of the one before.
+    for (const bool previousAlive : {false, true}) {
+        SCOPED_TRACE(previousAlive ? "previous snapshot alive" : "previous snapshot released");
+        Script script = world();
+        ScriptedSdk sdk(script);
+        const auto spares = std::make_shared<quarro::RecordSpares>();
+        std::shared_ptr<const quarro::Snapshot> previous;
+        for (const auto& [name, change] : steps) {
+            SCOPED_TRACE(name);
+            change(script);
+            sdk.edit([&](Script& current) { current = script; });
+            if (!previousAlive) previous.reset();
+            std::shared_ptr<const quarro::Snapshot> refilled =
+                quarro::takeSnapshot(session, spares);
+            const std::shared_ptr<const quarro::Snapshot> fresh = quarro::takeSnapshot(session);
+            expectSameSnapshot(*refilled, *fresh);
+            previous = std::move(refilled);
+        }
     }
 }
 

@@ -1,9 +1,13 @@
+#include "registry/session_registry.h"
 #include "registry/spare_snapshot_storage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace halvorne {
 namespace {
@@ -109,6 +113,53 @@ TEST(SpareSnapshotStorage, OneSnapshotsStorageIsKeptAtMost) {
     spare.keep(filledSnapshot(8));
     EXPECT_EQ(firstTracks, spare.take().tracks.data());
     EXPECT_EQ(0u, spare.take().tracks.capacity());
+}
+
+// A released snapshot's storage serves the next capture only while a session is open to make
+// one: once the last session has closed, none of it is held.
+TEST(SessionRegistry, KeepsSpareStorageOnlyWhileASessionIsOpen) {
+    struct Case {
+        const char* name;
+        int sessions;
+        int closedBeforeRelease;
+        int closedAfterRelease;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a session open", 1, 0, 0, true},
+        {"the only session closed after the release", 1, 0, 1, false},
+        {"one of two sessions closed after the release", 2, 0, 1, true},
+        {"both of two sessions closed after the release", 2, 0, 2, false},
+        {"released once the last session had closed", 1, 1, 0, false},
+        {"released once one of two sessions had closed", 2, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionRegistry registry;
+        std::vector<std::uint64_t> sessions;
+        for (int opened = 0; opened < c.sessions; ++opened)
+            sessions.push_back(registry.addSession(std::make_unique<ProcessSession>()));
+        const auto closeNext = [&] {
+            ASSERT_TRUE(registry.closeSession(sessions.back()));
+            sessions.pop_back();
+        };
+        CapturedSnapshot captured = filledSnapshot(600);
+        const SdkSignalTexture* textures = captured.signalTextures.data();
+        const std::uint64_t snapshot = registry.addSnapshot(std::move(captured));
+        for (int closed = 0; closed < c.closedBeforeRelease; ++closed) closeNext();
+        ASSERT_TRUE(registry.releaseSnapshot(snapshot));
+        for (int closed = 0; closed < c.closedAfterRelease; ++closed) closeNext();
+
+        const CapturedSnapshot taken = registry.takeSnapshotStorage();
+        expectEmpty(taken);
+        if (c.kept) {
+            EXPECT_EQ(textures, taken.signalTextures.data());
+            EXPECT_GE(taken.signalTextures.capacity(), 600u);
+        } else {
+            EXPECT_EQ(0u, taken.signalTextures.capacity());
+            EXPECT_EQ(0u, taken.trains.capacity());
+        }
+    }
 }
 
 }  // namespace
