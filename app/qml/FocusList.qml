@@ -95,6 +95,11 @@ ListView {
         else
             list.keysUsed = false
     }
+    // A list made shorter (a smaller window) keeps the entry the keyboard is on in sight.
+    onHeightChanged: {
+        if (list.marksCurrent && list.currentItem && !list.inSight(list.currentItem))
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+    }
     Keys.onPressed: event => {
         if (!list.handleKey(event.key))
             return

@@ -178,4 +178,19 @@ WindowTestCase {
             compare(watched.mapToItem(list, 0, 0).y, top)
         }
     }
+
+    // A window made smaller while the keyboard is on the last entry keeps that entry in sight.
+    function test_currentEntryStaysInSightWhenTheListShrinks() {
+        openWindow(trainsMap(range(1, 30)))
+        const list = named("trainList")
+        tabTo(list)
+        keyClick(Qt.Key_End)
+        const last = list.currentItem
+        const tallest = list.height
+        window.height = window.minimumHeight
+        tryVerify(() => list.height < tallest, 5000, "the list never became shorter")
+        waitForRendering(list)
+        compare(list.currentItem, last)
+        verify(entriesInSight(list).includes(last), "the current entry left sight")
+    }
 }
