@@ -2,13 +2,9 @@
 
 #include <windows.h>
 
+#include "native_handle.h"
+
 namespace halvorne::platform {
-
-namespace {
-
-HANDLE handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
-
-}  // namespace
 
 ReadOnlyFile::~ReadOnlyFile() {
     if (handle(native_) != INVALID_HANDLE_VALUE) {

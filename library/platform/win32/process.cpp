@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "native_handle.h"
+
 namespace halvorne::platform {
 
 namespace {
-
-HANDLE handle(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
 constexpr DWORD imagePathCapacity = 32768;
 

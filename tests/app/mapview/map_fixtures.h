@@ -11,6 +11,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,10 @@ inline const QColor marker{"#e6c789"};
 // Not a map colour: the fill of the test pictures given to signals.
 inline const QColor picture{"#1030ff"};
 }  // namespace palette
+
+// The hints of the painter that the window gives an item that paints itself.
+constexpr QPainter::RenderHints windowHints =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 QString idText(std::uint64_t id);
 QByteArray encodeNodes(const std::vector<SdkTrackNode>& nodes);

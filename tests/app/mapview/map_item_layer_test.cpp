@@ -12,7 +12,7 @@ namespace quarro {
 
 namespace {
 
-const QSizeF itemSize{901, 1203};
+const QSizeF layerItemSize{901, 1203};
 const QColor linkColor{"#a6b8ad"};
 const QColor junctionColor{"#d3a873"};
 
@@ -36,17 +36,17 @@ Network wanderingNetwork() {
     for (std::uint64_t i = 1; i <= chain; ++i) {
         const QPointF next(std::clamp(point.x() + step(), -10.0, 910.0),
                            std::clamp(point.y() + step(), -10.0, 1212.0));
-        network.nodes.push_back(nodeAt(i, next, itemSize, i + 1 <= chain ? i + 1 : 0));
+        network.nodes.push_back(nodeAt(i, next, layerItemSize, i + 1 <= chain ? i + 1 : 0));
         if (i > 1) network.links.emplace_back(point, next);
         point = next;
     }
     for (std::uint64_t hub = 500; hub <= chain; hub += 997) {
         const QPointF centre = QPointF(network.nodes[hub - 1].x, -network.nodes[hub - 1].y) +
-                               QPointF(itemSize.width() / 2, itemSize.height() / 2);
+                               QPointF(layerItemSize.width() / 2, layerItemSize.height() / 2);
         for (int spur = 0; spur < 3; ++spur) {
             const QPointF end = centre + QPointF(12 * (spur - 1), 14);
-            network.nodes.push_back(
-                nodeAt(chain + hub * 4 + static_cast<std::uint64_t>(spur), end, itemSize, hub));
+            network.nodes.push_back(nodeAt(chain + hub * 4 + static_cast<std::uint64_t>(spur), end,
+                                           layerItemSize, hub));
             network.links.emplace_back(end, centre);
         }
         network.junctions.push_back(centre);
@@ -56,7 +56,7 @@ Network wanderingNetwork() {
 
 // The layer as the map describes it, every link and dot drawn in turn on one painter.
 QImage drawnInTurn(const Network& network) {
-    QImage image(itemSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(layerItemSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(palette::background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -86,7 +86,7 @@ int largestDifference(const QImage& a, const QImage& b) {
 // comparisons; the picture must be the one of each link drawn on its own.
 TEST(MapItemLayer, LargeNetworkLooksDrawnInTurn) {
     const Network network = wanderingNetwork();
-    auto item = makeItem(itemSize);
+    auto item = makeItem(layerItemSize);
     MapItemProbe(*item).setView(0, 0, 1);
     item->setSnapshotData(liveData(network.nodes));
     const QImage layer = render(*item);

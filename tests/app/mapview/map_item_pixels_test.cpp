@@ -19,20 +19,16 @@ namespace {
 
 // Stamped marks land within an eighth of a pixel of where they would be stroked, which moves
 // only their antialiased edges, by at most this much in a colour channel.
-constexpr int edgeTolerance = 64;
+constexpr int stampedEdgeTolerance = 64;
 // Nothing is stamped over a picture: it may differ only by rounding.
 constexpr int pictureTolerance = 8;
 
-const QSizeF itemSize{240, 200};
+const QSizeF pixelsItemSize{240, 200};
 const QPointF pictured{60.5, 150.5};
 const QPointF labelled{200.5, 60.5};
 // Where a 64 x 64 picture of the signal at pictured stands: centred, 3 pixels above it.
 const QRectF picturePlace{28.5, 83.5, 64, 64};
 constexpr double shownSignalSize = 64;
-
-// The hints of the painter that the window gives an item that paints itself.
-constexpr QPainter::RenderHints windowHints =
-    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 // A picture with detail down to single pixels, which shows how it was scaled.
 QString writeCheckerboard(const QTemporaryDir& folder) {
@@ -48,7 +44,8 @@ QString writeCheckerboard(const QTemporaryDir& folder) {
 // A link, an occupation, a signal with the picture, a balise with its state number and the
 // selected train with its label.
 QVariantMap sceneData(const QString& picturePath) {
-    QVariantMap data = liveData({nodeAt(1, pictured, itemSize, 2), nodeAt(2, labelled, itemSize)});
+    QVariantMap data =
+        liveData({nodeAt(1, pictured, pixelsItemSize, 2), nodeAt(2, labelled, pixelsItemSize)});
     data[quarro::key::MapOccupations] = QVariantList{spanEntry(0x51, 1)};
     data[quarro::key::OccupationsAvailable] = true;
     data[quarro::key::MapSignals] =
@@ -65,8 +62,9 @@ QVariantMap sceneData(const QString& picturePath) {
 }
 
 QImage blankTarget(qreal ratio) {
-    QImage image(static_cast<int>(itemSize.width() * ratio),
-                 static_cast<int>(itemSize.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(pixelsItemSize.width() * ratio),
+                 static_cast<int>(pixelsItemSize.height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
@@ -80,7 +78,7 @@ QImage drawnStraight(const QString& picturePath, qreal ratio) {
     QImage image = blankTarget(ratio);
     QPainter painter(&image);
     painter.setRenderHints(windowHints);
-    painter.fillRect(QRectF(QPointF(0, 0), itemSize), palette::background);
+    painter.fillRect(QRectF(QPointF(0, 0), pixelsItemSize), palette::background);
     painter.setPen(QPen(QBrush(palette::link), 1.3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLine(pictured, labelled);
     mapmarks::drawOccupation(painter, pictured);
@@ -132,8 +130,8 @@ Difference compare(const QImage& seen, const QImage& expected, const QRectF& are
 void expectLooksDrawnStraight(const QImage& seen, const QImage& expected) {
     ASSERT_EQ(seen.size(), expected.size());
     const Difference whole =
-        compare(seen, expected, QRectF(QPointF(0, 0), itemSize), edgeTolerance);
-    EXPECT_LE(whole.largest, edgeTolerance) << whole.beyondTolerance << " pixels beyond";
+        compare(seen, expected, QRectF(QPointF(0, 0), pixelsItemSize), stampedEdgeTolerance);
+    EXPECT_LE(whole.largest, stampedEdgeTolerance) << whole.beyondTolerance << " pixels beyond";
     const Difference picture = compare(seen, expected, picturePlace, pictureTolerance);
     EXPECT_LE(picture.largest, pictureTolerance) << picture.beyondTolerance << " pixels beyond";
     std::cout << "largest difference " << whole.largest << ", in the picture " << picture.largest
@@ -150,7 +148,7 @@ protected:
     }
 
     std::unique_ptr<MapItem> sceneItem() const {
-        auto item = makeItem(itemSize);
+        auto item = makeItem(pixelsItemSize);
         MapItemProbe(*item).setView(0, 0, 1);
         item->setSignalSize(shownSignalSize);
         item->setSnapshotData(sceneData(path));
@@ -177,7 +175,7 @@ TEST_F(MapItemPixels, FinishedPictureLooksDrawnStraightAtEveryPixelRatio) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
         auto item = sceneItem();
         const FinishedPicture& finished = MapItemProbe(*item).finishedPicture(ratio);
-        EXPECT_EQ(finished.view, (MapView{0, 0, 1, itemSize}));
+        EXPECT_EQ(finished.view, (MapView{0, 0, 1, pixelsItemSize}));
         EXPECT_EQ(finished.image.devicePixelRatio(), ratio);
         expectLooksDrawnStraight(finished.image, drawnStraight(path, ratio));
     }

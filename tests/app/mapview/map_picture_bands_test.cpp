@@ -20,7 +20,7 @@ namespace {
 
 // Lower than a picture: no picture finds a place, so each goes to the last candidate, two steps
 // right and fourteen down, and its leader line runs down across every band below its point.
-const QSizeF itemSize{400, 60};
+const QSizeF bandsItemSize{400, 60};
 constexpr double signalSize = 64;
 const QPointF lastCandidate{2 * (signalSize + 6), 14 * (signalSize + 6) - 3};
 const QPointF stemTop{0, -8};
@@ -32,8 +32,6 @@ constexpr int signalCount = 5000;
 constexpr int oneInView = 10;
 constexpr int signalsAcross = 50;
 const QPointF farOff{-1000, -1000};
-constexpr QPainter::RenderHints windowHints =
-    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 struct BandScene {
     MapPictureRequest request;
@@ -58,7 +56,7 @@ BandScene bandScene(const QString& picturePath, qreal ratio) {
                                                3.3 + (shown / signalsAcross) * 5.71)
                                      : farOff;
         const auto track = static_cast<std::uint64_t>(i + 1);
-        nodes.push_back(nodeAt(track, point, itemSize, i > 0 ? track - 1 : 0));
+        nodes.push_back(nodeAt(track, point, bandsItemSize, i > 0 ? track - 1 : 0));
         const bool pictured = shown % 5 == 2;
         signalList.append(
             QVariantMap{{quarro::key::Track, idText(track)},
@@ -90,7 +88,7 @@ BandScene bandScene(const QString& picturePath, qreal ratio) {
     scene.request.network = decodeNetwork(encodeNodes(nodes));
     scene.request.data = data;
     scene.request.dataSerial = 1;
-    scene.request.view = {0, 0, 1, itemSize};
+    scene.request.view = {0, 0, 1, bandsItemSize};
     scene.request.showCalculatedPath = true;
     scene.request.signalSize = signalSize;
     return scene;
@@ -98,8 +96,8 @@ BandScene bandScene(const QString& picturePath, qreal ratio) {
 
 // As the picture queue draws a picture: at the pixel ratio, with the window's hints.
 QImage drawn(MapPicture& picture, MapPictureRequest request, qreal ratio, std::size_t bands) {
-    QImage image(static_cast<int>(std::ceil(itemSize.width() * ratio)),
-                 static_cast<int>(std::ceil(itemSize.height() * ratio)),
+    QImage image(static_cast<int>(std::ceil(bandsItemSize.width() * ratio)),
+                 static_cast<int>(std::ceil(bandsItemSize.height() * ratio)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);

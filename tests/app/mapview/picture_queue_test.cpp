@@ -20,15 +20,15 @@ namespace quarro {
 
 namespace {
 
-const QSizeF itemSize{120, 90};
+const QSizeF queueItemSize{120, 90};
 
 MapPictureRequest requestFor(double centerX, std::uint64_t dataSerial) {
     MapPictureRequest request;
-    request.network = decodeNetwork(
-        encodeNodes({nodeAt(1, {30.5, 40.5}, itemSize, 2), nodeAt(2, {90.5, 60.5}, itemSize)}));
+    request.network = decodeNetwork(encodeNodes(
+        {nodeAt(1, {30.5, 40.5}, queueItemSize, 2), nodeAt(2, {90.5, 60.5}, queueItemSize)}));
     request.data = liveData({});
     request.dataSerial = dataSerial;
-    request.view = {centerX, 0, 1, itemSize};
+    request.view = {centerX, 0, 1, queueItemSize};
     return request;
 }
 
@@ -81,7 +81,7 @@ TEST_F(HeldQueue, BurstOfViewsMakesOnlyTheLatestViewsPicture) {
     release();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].view.centerX, 30.0);
-    EXPECT_EQ(finished[0].image.size(), itemSize.toSize());
+    EXPECT_EQ(finished[0].image.size(), queueItemSize.toSize());
 }
 
 // New data for the same view stops nothing: the picture being drawn is still the user's, and

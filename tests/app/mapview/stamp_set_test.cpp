@@ -16,11 +16,11 @@ namespace quarro {
 
 namespace {
 
-const QSizeF itemSize{301, 211};
+const QSizeF stampItemSize{301, 211};
 // Marks copied from stamps stand at most a sixteenth of a pixel from where they would be
 // stroked, so only the antialiased edge pixels of a mark may differ, and by this much at most
 // in any channel.
-constexpr int edgeTolerance = 64;
+constexpr int copiedEdgeTolerance = 64;
 // The picture is the same wherever the differences are too small to see.
 constexpr int unseenDifference = 8;
 
@@ -56,7 +56,7 @@ QVariantMap crowdedFrame(const QString& picture, double scale, int count) {
     for (int i = 0; i < count; ++i) {
         const QPointF point(-15.3 + std::fmod(i * 3.71, 333.0),
                             -12.6 + std::fmod(i * 21.37, 237.0));
-        SdkTrackNode node = nodeAt(static_cast<std::uint64_t>(i + 1), point, itemSize);
+        SdkTrackNode node = nodeAt(static_cast<std::uint64_t>(i + 1), point, stampItemSize);
         node.x /= scale;
         node.y /= scale;
         nodes.push_back(node);
@@ -115,7 +115,7 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew) {
         {"far out", 0.02, 90}, {"labels and state numbers", 1, 90}, {"copied in bands", 1, 3000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto item = makeItem(itemSize);
+        auto item = makeItem(stampItemSize);
         item->setShowCalculatedPath(true);
         MapItemProbe probe(*item);
         probe.setView(0, 0, c.scale);
@@ -124,7 +124,7 @@ TEST(MarkStamps, PreparedMarksLookLikeMarksDrawnAnew) {
         probe.setPreparedMarks(false);
         const QImage direct = render(*item);
         const Comparison result = compare(prepared, direct);
-        EXPECT_LE(result.largest, edgeTolerance);
+        EXPECT_LE(result.largest, copiedEdgeTolerance);
         std::cout << c.name << ": largest difference " << result.largest << ", " << result.seen
                   << " of " << result.marked << " marked pixels differ by more than "
                   << unseenDifference << "\n";

@@ -26,7 +26,7 @@ namespace {
 
 // A whole network in view with a picture on every signal: the view fills up, and most pictures
 // go to the last candidate with a leader line running far down.
-const QSizeF itemSize{800, 500};
+const QSizeF supersededItemSize{800, 500};
 // Enough for what the first few thousand record to be drawn aside while the rest are placed.
 constexpr int columns = 100;
 constexpr int rows = 50;
@@ -40,7 +40,8 @@ MapPictureRequest wholeNetwork(const QStringList& picturePaths, double centerX) 
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto track = static_cast<std::uint64_t>(nodes.size() + 1);
-            nodes.push_back(nodeAt(track, {6.5 + column * 7.9, 5.5 + row * 9.8}, itemSize));
+            nodes.push_back(
+                nodeAt(track, {6.5 + column * 7.9, 5.5 + row * 9.8}, supersededItemSize));
             signalList.append(QVariantMap{
                 {quarro::key::Track, idText(track)},
                 {quarro::key::StateAvailable, true},
@@ -56,7 +57,7 @@ MapPictureRequest wholeNetwork(const QStringList& picturePaths, double centerX) 
     request.network = decodeNetwork(encodeNodes(nodes));
     request.data = data;
     request.dataSerial = 1;
-    request.view = {centerX, 0, 1, itemSize};
+    request.view = {centerX, 0, 1, supersededItemSize};
     return request;
 }
 

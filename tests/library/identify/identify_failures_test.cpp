@@ -14,6 +14,7 @@
 #include "HalvorneSDK.h"
 #include "crafted_executables.h"
 #include "identify/identify_binary.h"
+#include "binary_info_checks.h"
 #include "sdk_path.h"
 
 namespace halvorne::test {
@@ -102,12 +103,6 @@ private:
 
 // Which path the identification is asked for.
 enum class Path { file, none, empty };
-
-bool isZeroBesideSize(const SdkBinaryInfo& info) {
-    SdkBinaryInfo expected{};
-    expected.size = sizeof expected;
-    return std::memcmp(&info, &expected, sizeof info) == 0;
-}
 
 // A PE32+ image read in several chunks for its digest. Its calls, in order: open, size; seek 1
 // and read 1 (the first 64 bytes), seek 2 and read 2 (the 264 bytes at e_lfanew); hashStart;

@@ -1,6 +1,7 @@
 #include "HalvorneSDK.h"
 #include "crafted_executables.h"
 #include "running_program.h"
+#include "binary_info_checks.h"
 #include "sdk_path.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@ SdkBinaryInfo dirtyRecord() {
     std::memset(&info, 0xAB, sizeof info);
     info.size = sizeof info;
     return info;
-}
-
-bool isZeroBesideSize(const SdkBinaryInfo& info) {
-    SdkBinaryInfo expected{};
-    expected.size = sizeof expected;
-    return info.size == sizeof info && std::memcmp(&info, &expected, sizeof info) == 0;
 }
 
 SdkStatus inspect(const std::filesystem::path& path, SdkBinaryInfo& info) {

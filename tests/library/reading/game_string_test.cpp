@@ -17,7 +17,7 @@ namespace {
 using gamemem::FakeAddressSpace;
 using gamemem::readThroughAddressSpace;
 using gamemem::StringObject;
-namespace layout = gamemem::layout::game_string;
+namespace string_layout = gamemem::layout::game_string;
 using namespace std::string_literals;
 
 std::uint64_t field(const StringObject& object, std::size_t offset) {
@@ -61,33 +61,38 @@ TEST(NarrowGameString, DecodesOnlyWellFormedStrings) {
         {"empty on the heap", [](auto& s) { return gamemem::narrowString(s, "", 31); }, 0, ""},
         {"capacity above the cap",
          [](auto& s) {
-             return withField(gamemem::narrowString(s, "abc", 31), layout::capacity, 0x100001);
+             return withField(gamemem::narrowString(s, "abc", 31), string_layout::capacity,
+                              0x100001);
          },
          256, std::nullopt},
         {"capacity at the cap",
          [](auto& s) {
-             return withField(gamemem::narrowString(s, "abc", 31), layout::capacity, 0x100000);
+             return withField(gamemem::narrowString(s, "abc", 31), string_layout::capacity,
+                              0x100000);
          },
          256, "abc"},
         {"size above capacity",
          [](auto& s) {
-             return withField(gamemem::narrowString(s, std::string(20, 'y'), 31), layout::capacity,
-                              16);
+             return withField(gamemem::narrowString(s, std::string(20, 'y'), 31),
+                              string_layout::capacity, 16);
          },
          256, std::nullopt},
         {"inline text without terminator",
-         [](auto& s) { return withField(gamemem::narrowString(s, "abc", 15), layout::size, 2); },
+         [](auto& s) {
+             return withField(gamemem::narrowString(s, "abc", 15), string_layout::size, 2);
+         },
          256, std::nullopt},
         {"heap pointer misaligned",
          [](auto& s) {
              const StringObject object = gamemem::narrowString(s, "abcdefghijklmnopq");
-             return withField(object, layout::characters, field(object, layout::characters) + 4);
+             return withField(object, string_layout::characters,
+                              field(object, string_layout::characters) + 4);
          },
          256, std::nullopt},
         {"heap pointer unmapped",
          [](auto& s) {
-             return withField(gamemem::narrowString(s, "abcdefghijklmnopq"), layout::characters,
-                              0x30000);
+             return withField(gamemem::narrowString(s, "abcdefghijklmnopq"),
+                              string_layout::characters, 0x30000);
          },
          256, std::nullopt},
     };
@@ -105,7 +110,7 @@ TEST(NarrowGameString, DecodesOnlyWellFormedStrings) {
 TEST(NarrowGameString, HeapMissingItsTerminatorFails) {
     FakeAddressSpace space;
     const StringObject object = gamemem::narrowString(space, "abcdefghijklmnopq");
-    space.writeValue<char>(field(object, layout::characters) + 17, 'z');
+    space.writeValue<char>(field(object, string_layout::characters) + 17, 'z');
     std::string text;
     EXPECT_FALSE(readRemoteString(readThroughAddressSpace, &space, object, 256, text));
 }
@@ -121,7 +126,7 @@ TEST(NarrowGameString, ShortFormIsNotReadFromTheGame) {
 TEST(NarrowGameString, HeapBytesChangingBeforeTheRereadFail) {
     FakeAddressSpace space;
     const StringObject object = gamemem::narrowString(space, "abcdefghijklmnopq");
-    space.changeAfterRead(1, field(object, layout::characters), gamemem::Bytes{'X'});
+    space.changeAfterRead(1, field(object, string_layout::characters), gamemem::Bytes{'X'});
     std::string text;
     EXPECT_FALSE(readRemoteString(readThroughAddressSpace, &space, object, 256, text));
     EXPECT_EQ("", text);
@@ -131,7 +136,7 @@ TEST(NarrowGameString, LooserRulesSkipTheRereadAndKeepInnerZeros) {
     FakeAddressSpace space;
     const std::string stored = "abcdefgh\0ijklmnopq"s;
     const StringObject object = gamemem::narrowString(space, stored);
-    space.changeAfterRead(1, field(object, layout::characters), gamemem::Bytes{'X'});
+    space.changeAfterRead(1, field(object, string_layout::characters), gamemem::Bytes{'X'});
     const GameStringRule loose{
         .maxLength = 256, .maxCapacity = 4096, .confirmHeapRead = false, .rejectInnerZero = false};
     std::string text;
@@ -181,7 +186,7 @@ TEST(WideGameString, DecodesOnlyWellFormedStrings) {
 TEST(WideGameString, HeapUnitsChangingBeforeTheRereadFail) {
     FakeAddressSpace space;
     const StringObject object = gamemem::wideString(space, u"abcdefghijk");
-    space.changeValueAfterRead<char16_t>(1, field(object, layout::characters) + 2, u'Z');
+    space.changeValueAfterRead<char16_t>(1, field(object, string_layout::characters) + 2, u'Z');
     std::u16string text;
     EXPECT_FALSE(readRemoteWideString(readThroughAddressSpace, &space, object, 1023, text));
 }

@@ -15,7 +15,7 @@ using gamemem::FakeAddressSpace;
 using gamemem::readThroughAddressSpace;
 using testing::readFakeBatch;
 
-constexpr std::uint64_t kMapped = 0x30000;
+constexpr std::uint64_t kMappedBlock = 0x30000;
 
 struct Read {
     std::uint64_t address;
@@ -35,28 +35,34 @@ struct AheadCase {
 TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
     const std::vector<AheadCase> cases = {
         {"as planned",
-         {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}},
-         {{kMapped, 8}, {kMapped + 8, 16}, {kMapped, 8}},
+         {{kMappedBlock, 8}, {kMappedBlock + 8, 16}, {kMappedBlock, 8}},
+         {{kMappedBlock, 8}, {kMappedBlock + 8, 16}, {kMappedBlock, 8}},
          0},
-        {"fewer than planned", {{kMapped, 8}, {kMapped + 8, 16}}, {{kMapped, 8}}, 0},
-        {"one more than planned", {{kMapped, 8}}, {{kMapped, 8}, {kMapped + 8, 8}}, 1},
-        {"another size", {{kMapped, 8}, {kMapped + 8, 8}}, {{kMapped, 16}, {kMapped + 8, 8}}, 2},
+        {"fewer than planned", {{kMappedBlock, 8}, {kMappedBlock + 8, 16}}, {{kMappedBlock, 8}}, 0},
+        {"one more than planned",
+         {{kMappedBlock, 8}},
+         {{kMappedBlock, 8}, {kMappedBlock + 8, 8}},
+         1},
+        {"another size",
+         {{kMappedBlock, 8}, {kMappedBlock + 8, 8}},
+         {{kMappedBlock, 16}, {kMappedBlock + 8, 8}},
+         2},
         {"off course in the middle",
-         {{kMapped, 8}, {kMapped + 8, 8}, {kMapped + 16, 8}},
-         {{kMapped, 8}, {kMapped + 64, 8}, {kMapped + 16, 8}},
+         {{kMappedBlock, 8}, {kMappedBlock + 8, 8}, {kMappedBlock + 16, 8}},
+         {{kMappedBlock, 8}, {kMappedBlock + 64, 8}, {kMappedBlock + 16, 8}},
          2},
         {"a planned block that could not be read",
-         {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}},
-         {{kMapped, 8}, {0x90000, 8}, {kMapped + 16, 8}},
+         {{kMappedBlock, 8}, {0x90000, 8}, {kMappedBlock + 16, 8}},
+         {{kMappedBlock, 8}, {0x90000, 8}, {kMappedBlock + 16, 8}},
          2},
-        {"nothing planned", {}, {{kMapped, 8}}, 1},
+        {"nothing planned", {}, {{kMappedBlock, 8}}, 1},
     };
     for (const AheadCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAddressSpace space;
         std::vector<std::uint8_t> bytes(0x100);
         std::iota(bytes.begin(), bytes.end(), std::uint8_t{1});
-        space.map(kMapped, bytes);
+        space.map(kMappedBlock, bytes);
         std::uint64_t offPlan = 0;
         ReadAhead ahead(GameReader{readThroughAddressSpace, readFakeBatch, &space, &offPlan});
         for (const Read& read : c.planned) ahead.expect(read.address, read.size);
@@ -68,10 +74,10 @@ TEST(ReadAhead, ServesReadsWhileTheyComeAsPlanned) {
         for (const Read& read : c.made) {
             std::vector<std::uint8_t> got(read.size, 0);
             const bool mapped =
-                read.address >= kMapped && read.address + read.size <= kMapped + 0x100;
+                read.address >= kMappedBlock && read.address + read.size <= kMappedBlock + 0x100;
             EXPECT_EQ(mapped, ReadAhead::read(context, read.address, got.data(), read.size));
             if (mapped) {
-                EXPECT_EQ(got.front(), std::uint8_t(read.address - kMapped + 1));
+                EXPECT_EQ(got.front(), std::uint8_t(read.address - kMappedBlock + 1));
             }
         }
         EXPECT_EQ(c.gameReads, space.readCount() - before);
@@ -84,11 +90,11 @@ TEST(ReadAhead, ServesEachItemItsOwnReads) {
     FakeAddressSpace space;
     std::vector<std::uint8_t> bytes(0x100);
     std::iota(bytes.begin(), bytes.end(), std::uint8_t{1});
-    space.map(kMapped, bytes);
+    space.map(kMappedBlock, bytes);
     ReadAhead ahead(GameReader{readThroughAddressSpace, readFakeBatch, &space});
     for (std::uint64_t item = 0; item < 3; ++item) {
-        ahead.expect(kMapped + item * 8, 8);
-        ahead.expect(kMapped + item * 8, 8);
+        ahead.expect(kMappedBlock + item * 8, 8);
+        ahead.expect(kMappedBlock + item * 8, 8);
         ahead.endItem();
     }
     ahead.readPlanned();
@@ -98,7 +104,7 @@ TEST(ReadAhead, ServesEachItemItsOwnReads) {
         void* context = ahead.serve(item);
         for (int twice = 0; twice < 2; ++twice) {
             std::uint8_t got[8] = {};
-            EXPECT_TRUE(ReadAhead::read(context, kMapped + item * 8, got, 8));
+            EXPECT_TRUE(ReadAhead::read(context, kMappedBlock + item * 8, got, 8));
             EXPECT_EQ(std::uint8_t(item * 8 + 1), got[0]);
         }
     }

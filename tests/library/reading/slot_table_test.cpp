@@ -19,13 +19,13 @@ using gamemem::FakeAddressSpace;
 using gamemem::IdTag;
 using gamemem::makeId;
 using gamemem::readThroughAddressSpace;
-namespace layout = gamemem::layout::slot_table;
+namespace slot_layout = gamemem::layout::slot_table;
 
-constexpr std::uint64_t kSlotSize = 24;
+constexpr std::uint64_t kSlotTableSlotSize = 24;
 
 // An id, and a payload where the slot has room for one.
 gamemem::Bytes slotBytes(std::uint64_t id, std::uint64_t payload,
-                         std::uint64_t slotSize = kSlotSize) {
+                         std::uint64_t slotSize = kSlotTableSlotSize) {
     gamemem::Bytes slot(slotSize, 0);
     gamemem::store(std::span<std::uint8_t>(slot), 0, id);
     if (slotSize >= 16) {
@@ -46,7 +46,7 @@ struct VisitedSlot {
 class SlotTableTest : public ::testing::Test {
 protected:
     void build(const std::vector<std::uint32_t>& slotNumbers, gamemem::SlotTableShape shape = {},
-               std::uint64_t slotSize = kSlotSize) {
+               std::uint64_t slotSize = kSlotTableSlotSize) {
         gamemem::SlotTableBuilder builder(space, slotSize, shape);
         for (std::uint32_t number : slotNumbers) {
             builder.add(number, slotBytes(makeId(IdTag::Track, number, 0x77), number, slotSize));
@@ -55,7 +55,7 @@ protected:
         headerAddress = space.place(table.header);
     }
 
-    bool read(std::uint64_t slotSize = kSlotSize) {
+    bool read(std::uint64_t slotSize = kSlotTableSlotSize) {
         visited.clear();
         return readSlotTable(
             readThroughAddressSpace, &space, headerAddress, slotSize, halvorne::IdTag::Track,
@@ -112,11 +112,12 @@ TEST_F(SlotTableTest, CapacityIsToldOnceBeforeTheSlotsAndOnlyForAValidHeader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build(c.slots, {.shift = c.shift});
-        if (c.breakHeader) patchHeader<std::uint32_t>(layout::pageSize, 32);
+        if (c.breakHeader) patchHeader<std::uint32_t>(slot_layout::pageSize, 32);
         std::vector<std::uint64_t> told;
         std::size_t slotsBeforeTold = 0;
         const bool read = readSlotTable(
-            readThroughAddressSpace, &space, headerAddress, kSlotSize, halvorne::IdTag::Track,
+            readThroughAddressSpace, &space, headerAddress, kSlotTableSlotSize,
+            halvorne::IdTag::Track,
             [&](std::span<const std::uint8_t>, std::uint64_t) {
                 if (told.empty()) ++slotsBeforeTold;
                 return true;
@@ -134,23 +135,24 @@ TEST_F(SlotTableTest, HeaderRulesBreakTheTable) {
         std::function<void()> corrupt;
     };
     const Case cases[] = {
-        {"shift 0", [&] { patchHeader<std::int32_t>(layout::shift, 0); }},
+        {"shift 0", [&] { patchHeader<std::int32_t>(slot_layout::shift, 0); }},
         {"shift 17",
          [&] {
-             patchHeader<std::int32_t>(layout::shift, 17);
-             patchHeader<std::uint32_t>(layout::pageSize, 1u << 17);
-             patchHeader<std::uint32_t>(layout::mask, (1u << 17) - 1);
+             patchHeader<std::int32_t>(slot_layout::shift, 17);
+             patchHeader<std::uint32_t>(slot_layout::pageSize, 1u << 17);
+             patchHeader<std::uint32_t>(slot_layout::mask, (1u << 17) - 1);
          }},
-        {"page size not 1 << shift", [&] { patchHeader<std::uint32_t>(layout::pageSize, 32); }},
-        {"mask not page size - 1", [&] { patchHeader<std::uint32_t>(layout::mask, 64); }},
+        {"page size not 1 << shift",
+         [&] { patchHeader<std::uint32_t>(slot_layout::pageSize, 32); }},
+        {"mask not page size - 1", [&] { patchHeader<std::uint32_t>(slot_layout::mask, 64); }},
         {"begin above end",
-         [&] { patchHeader<std::uint64_t>(layout::pagesBegin, table.pagePointers + 24); }},
+         [&] { patchHeader<std::uint64_t>(slot_layout::pagesBegin, table.pagePointers + 24); }},
         {"end above capacity end",
-         [&] { patchHeader<std::uint64_t>(layout::pagesEnd, table.pagePointers + 32); }},
+         [&] { patchHeader<std::uint64_t>(slot_layout::pagesEnd, table.pagePointers + 32); }},
         {"array length not a multiple of 8",
-         [&] { patchHeader<std::uint64_t>(layout::pagesEnd, table.pagePointers + 12); }},
+         [&] { patchHeader<std::uint64_t>(slot_layout::pagesEnd, table.pagePointers + 12); }},
         {"begin not a valid pointer",
-         [&] { patchHeader<std::uint64_t>(layout::pagesBegin, 0x1000C); }},
+         [&] { patchHeader<std::uint64_t>(slot_layout::pagesBegin, 0x1000C); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,9 +204,9 @@ TEST_F(SlotTableTest, AnEmptyPageArrayIsAnEmptyTableWhateverItsBegin) {
     for (std::uint64_t begin : {std::uint64_t{0}, std::uint64_t{0x1234}}) {
         SCOPED_TRACE(begin);
         build({});
-        patchHeader<std::uint64_t>(layout::pagesBegin, begin);
-        patchHeader<std::uint64_t>(layout::pagesEnd, begin);
-        patchHeader<std::uint64_t>(layout::pagesCapacityEnd, begin);
+        patchHeader<std::uint64_t>(slot_layout::pagesBegin, begin);
+        patchHeader<std::uint64_t>(slot_layout::pagesEnd, begin);
+        patchHeader<std::uint64_t>(slot_layout::pagesCapacityEnd, begin);
         EXPECT_TRUE(read());
         EXPECT_TRUE(visited.empty());
     }
@@ -289,9 +291,9 @@ TEST_F(SlotTableTest, ChangesBeforeTheFinalRereadBreakTheTableEvenWithGoodSlots)
          [&] { space.changeValueAfterRead<std::uint32_t>(readsBeforeReread(), headerAddress, 1); }},
         {"page-pointer capacity",
          [&] {
-             space.changeValueAfterRead<std::uint64_t>(readsBeforeReread(),
-                                                       headerAddress + layout::pagesCapacityEnd,
-                                                       table.pagePointers + 16);
+             space.changeValueAfterRead<std::uint64_t>(
+                 readsBeforeReread(), headerAddress + slot_layout::pagesCapacityEnd,
+                 table.pagePointers + 16);
          }},
         {"page pointer",
          [&] {

@@ -21,13 +21,13 @@ using gamemem::FakeAddressSpace;
 using gamemem::IdTag;
 using gamemem::makeId;
 using gamemem::readThroughAddressSpace;
-namespace layout = gamemem::layout::swiss_table;
+namespace swiss_layout = gamemem::layout::swiss_table;
 
-constexpr std::uint64_t kSlotSize = 16;
+constexpr std::uint64_t kSwissSlotSize = 16;
 constexpr std::uint64_t kCapacityLimit = 0xFFFFF;
 
 gamemem::Bytes slotOf(std::uint64_t key, std::uint64_t value) {
-    gamemem::Bytes slot(kSlotSize, 0);
+    gamemem::Bytes slot(kSwissSlotSize, 0);
     gamemem::store(std::span<std::uint8_t>(slot), 0, key);
     gamemem::store(std::span<std::uint8_t>(slot), 8, value);
     return slot;
@@ -40,7 +40,7 @@ protected:
         for (std::uint64_t i = 0; i < slotCount; ++i) {
             slots.push_back(slotOf(makeId(IdTag::Signal, static_cast<std::uint32_t>(i)), 100 + i));
         }
-        table = gamemem::buildSwissTable(space, kSlotSize, slots, capacity);
+        table = gamemem::buildSwissTable(space, kSwissSlotSize, slots, capacity);
         headerAddress = space.place(table.header);
     }
 
@@ -48,7 +48,7 @@ protected:
         keys.clear();
         indexes.clear();
         return readSwissTable(
-            readThroughAddressSpace, &space, headerAddress, kSlotSize, capacityLimit,
+            readThroughAddressSpace, &space, headerAddress, kSwissSlotSize, capacityLimit,
             [&](std::span<const std::uint8_t> slot, std::uint64_t index) {
                 keys.push_back(loadField<std::uint64_t>(slot, 0));
                 indexes.push_back(index);
@@ -81,7 +81,7 @@ TEST_F(SwissTableTest, HandsOverEveryFullSlotInIndexOrder) {
         EXPECT_EQ(makeId(IdTag::Signal, i), sortedKeys[i]);
     }
     EXPECT_EQ(15u, copy.control.size());
-    EXPECT_EQ(15u * kSlotSize, copy.slots.size());
+    EXPECT_EQ(15u * kSwissSlotSize, copy.slots.size());
     EXPECT_EQ(table.control, copy.header.control);
 }
 
@@ -94,15 +94,16 @@ TEST_F(SwissTableTest, HeaderAndCountRules) {
     };
     const Case cases[] = {
         {"as built", [] {}, kCapacityLimit, true},
-        {"capacity 6", [&] { patch(layout::capacity, 6); }, kCapacityLimit, false},
-        {"size above capacity", [&] { patch(layout::size, 8); }, kCapacityLimit, false},
-        {"size below the full slots", [&] { patch(layout::size, 2); }, kCapacityLimit, false},
-        {"control pointer misaligned", [&] { patch(layout::control, table.control + 1); },
+        {"capacity 6", [&] { patch(swiss_layout::capacity, 6); }, kCapacityLimit, false},
+        {"size above capacity", [&] { patch(swiss_layout::size, 8); }, kCapacityLimit, false},
+        {"size below the full slots", [&] { patch(swiss_layout::size, 2); }, kCapacityLimit, false},
+        {"control pointer misaligned", [&] { patch(swiss_layout::control, table.control + 1); },
          kCapacityLimit, false},
-        {"slots pointer zero", [&] { patch(layout::slots, 0); }, kCapacityLimit, false},
+        {"slots pointer zero", [&] { patch(swiss_layout::slots, 0); }, kCapacityLimit, false},
         {"capacity at the use's limit", [] {}, 7, true},
         {"capacity above the use's limit", [] {}, 3, false},
-        {"capacity of all ones", [&] { patch(layout::capacity, UINT64_MAX); }, UINT64_MAX, false},
+        {"capacity of all ones", [&] { patch(swiss_layout::capacity, UINT64_MAX); }, UINT64_MAX,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +115,7 @@ TEST_F(SwissTableTest, HeaderAndCountRules) {
 
 TEST_F(SwissTableTest, CapacityZeroIsEmptyAndReadsNothingMore) {
     build(0, 0);
-    patch(layout::slots, 0);
+    patch(swiss_layout::slots, 0);
     const std::uint64_t readsBefore = space.readCount();
     EXPECT_TRUE(read());
     EXPECT_EQ(1u, space.readCount() - readsBefore);
@@ -123,7 +124,7 @@ TEST_F(SwissTableTest, CapacityZeroIsEmptyAndReadsNothingMore) {
 
 TEST_F(SwissTableTest, CapacityZeroWithASizeFails) {
     build(0, 0);
-    patch(layout::size, 1);
+    patch(swiss_layout::size, 1);
     EXPECT_FALSE(read());
 }
 

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "snapshot/capture_work_sets.h"
+#include "entity_ids.h"
 
 namespace halvorne {
 namespace {
 
-constexpr std::uint64_t track(std::uint64_t slot, std::uint64_t generation = 0) {
-    return (1ull << 48) | (generation << 40) | (slot << 16);
-}
-constexpr std::uint64_t station(std::uint64_t slot) { return (2ull << 48) | (slot << 16); }
+using test::stationId;
+using test::trackId;
 
 // Tracks as a slot table gives them, plus the oddities a test double may hand over: one id
 // twice with different stations, the same slot in another generation, and id 0. Each answer
@@ -25,11 +24,11 @@ TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
         expected.emplace(id, stationId);
     };
     for (std::uint64_t slot = 0; slot < 5000; ++slot)
-        add(track(slot), slot % 7 == 0 ? station(slot) : 0);
-    add(track(12), station(999));
-    add(track(12, 3), station(12));
-    add(0, station(1));
-    add(track(7), 0);
+        add(trackId(slot), slot % 7 == 0 ? stationId(slot) : 0);
+    add(trackId(12), stationId(999));
+    add(trackId(12, 3), stationId(12));
+    add(0, stationId(1));
+    add(trackId(7), 0);
 
     const CaptureWorkSets sets(network, {});
     for (const auto& [id, stationId] : expected) {
@@ -38,7 +37,7 @@ TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
         EXPECT_EQ(sets.stationOfTrack(id), stationId);
     }
     for (const std::uint64_t absent :
-         {track(5000), track(13, 3), track(1, 1), station(1), std::uint64_t{1}}) {
+         {trackId(5000), trackId(13, 3), trackId(1, 1), stationId(1), std::uint64_t{1}}) {
         SCOPED_TRACE(absent);
         EXPECT_FALSE(sets.hasTrack(absent));
         EXPECT_EQ(sets.stationOfTrack(absent), std::nullopt);
@@ -47,7 +46,7 @@ TEST(CaptureWorkSetsTest, TracksAnswerAsTheFirstEntryOfTheirIdAmongThousands) {
 
 TEST(CaptureWorkSetsTest, NoTracksHoldNone) {
     const CaptureWorkSets sets(NetworkCapture{}, {});
-    for (const std::uint64_t id : {std::uint64_t{0}, track(0), track(1)}) {
+    for (const std::uint64_t id : {std::uint64_t{0}, trackId(0), trackId(1)}) {
         EXPECT_FALSE(sets.hasTrack(id));
         EXPECT_EQ(sets.stationOfTrack(id), std::nullopt);
     }

@@ -11,15 +11,16 @@
 #include "snapshot/network_records.h"
 #include "snapshot/signal_records.h"
 #include "snapshot/train_records.h"
+#include "entity_ids.h"
 
 namespace halvorne {
 namespace {
 
-namespace state = train_state;
+using test::stationId;
+using test::trackId;
+using test::trainId;
 
-constexpr std::uint64_t track(std::uint64_t slot) { return (1ull << 48) | (slot << 16); }
-constexpr std::uint64_t station(std::uint64_t slot) { return (2ull << 48) | (slot << 16); }
-constexpr std::uint64_t train(std::uint64_t slot) { return (5ull << 48) | (slot << 16); }
+namespace state = train_state;
 
 constexpr std::uint32_t kTrack = SdkTrainServiceFlag_TrackAndStation;
 constexpr std::uint32_t kStop = SdkTrainServiceFlag_StopTrackAndPlace;
@@ -27,11 +28,11 @@ constexpr std::uint32_t kStop = SdkTrainServiceFlag_StopTrackAndPlace;
 // Track 1 and 2 belong to station 1, track 3 to station 2, track 4 to no station.
 NetworkCapture smallNetwork() {
     NetworkCapture network;
-    network.tracks = {TrackEntry{.id = track(1), .stationId = station(1)},
-                      TrackEntry{.id = track(2), .stationId = station(1)},
-                      TrackEntry{.id = track(3), .stationId = station(2)},
-                      TrackEntry{.id = track(4), .stationId = 0}};
-    network.stations = {StationEntry{station(1), "Nord"}, StationEntry{station(2), "Sud"}};
+    network.tracks = {TrackEntry{.id = trackId(1), .stationId = stationId(1)},
+                      TrackEntry{.id = trackId(2), .stationId = stationId(1)},
+                      TrackEntry{.id = trackId(3), .stationId = stationId(2)},
+                      TrackEntry{.id = trackId(4), .stationId = 0}};
+    network.stations = {StationEntry{stationId(1), "Nord"}, StationEntry{stationId(2), "Sud"}};
     return network;
 }
 
@@ -58,25 +59,25 @@ TEST(TrainRecordTest, MotionAndPositionFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawTrain t = rawTrain(train(1));
+        RawTrain t = rawTrain(trainId(1));
         t.live = c.live;
         t.speedKnown = c.speedKnown;
         t.speed = 12.5;
         t.positioned = c.positioned;
-        t.track = track(2);
+        t.track = trackId(2);
         t.fraction = 0.25;
         t.direction = -1;
         const SdkTrain record = makeTrainRecord(t);
         EXPECT_EQ(record.flags, c.flags);
         EXPECT_EQ(record.speed, c.speed);
-        EXPECT_EQ(record.track, c.positioned ? track(2) : 0u);
+        EXPECT_EQ(record.track, c.positioned ? trackId(2) : 0u);
         EXPECT_EQ(record.fraction, c.positioned ? 0.25 : 0.0);
         EXPECT_EQ(record.direction, c.positioned ? -1 : 0);
     }
 }
 
 TEST(TrainRecordTest, NameIsCutToItsFieldAndZeroPadded) {
-    RawTrain t = rawTrain(train(1));
+    RawTrain t = rawTrain(trainId(1));
     t.name = std::string(300, 'x');
     const SdkTrain record = makeTrainRecord(t);
     EXPECT_EQ(std::string(record.name), std::string(263, 'x'));
@@ -85,9 +86,9 @@ TEST(TrainRecordTest, NameIsCutToItsFieldAndZeroPadded) {
 
 TEST(TrainRecordTest, PositionedTrainOnUndeliveredTrackFailsTheWhole) {
     const NetworkCapture network = smallNetwork();
-    RawTrain t = rawTrain(train(1));
+    RawTrain t = rawTrain(trainId(1));
     t.positioned = true;
-    t.track = track(9);
+    t.track = trackId(9);
     const CaptureWorkSets sets(network, {t});
     CapturedSnapshot records;
     EXPECT_FALSE(buildTrainRecords({t}, sets, records));
@@ -105,29 +106,29 @@ TEST(TrainServiceTest, CompletionAndStateDemotion) {
         std::uint32_t stateOut;
     };
     const Case cases[] = {
-        {"at its stop stays", kTrack | kStop, track(1), 0, track(2), 0,
-         state::kTimedWithPositionAndPart5, kTrack | kStop, track(1), station(1), track(2),
-         station(1), state::kTimedWithPositionAndPart5},
-        {"stop at another station", kTrack | kStop, track(1), 0, track(3), 0,
-         state::kTimedWithPositionAndPart5, kTrack | kStop, track(1), station(1), track(3),
-         station(2), state::kTimed},
-        {"no stop", kTrack, track(1), 0, 0, 0, state::kAtStopOnLine, kTrack, track(1), station(1),
-         0, 0, state::kTimed},
-        {"unknown service track keeps station", kTrack, track(9), station(2), 0, 0, state::kMoving,
-         0, 0, station(2), 0, 0, state::kMoving},
-        {"track flag clear zeroes track", 0, track(1), station(2), 0, 0, 0, 0, 0, station(2), 0, 0,
-         0},
-        {"stop place contradicts its track", kTrack | kStop, track(1), 0, track(1), station(2),
-         state::kAtStopOnLine, kTrack, track(1), station(1), 0, 0, state::kTimed},
-        {"stop on unknown track", kStop, 0, 0, track(9), 0, state::kMoving, 0, 0, 0, 0, 0,
+        {"at its stop stays", kTrack | kStop, trackId(1), 0, trackId(2), 0,
+         state::kTimedWithPositionAndPart5, kTrack | kStop, trackId(1), stationId(1), trackId(2),
+         stationId(1), state::kTimedWithPositionAndPart5},
+        {"stop at another station", kTrack | kStop, trackId(1), 0, trackId(3), 0,
+         state::kTimedWithPositionAndPart5, kTrack | kStop, trackId(1), stationId(1), trackId(3),
+         stationId(2), state::kTimed},
+        {"no stop", kTrack, trackId(1), 0, 0, 0, state::kAtStopOnLine, kTrack, trackId(1),
+         stationId(1), 0, 0, state::kTimed},
+        {"unknown service track keeps station", kTrack, trackId(9), stationId(2), 0, 0,
+         state::kMoving, 0, 0, stationId(2), 0, 0, state::kMoving},
+        {"track flag clear zeroes track", 0, trackId(1), stationId(2), 0, 0, 0, 0, 0, stationId(2),
+         0, 0, 0},
+        {"stop place contradicts its track", kTrack | kStop, trackId(1), 0, trackId(1),
+         stationId(2), state::kAtStopOnLine, kTrack, trackId(1), stationId(1), 0, 0, state::kTimed},
+        {"stop on unknown track", kStop, 0, 0, trackId(9), 0, state::kMoving, 0, 0, 0, 0, 0,
          state::kMoving},
-        {"stop on a track without station", kStop, 0, 0, track(4), 0, state::kMoving, 0, 0, 0, 0, 0,
-         state::kMoving},
+        {"stop on a track without station", kStop, 0, 0, trackId(4), 0, state::kMoving, 0, 0, 0, 0,
+         0, state::kMoving},
     };
     const NetworkCapture network = smallNetwork();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawTrain t = rawTrain(train(1));
+        RawTrain t = rawTrain(trainId(1));
         t.service.flags = c.flags;
         t.service.track = c.track;
         t.service.station = c.station;
@@ -136,7 +137,7 @@ TEST(TrainServiceTest, CompletionAndStateDemotion) {
         t.service.state = c.state;
         t.service.timeA = 77;
         const SdkTrainService s = completeService(t, CaptureWorkSets(network, {t}));
-        EXPECT_EQ(s.train, train(1));
+        EXPECT_EQ(s.train, trainId(1));
         EXPECT_EQ(s.flags, c.flagsOut);
         EXPECT_EQ(s.track, c.trackOut);
         EXPECT_EQ(s.station, c.stationOut);
@@ -155,17 +156,20 @@ TEST(LineStopTest, PlacesAreCompletedAndContradictionsDropTheList) {
         std::vector<std::uint64_t> places;
     };
     const Case cases[] = {
-        {"place filled from track", {{track(1), 0}, {track(3), 0}}, true, {station(1), station(2)}},
-        {"track without station, place 0", {{track(4), 0}}, true, {0}},
-        {"place of another station", {{track(1), station(2)}}, false, {}},
-        {"unknown track", {{track(9), 0}}, false, {}},
-        {"unknown place on track without station", {{track(4), station(7)}}, false, {}},
+        {"place filled from track",
+         {{trackId(1), 0}, {trackId(3), 0}},
+         true,
+         {stationId(1), stationId(2)}},
+        {"track without station, place 0", {{trackId(4), 0}}, true, {0}},
+        {"place of another station", {{trackId(1), stationId(2)}}, false, {}},
+        {"unknown track", {{trackId(9), 0}}, false, {}},
+        {"unknown place on track without station", {{trackId(4), stationId(7)}}, false, {}},
         {"empty list", {}, true, {}},
     };
     const NetworkCapture network = smallNetwork();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawTrain t = rawTrain(train(1));
+        RawTrain t = rawTrain(trainId(1));
         t.stopsValid = true;
         for (const auto& [stopTrack, place] : c.stops) {
             SdkLineStop stop{};
@@ -187,62 +191,62 @@ TEST(LineStopTest, PlacesAreCompletedAndContradictionsDropTheList) {
 
 TEST(TrainPathTest, PathRecordedOnlyWhenValidAndDelivered) {
     const NetworkCapture network = smallNetwork();
-    RawTrain good = rawTrain(train(1));
+    RawTrain good = rawTrain(trainId(1));
     good.pathValid = true;
-    good.path = {track(1), track(2)};
-    RawTrain unknownTrack = rawTrain(train(2));
+    good.path = {trackId(1), trackId(2)};
+    RawTrain unknownTrack = rawTrain(trainId(2));
     unknownTrack.pathValid = true;
-    unknownTrack.path = {track(1), track(9)};
-    RawTrain invalid = rawTrain(train(3));
-    invalid.path = {track(1)};
-    RawTrain empty = rawTrain(train(4));
+    unknownTrack.path = {trackId(1), trackId(9)};
+    RawTrain invalid = rawTrain(trainId(3));
+    invalid.path = {trackId(1)};
+    RawTrain empty = rawTrain(trainId(4));
     empty.pathValid = true;
     const std::vector<RawTrain> trains{good, unknownTrack, invalid, empty};
     CapturedSnapshot records;
     ASSERT_TRUE(buildTrainRecords(trains, CaptureWorkSets(network, trains), records));
-    EXPECT_EQ(records.paths.at(train(1)), (std::vector<SdkPathTrack>{track(1), track(2)}));
-    EXPECT_EQ(records.paths.count(train(2)), 0u);
-    EXPECT_EQ(records.paths.count(train(3)), 0u);
-    EXPECT_TRUE(records.paths.at(train(4)).empty());
+    EXPECT_EQ(records.paths.at(trainId(1)), (std::vector<SdkPathTrack>{trackId(1), trackId(2)}));
+    EXPECT_EQ(records.paths.count(trainId(2)), 0u);
+    EXPECT_EQ(records.paths.count(trainId(3)), 0u);
+    EXPECT_TRUE(records.paths.at(trainId(4)).empty());
 }
 
 TEST(TrackNodeTest, LinksSurviveOnlyToOtherDrawnTracks) {
     std::vector<TrackEntry> tracks = {
-        TrackEntry{.id = track(3),
-                   .linkA = track(1),
-                   .linkB = track(3),
+        TrackEntry{.id = trackId(3),
+                   .linkA = trackId(1),
+                   .linkB = trackId(3),
                    .x = 3,
                    .y = 30,
                    .hasGeometry = true},
-        TrackEntry{.id = track(1),
-                   .linkA = track(2),
-                   .linkB = track(3),
+        TrackEntry{.id = trackId(1),
+                   .linkA = trackId(2),
+                   .linkB = trackId(3),
                    .x = 1,
                    .y = 10,
                    .hasGeometry = true},
-        TrackEntry{.id = track(2), .linkA = track(1), .x = 2, .y = 20},
+        TrackEntry{.id = trackId(2), .linkA = trackId(1), .x = 2, .y = 20},
     };
     // Built on the storage of an earlier capture's nodes, none of which may survive.
-    std::vector<SdkTrackNode> nodes(5, SdkTrackNode{track(9), track(8), track(7), 5, 6});
+    std::vector<SdkTrackNode> nodes(5, SdkTrackNode{trackId(9), trackId(8), trackId(7), 5, 6});
     buildTrackNodes(tracks, nodes);
     ASSERT_EQ(nodes.size(), 2u);
-    EXPECT_EQ(nodes[0].id, track(1));
+    EXPECT_EQ(nodes[0].id, trackId(1));
     EXPECT_EQ(nodes[0].linkA, 0u);  // track 2 has no geometry
-    EXPECT_EQ(nodes[0].linkB, track(3));
+    EXPECT_EQ(nodes[0].linkB, trackId(3));
     EXPECT_EQ(nodes[0].x, 1.0);
-    EXPECT_EQ(nodes[1].id, track(3));
-    EXPECT_EQ(nodes[1].linkA, track(1));
+    EXPECT_EQ(nodes[1].id, trackId(3));
+    EXPECT_EQ(nodes[1].linkA, trackId(1));
     EXPECT_EQ(nodes[1].linkB, 0u);  // itself
 }
 
 TEST(StationRecordTest, NameIsZeroPadded) {
     SdkStation earlier{};
-    earlier.id = station(7);
+    earlier.id = stationId(7);
     std::memset(earlier.name, 'X', sizeof earlier.name - 1);
     std::vector<SdkStation> records(3, earlier);
-    buildStationRecords({StationEntry{station(1), "Gare"}}, records);
+    buildStationRecords({StationEntry{stationId(1), "Gare"}}, records);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].id, station(1));
+    EXPECT_EQ(records[0].id, stationId(1));
     EXPECT_EQ(std::string(records[0].name), "Gare");
     for (std::size_t i = 4; i < sizeof records[0].name; ++i) ASSERT_EQ(records[0].name[i], '\0');
 }

@@ -26,9 +26,9 @@ constexpr std::uint64_t kMaxRelPathALength = 255;
 constexpr std::uint64_t kMaxRelPathBLength = 511;
 constexpr std::uint64_t kMaxFolderLength = 1023;
 
-constexpr GameArrayRule kEntryArrayRule{.elementSize = texture_entry::kSize,
-                                        .maxCapacityBytes = 4096 * texture_entry::kSize,
-                                        .anyEmptyMayLackStorage = true};
+constexpr GameArrayRule kTextureEntryArrayRule{.elementSize = texture_entry::kSize,
+                                               .maxCapacityBytes = 4096 * texture_entry::kSize,
+                                               .anyEmptyMayLackStorage = true};
 constexpr GameArrayRule kKindListRule{.elementSize = 8,
                                       .maxCapacityBytes = 2048,
                                       .wholeCapacity = false,
@@ -103,7 +103,7 @@ private:
         TextureSet set;
         set.id = loadField<std::uint64_t>(node, texture_set_node::kId);
         const GameArray array = loadGameArray(node, texture_set_node::kEntriesBegin);
-        const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
+        const std::optional<std::uint64_t> count = gameArrayCount(array, kTextureEntryArrayRule);
         if (!readRemoteString(read_, context_, node.subspan(texture_set_node::kName),
                               kMaxNameLength, set.name) ||
             !count || *count > entryBudget_) {

@@ -21,8 +21,8 @@ namespace occupation_node = usage_layout::occupation_node;
 namespace occupation_entry = usage_layout::occupation_entry;
 
 constexpr GameArrayRule kKeyArrayRule{.elementSize = 8, .maxCapacityBytes = 0x800000};
-constexpr GameArrayRule kEntryArrayRule{.elementSize = occupation_entry::kSize,
-                                        .maxCapacityBytes = 0x2000000};
+constexpr GameArrayRule kOccupationArrayRule{.elementSize = occupation_entry::kSize,
+                                             .maxCapacityBytes = 0x2000000};
 constexpr std::uint64_t kMaxBuckets = 1048576;
 constexpr std::size_t kMaxNodes = 1048576;
 
@@ -80,7 +80,7 @@ private:
     bool readParallelArrays() {
         const std::optional<std::uint64_t> keyCount = gameArrayCount(keyArray_, kKeyArrayRule);
         const std::optional<std::uint64_t> entryCount =
-            gameArrayCount(entryArray_, kEntryArrayRule);
+            gameArrayCount(entryArray_, kOccupationArrayRule);
         if (!keyCount || !entryCount || *keyCount != *entryCount ||
             !readElements(read_, context_, keyArray_.begin, *keyCount, 8, keys_) ||
             !readElements(read_, context_, entryArray_.begin, *entryCount, occupation_entry::kSize,
@@ -104,7 +104,7 @@ private:
         const OccupationChainRule rule{.nodeSize = occupation_node::kSize,
                                        .entriesOffset = occupation_node::kEntriesBegin,
                                        .nextOffset = occupation_node::kNext,
-                                       .entryRule = kEntryArrayRule,
+                                       .entryRule = kOccupationArrayRule,
                                        .maxNodes = kMaxNodes};
         return readOccupationChainsAhead(
             reader_, rule, buckets_, kMaxTrackSpans - spans_.size(),

@@ -18,8 +18,8 @@ namespace {
 namespace reservation_slot = usage_layout::reservation_slot;
 namespace reservation_entry = usage_layout::reservation_entry;
 
-constexpr GameArrayRule kEntryArrayRule{.elementSize = reservation_entry::kSize,
-                                        .maxCapacityBytes = 0x80000};
+constexpr GameArrayRule kReservationArrayRule{.elementSize = reservation_entry::kSize,
+                                              .maxCapacityBytes = 0x80000};
 
 // The sub-tables together may not reserve more slots than this in one attempt.
 constexpr std::uint64_t kSlotBudget = 1048576;
@@ -73,7 +73,7 @@ private:
     bool noteTrack(std::span<const std::uint8_t> slot, std::uint64_t index) {
         const auto trackId = loadField<std::uint64_t>(slot, reservation_slot::kTrack);
         const GameArray array = loadGameArray(slot, reservation_slot::kEntriesBegin);
-        const std::optional<std::uint64_t> count = gameArrayCount(array, kEntryArrayRule);
+        const std::optional<std::uint64_t> count = gameArrayCount(array, kReservationArrayRule);
         if (!hasTag(trackId, IdTag::Track) || !count ||
             *count > kMaxTrackSpans - spans_.size() - pendingSpans_) {
             return false;

@@ -4,15 +4,13 @@
 
 #include <vector>
 
+#include "entity_ids.h"
+
 namespace halvorne {
 namespace {
 
-constexpr std::uint64_t track(std::uint64_t slot) {
-    return (std::uint64_t{1} << 48) | (slot << 16);
-}
-constexpr std::uint64_t station(std::uint64_t slot) {
-    return (std::uint64_t{2} << 48) | (slot << 16);
-}
+using test::stationId;
+using test::trackId;
 
 TEST(TrackStations, FindsEveryDeliveredTrackInWhateverOrderItCame) {
     struct Case {
@@ -21,11 +19,11 @@ TEST(TrackStations, FindsEveryDeliveredTrackInWhateverOrderItCame) {
     };
     const Case cases[] = {
         {"in id order",
-         {TrackEntry{.id = track(1), .stationId = station(4)}, TrackEntry{.id = track(2)},
-          TrackEntry{.id = track(5), .stationId = station(3)}}},
+         {TrackEntry{.id = trackId(1), .stationId = stationId(4)}, TrackEntry{.id = trackId(2)},
+          TrackEntry{.id = trackId(5), .stationId = stationId(3)}}},
         {"out of id order",
-         {TrackEntry{.id = track(5), .stationId = station(3)},
-          TrackEntry{.id = track(1), .stationId = station(4)}, TrackEntry{.id = track(2)}}},
+         {TrackEntry{.id = trackId(5), .stationId = stationId(3)},
+          TrackEntry{.id = trackId(1), .stationId = stationId(4)}, TrackEntry{.id = trackId(2)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,19 +33,20 @@ TEST(TrackStations, FindsEveryDeliveredTrackInWhateverOrderItCame) {
             ASSERT_NE(found, nullptr);
             EXPECT_EQ(*found, entry.stationId);
         }
-        for (std::uint64_t absent : {track(0), track(3), track(6), station(4), std::uint64_t{0}})
+        for (std::uint64_t absent :
+             {trackId(0), trackId(3), trackId(6), stationId(4), std::uint64_t{0}})
             EXPECT_EQ(stations.stationOf(absent), nullptr);
     }
 }
 
 TEST(TrackStations, TheFirstEntryOfAnIdWins) {
-    const TrackStations stations({TrackEntry{.id = track(7), .stationId = station(1)},
-                                  TrackEntry{.id = track(2)},
-                                  TrackEntry{.id = track(7), .stationId = station(9)}});
-    ASSERT_NE(stations.stationOf(track(7)), nullptr);
-    EXPECT_EQ(*stations.stationOf(track(7)), station(1));
-    ASSERT_NE(stations.stationOf(track(2)), nullptr);
-    EXPECT_EQ(*stations.stationOf(track(2)), 0u);
+    const TrackStations stations({TrackEntry{.id = trackId(7), .stationId = stationId(1)},
+                                  TrackEntry{.id = trackId(2)},
+                                  TrackEntry{.id = trackId(7), .stationId = stationId(9)}});
+    ASSERT_NE(stations.stationOf(trackId(7)), nullptr);
+    EXPECT_EQ(*stations.stationOf(trackId(7)), stationId(1));
+    ASSERT_NE(stations.stationOf(trackId(2)), nullptr);
+    EXPECT_EQ(*stations.stationOf(trackId(2)), 0u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::vector<SignalStateSlot> someStates(std::uint32_t count) {
     return slots;
 }
 
-bool captureFrom(FakeGame& game, std::vector<SignalState>& states) {
+bool captureStates(FakeGame& game, std::vector<SignalState>& states) {
     return captureSignalStates(game.read, game.context, game.root, true, states);
 }
 
@@ -59,7 +59,7 @@ TEST(SignalStates, EveryStateInSlotOrder) {
     const std::vector<SignalStateSlot> slots = someStates(40);
     const auto table = gamemem::writeSignalStates(game.space, game.objects, slots);
     std::vector<SignalState> states;
-    ASSERT_TRUE(captureFrom(game, states));
+    ASSERT_TRUE(captureStates(game, states));
     EXPECT_EQ(states, inSlotOrder(slots, table));
 }
 
@@ -87,7 +87,7 @@ TEST(SignalStates, TableCapacities) {
             game.space.writeValue(tableHeader(game) + swiss::capacity, c.written);
         }
         std::vector<SignalState> states{SignalState{1, 1}};
-        EXPECT_EQ(captureFrom(game, states), c.accepted);
+        EXPECT_EQ(captureStates(game, states), c.accepted);
         EXPECT_EQ(states, c.accepted ? inSlotOrder(slots, table) : std::vector<SignalState>{});
     }
 }
@@ -125,7 +125,7 @@ TEST(SignalStates, BrokenTablesFailEveryAttempt) {
         gamemem::writeSignalStates(game.space, game.objects, c.slots);
         c.breakIt(game);
         std::vector<SignalState> states;
-        EXPECT_FALSE(captureFrom(game, states));
+        EXPECT_FALSE(captureStates(game, states));
         EXPECT_TRUE(states.empty());
     }
 }
@@ -192,7 +192,7 @@ TEST(SignalStates, ChangesBeforeTheReReadsAreReadAgain) {
         const TwoTables tables(game);
         game.watch.after(c.watched(tables), 1, [&] { c.change(game, tables); });
         std::vector<SignalState> states;
-        ASSERT_TRUE(captureFrom(game, states));
+        ASSERT_TRUE(captureStates(game, states));
         EXPECT_EQ(states, c.expected(tables));
     }
 }

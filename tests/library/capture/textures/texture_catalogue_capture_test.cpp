@@ -74,7 +74,7 @@ CatalogueDescription someCatalogue() {
     return description;
 }
 
-bool captureFrom(FakeGame& game, TextureCatalogue& catalogue) {
+bool captureCatalogue(FakeGame& game, TextureCatalogue& catalogue) {
     return captureTextureCatalogue(game.read, game.context, game.root, true, catalogue);
 }
 
@@ -83,7 +83,7 @@ TEST(TextureCatalogues, SetsKindListAndFolder) {
     const CatalogueDescription description = someCatalogue();
     description.writeTo(game);
     TextureCatalogue catalogue;
-    ASSERT_TRUE(captureFrom(game, catalogue));
+    ASSERT_TRUE(captureCatalogue(game, catalogue));
     EXPECT_EQ(catalogue, description.expected());
 }
 
@@ -124,7 +124,7 @@ TEST(TextureCatalogues, LimitsThatStillHold) {
         c.shape(description);
         description.writeTo(game);
         TextureCatalogue catalogue;
-        ASSERT_TRUE(captureFrom(game, catalogue));
+        ASSERT_TRUE(captureCatalogue(game, catalogue));
         EXPECT_EQ(catalogue, description.expected());
     }
 }
@@ -216,7 +216,7 @@ TEST(TextureCatalogues, BrokenCataloguesFailEveryAttempt) {
         c.breakIt(game, built);
         TextureCatalogue catalogue;
         catalogue.folder = u"left over";
-        EXPECT_FALSE(captureFrom(game, catalogue));
+        EXPECT_FALSE(captureCatalogue(game, catalogue));
         EXPECT_EQ(catalogue, TextureCatalogue{});
     }
 }
@@ -264,7 +264,7 @@ TEST(TextureCatalogues, UnreadableFolderLeavesItEmpty) {
         description.writeTo(game);
         c.writeFolder(game);
         TextureCatalogue catalogue;
-        ASSERT_TRUE(captureFrom(game, catalogue));
+        ASSERT_TRUE(captureCatalogue(game, catalogue));
         EXPECT_EQ(catalogue.folder, c.expected);
         EXPECT_EQ(catalogue.sets, description.expected().sets);
     }
@@ -302,7 +302,7 @@ TEST(TextureCatalogues, NodeAndEntriesChangedBeforeTheReReadAreReadAgain) {
         game.watch.after(watched, 1, [&] { c.change(game, watched); });
         c.changed(description);
         TextureCatalogue catalogue;
-        ASSERT_TRUE(captureFrom(game, catalogue));
+        ASSERT_TRUE(captureCatalogue(game, catalogue));
         EXPECT_EQ(catalogue, description.expected());
     }
 }

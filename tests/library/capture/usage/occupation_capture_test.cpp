@@ -39,7 +39,7 @@ std::vector<SpanFields> expectedFor(const OccupationContainer& container) {
     return spans;
 }
 
-bool captureFrom(FakeGame& game, std::vector<SdkTrackSpan>& spans) {
+bool captureOccupations(FakeGame& game, std::vector<SdkTrackSpan>& spans) {
     return captureOccupations(game.read, game.context, game.root, true, spans);
 }
 
@@ -55,7 +55,7 @@ protected:
 TEST_F(Occupations, EmptyArraysAndOneEmptyBucketGiveNoSpans) {
     gamemem::writeOccupations(game.space, game.objects, OccupationContainer{{}, {}, 1});
     std::vector<SdkTrackSpan> spans{SdkTrackSpan{1, 2, 0, 0}};
-    EXPECT_TRUE(captureFrom(game, spans));
+    EXPECT_TRUE(captureOccupations(game, spans));
     EXPECT_TRUE(spans.empty());
 }
 
@@ -74,7 +74,7 @@ TEST_F(Occupations, KeyedEntriesThenChainsInBucketOrder) {
     }
     gamemem::writeOccupations(game.space, game.objects, container);
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureOccupations(game, spans));
     EXPECT_EQ(fieldsOf(spans), expectedFor(container));
 }
 
@@ -91,7 +91,7 @@ TEST_F(Occupations, BucketArrayHoldsExactlyTheBuckets) {
     ASSERT_FALSE(game.space.isMapped(exact, buckets.size() + 8));
 
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureOccupations(game, spans));
     EXPECT_EQ(fieldsOf(spans), expectedFor(container));
 }
 
@@ -162,9 +162,9 @@ TEST(OccupationContainers, BrokenShapesFailEveryAttempt) {
             1};
         const auto built = gamemem::writeOccupations(game.space, game.objects, container);
         std::vector<SdkTrackSpan> spans;
-        ASSERT_TRUE(captureFrom(game, spans));
+        ASSERT_TRUE(captureOccupations(game, spans));
         c.breakIt(game, built);
-        EXPECT_FALSE(captureFrom(game, spans));
+        EXPECT_FALSE(captureOccupations(game, spans));
         EXPECT_TRUE(spans.empty());
     }
 }
@@ -183,7 +183,7 @@ TEST(OccupationContainers, AttemptHoldsAtMostOneMillionSpans) {
         }
         gamemem::writeOccupations(game.space, game.objects, container);
         std::vector<SdkTrackSpan> spans;
-        EXPECT_EQ(captureFrom(game, spans), !oneMore);
+        EXPECT_EQ(captureOccupations(game, spans), !oneMore);
         EXPECT_EQ(spans.size(), oneMore ? 0u : 1048576u);
     }
 }
@@ -201,7 +201,7 @@ TEST_F(Occupations, ContainerChangedBeforeTheReReadIsReadAgain) {
                      [&] { game.space.writeBytes(containerAddress(), afterHeader); });
 
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureOccupations(game, spans));
     EXPECT_EQ(fieldsOf(spans), expectedFor(after));
 }
 
@@ -263,7 +263,7 @@ TEST(OccupationContainers, ChangesBeforeTheReReadsAreReadAgain) {
         game.watch.after(c.watched(game, built), 1, [&] { c.change(game, built); });
         c.described(container);
         std::vector<SdkTrackSpan> spans;
-        ASSERT_TRUE(captureFrom(game, spans));
+        ASSERT_TRUE(captureOccupations(game, spans));
         EXPECT_EQ(fieldsOf(spans), expectedFor(container));
     }
 }

@@ -40,7 +40,7 @@ std::vector<const TrackReservations*> pointersTo(const std::vector<TrackReservat
     return pointers;
 }
 
-bool captureFrom(FakeGame& game, std::vector<SdkTrackSpan>& spans) {
+bool captureReservations(FakeGame& game, std::vector<SdkTrackSpan>& spans) {
     return captureReservations(game.read, game.context, game.root, true, spans);
 }
 
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(Reservations, AllSubTablesEmptyGiveNoSpans) {
     std::vector<SdkTrackSpan> spans{SdkTrackSpan{1, 2, 0, 0}};
-    EXPECT_TRUE(captureFrom(game, spans));
+    EXPECT_TRUE(captureReservations(game, spans));
     EXPECT_TRUE(spans.empty());
 }
 
@@ -77,7 +77,7 @@ TEST_F(Reservations, SpansComeInSubTableSlotAndEntryOrder) {
         appendInSlotOrder(expected, inTable, tables[k]);
     }
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureReservations(game, spans));
     EXPECT_EQ(fieldsOf(spans), expected);
 }
 
@@ -110,7 +110,7 @@ TEST(ReservationEntries, MustNameATrainAndHoldTwoFractions) {
         gamemem::writeReservationTable(game.space, game.objects, 5,
                                        std::vector{TrackReservations{c.track, {c.entry}}});
         std::vector<SdkTrackSpan> spans;
-        EXPECT_EQ(captureFrom(game, spans), c.accepted);
+        EXPECT_EQ(captureReservations(game, spans), c.accepted);
         std::vector<SpanFields> expected;
         if (c.accepted) {
             appendExpected(expected, c.track, {c.entry});
@@ -153,7 +153,7 @@ TEST(ReservationSubTables, ShapeAndSlotBudget) {
                 c.lastCapacityWritten);
         }
         std::vector<SdkTrackSpan> spans;
-        EXPECT_EQ(captureFrom(game, spans), c.accepted);
+        EXPECT_EQ(captureReservations(game, spans), c.accepted);
         EXPECT_EQ(fieldsOf(spans), c.accepted ? written : std::vector<SpanFields>{});
     }
 }
@@ -164,7 +164,7 @@ TEST_F(Reservations, SizeMustMatchTheFullSlots) {
     gamemem::writeReservationTable(game.space, game.objects, 2, tracks);
     game.space.writeValue(headerAddress(2) + swiss::size, std::uint64_t(1));
     std::vector<SdkTrackSpan> spans;
-    EXPECT_FALSE(captureFrom(game, spans));
+    EXPECT_FALSE(captureReservations(game, spans));
     EXPECT_TRUE(spans.empty());
 }
 
@@ -176,7 +176,7 @@ TEST(ReservationEntryArrays, OneTrackHoldsAtMost16384Entries) {
             game.space, game.objects, 0,
             std::vector{TrackReservations{trackId(1), someEntries(1, 1), spare}});
         std::vector<SdkTrackSpan> spans;
-        EXPECT_EQ(captureFrom(game, spans), spare + 1 <= 16384);
+        EXPECT_EQ(captureReservations(game, spans), spare + 1 <= 16384);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(ReservationEntryArrays, AttemptHoldsAtMostOneMillionSpans) {
         }
         gamemem::writeReservations(game.space, game.objects, tracks);
         std::vector<SdkTrackSpan> spans;
-        EXPECT_EQ(captureFrom(game, spans), !oneMore);
+        EXPECT_EQ(captureReservations(game, spans), !oneMore);
         EXPECT_EQ(spans.size(), oneMore ? 0u : 64u * 16384u);
     }
 }
@@ -213,7 +213,7 @@ TEST_F(Reservations, ChangesBeforeTheReReadAreReadAgain) {
                      [&] { game.space.writeBytes(headerAddress(4), newTable.header); });
 
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureReservations(game, spans));
     std::vector<SpanFields> expected;
     appendInSlotOrder(expected, pointersTo(after), newTable);
     EXPECT_EQ(fieldsOf(spans), expected);
@@ -228,7 +228,7 @@ TEST_F(Reservations, SlotChangedBeforeItsReReadIsReadAgain) {
     game.watch.after(table.slots, 1, [&] { game.space.writeValue(slot + 16, entriesEnd - 32); });
 
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureReservations(game, spans));
     std::vector<SpanFields> expected;
     appendExpected(expected, trackId(7), {tracks[0].entries[0], tracks[0].entries[1]});
     EXPECT_EQ(fieldsOf(spans), expected);
@@ -245,7 +245,7 @@ TEST_F(Reservations, EntriesChangedBeforeTheReReadAreReadAgain) {
     });
 
     std::vector<SdkTrackSpan> spans;
-    ASSERT_TRUE(captureFrom(game, spans));
+    ASSERT_TRUE(captureReservations(game, spans));
     std::vector<SpanFields> expected;
     appendExpected(expected, trackId(7), moved);
     EXPECT_EQ(fieldsOf(spans), expected);
